@@ -67,6 +67,9 @@ void useClock(const Clock& clock);
 /// "2021" and "1080p"; "Dune.2021.TRUEFRENCH.1080p" also "truefrench".
 [[nodiscard]] QStringList releaseWords(QStringView name);
 [[nodiscard]] std::optional<int> looseEpisodeNumber(QStringView name);
+/// Whether the name spans years ("Hunger Games (2012-2015)", "Collection 2001 à 2011"): the name of
+/// a collection, not of a film.
+[[nodiscard]] bool holdsYearRange(QStringView name);
 /// The name without its last full stop and what follows, unless that full stop comes first.
 [[nodiscard]] QString withoutExtension(QStringView name);
 /// Separators and groups without a year turned into single spaces.
@@ -92,6 +95,14 @@ void useClock(const Clock& clock);
 [[nodiscard]] std::optional<int> seasonNumber(QStringView folderName);
 /// A Roman numeral from 1 to 59, read without the rules of well-formed numerals.
 [[nodiscard]] std::optional<int> romanNumeral(QStringView text);
+/// The episode a release names in the form "[Group] Title - 100 [720p]": its title and its number,
+/// counted across the whole show.
+struct AbsoluteEpisode
+{
+    QString title;
+    int number = 0;
+};
+[[nodiscard]] std::optional<AbsoluteEpisode> absoluteEpisode(QStringView name);
 /// Whether a folder's loose numbers count episodes across the whole show rather than carrying
 /// the season in their hundreds.
 [[nodiscard]] bool numbersAreAbsolute(const QList<int>& numbers);

@@ -19,6 +19,9 @@ const QString EpisodeOnlyMarker = QStringLiteral(R"(\b(?:e|ep|episode|épisode)\
 const QString BracketedYear = QStringLiteral(R"([\[(]\s*((?:19|20)\d{2})\s*[\])])");
 const QString Year = QStringLiteral(R"(\b(19[2-9]\d|20\d{2})\b)");
 const QString BareNumber = QStringLiteral(R"(\b(\d{1,4})\b)");
+// Two years joined by a dash or a word: group 1 the first, group 2 the last.
+const QString YearRange
+    = QStringLiteral(u"\\b((?:19|20)\\d{2})[\\s._]*(?:[-\u2013\u2014]|à|to)[\\s._]*((?:19|20)\\d{2})\\b");
 // A marker naming several episodes ("S03E01E02", "S03E01-E02", "S03E01-02", "1x01-02"), read on
 // the stem, where the hyphen of a range is still there: group 1 (or 2) is its first episode.
 const QString MultiEpisodeMarker = QStringLiteral(
@@ -27,16 +30,21 @@ const QString MultiEpisodeMarker = QStringLiteral(
     R"(|(\b\d{1,2}x\d{1,2})(?:(?:x\d{1,2})+|(?:-\d{1,2})+)\b)");
 
 // A film stored as several files names its part. A disc marker ("CD1", "CD 2", "CDA", "DVD1",
-// "Disc 1", "Disque 2", "Disco 1", "1of2") names one anywhere. A part word ("Part 2", "partie 2",
-// "pt2", "Teil 2", "Parte 2") also ends titles ("The Godfather Part 2", "Dune Part 2 2160p",
-// "Harry Potter and the Deathly Hallows Part 1"): it names a part only where the title has ended,
-// after the film's year or a release word, or in a film's own folder that gives the year. Groups:
-// 1 the word and 2 its number, or 3 the disc's letter, or 4 the part and 5 the number of parts.
+// "Disc 1", "Disque 2", "Disco 1", "1of2", "CD1of2") names one anywhere. A part word ("Part 2",
+// "partie 2", "pt2", "Teil 2", "Parte 2") also ends titles ("The Godfather Part 2", "Dune Part 2
+// 2160p", "Harry Potter and the Deathly Hallows Part 1"): it names a part only where the title has
+// ended, after the film's year or a release word, or in a film's own folder that gives the year; so
+// do a disc's spelled number or spaced letter ("Disc One", "CD-A"). A part word's Roman numeral
+// ("Part II") names a part only after the year or a release word, where it cannot be a title's.
+// Groups: 1 the word and 2 its number, or 3 the disc's letter, or 4 the part and 5 the number of
+// parts, or 6 the disc's spelled number or letter, or 7 the part word's numeral.
 const QString PartMarker
     = QStringLiteral(R"(\b(?:(cd|dvd|disc|disk|disque|disco|part|partie|parte|pt|teil)\s?(\d{1,2}))"
-                     R"(|cd([ab])|(\d{1,2})\s?of\s?(\d{1,2}))\b)");
-// The renamer writes a part as "Title - partie 2", with or without the year before it.
-constexpr QStringView RenamedPart = u" - partie ";
+                     R"(|cd([ab])|(?:(?:cd|dvd|disc|disk|disque|disco)\s?)?(\d{1,2})\s?of\s?(\d{1,2}))"
+                     R"(|(?:cd|dvd|disc|disk)\s(a|b|one|two|three|four|five|six))"
+                     R"(|(?:part|partie|parte|pt|teil)\s([ivx]{1,4}))\b)");
+const QStringList SpelledParts { QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"),
+    QStringLiteral("four"), QStringLiteral("five"), QStringLiteral("six") };
 
 // Years this close to the start belong to the title ("1984").
 constexpr qsizetype EarliestCuttingYear = 2;
@@ -146,11 +154,15 @@ std::optional<int> bracketedYear(const QString& stem)
     return bracketed ? IcuRegex::groupInteger(*bracketed, 1) : std::nullopt;
 }
 
-/// A marker's part, and whether a disc marker or a part word names it.
+/// Where a marker names a part: anywhere, where the title has ended, or only after the year or a
+/// release word.
+enum class PartReach { anywhere, afterTitle, afterYearOrReleaseWord };
+
+/// A marker's part, and where it names one.
 struct MarkedPart
 {
     int number = 0;
-    bool byPartWord = false;
+    PartReach reach = PartReach::anywhere;
 };
 
 std::optional<MarkedPart> markedPart(const UnitMatch& marker)
@@ -163,14 +175,25 @@ std::optional<MarkedPart> markedPart(const UnitMatch& marker)
             return std::nullopt;
         static const QSet<QString> partWords { QStringLiteral("part"), QStringLiteral("partie"),
             QStringLiteral("parte"), QStringLiteral("pt"), QStringLiteral("teil") };
-        return MarkedPart { number, partWords.contains(key) };
+        return MarkedPart { number, partWords.contains(key) ? PartReach::afterTitle : PartReach::anywhere };
     }
     if (const QString& letter = marker.groups.at(3); !letter.isEmpty())
-        return MarkedPart { letter.compare(u"a", Qt::CaseInsensitive) == 0 ? 1 : 2, false };
+        return MarkedPart { letter.compare(u"a", Qt::CaseInsensitive) == 0 ? 1 : 2, PartReach::anywhere };
+    if (const QString& spelled = marker.groups.at(6); !spelled.isEmpty()) {
+        const QString key = lowerKey(spelled);
+        const int number = key == u"a" ? 1 : key == u"b" ? 2 : int(SpelledParts.indexOf(key)) + 1;
+        return MarkedPart { number, PartReach::afterTitle };
+    }
+    if (const QString& numeral = marker.groups.at(7); !numeral.isEmpty()) {
+        const std::optional<int> number = romanNumeral(numeral);
+        if (!number)
+            return std::nullopt;
+        return MarkedPart { *number, PartReach::afterYearOrReleaseWord };
+    }
     const int number = IcuRegex::groupInteger(marker, 4).value_or(0);
     if (number < 1 || number > IcuRegex::groupInteger(marker, 5).value_or(0))
         return std::nullopt;
-    return MarkedPart { number, false };
+    return MarkedPart { number, PartReach::anywhere };
 }
 
 /// What tells a part word that names a part from a title's own words.
@@ -179,19 +202,7 @@ struct PartSetting
     std::optional<LocatedMatch> year; ///< the name's own year, when it may end the title
     std::optional<qsizetype> releaseWord; ///< the first release word that may end the title
     bool datedFolder = false;
-    bool renamed = false; ///< the name ends as the renamer writes a part
 };
-
-// "Title - partie 2", "Title (1993) - partie 12".
-bool endsAsRenamedPart(QStringView stem)
-{
-    const qsizetype at = stem.lastIndexOf(RenamedPart);
-    if (at < 1)
-        return false;
-    const QStringView number = stem.sliced(at + RenamedPart.size());
-    return !number.isEmpty() && number.size() <= 2
-        && std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
 
 PartSetting partSetting(const GraphemeText& normalized, const QString& stem, FolderYear folderYear)
 {
@@ -206,20 +217,19 @@ PartSetting partSetting(const GraphemeText& normalized, const QString& stem, Fol
         }
     }
     setting.datedFolder = folderYear == FolderYear::given;
-    setting.renamed = endsAsRenamedPart(stem);
     return setting;
 }
 
-bool namesAPart(const MarkedPart& part, const LocatedMatch& marker, const PartSetting& setting, bool last)
+bool namesAPart(const MarkedPart& part, const LocatedMatch& marker, const PartSetting& setting)
 {
-    if (!part.byPartWord || (last && setting.renamed))
+    if (part.reach == PartReach::anywhere)
         return true;
     if (setting.releaseWord && *setting.releaseWord < marker.location)
         return true;
     // A part word before the name's own year belongs to the title, even in a dated folder.
     if (setting.year)
         return setting.year->end <= marker.location;
-    return setting.datedFolder;
+    return part.reach == PartReach::afterTitle && setting.datedFolder;
 }
 
 std::vector<UnitMatch> partMarkers(const QString& normalized)
@@ -240,7 +250,7 @@ std::optional<std::pair<LocatedMatch, int>> partMarkerOf(
     for (auto marker = found.crbegin(); marker != found.crend(); ++marker) {
         const std::optional<MarkedPart> part = markedPart(*marker);
         const LocatedMatch located { *marker, normalized.position(marker->start), normalized.endPosition(marker->end) };
-        if (part && namesAPart(*part, located, setting, marker == found.crbegin()))
+        if (part && namesAPart(*part, located, setting))
             return std::pair(located, part->number);
     }
     return std::nullopt;
@@ -347,6 +357,15 @@ std::optional<MarkerSpan> readYear(
 std::optional<int> looseEpisodeNumber(QStringView name)
 {
     return looseNumberIn(normalize(withoutExtension(name)));
+}
+
+bool holdsYearRange(QStringView name)
+{
+    for (const UnitMatch& range : IcuRegex::matches(IcuRegex::cached(YearRange), name.toString())) {
+        if (IcuRegex::groupInteger(range, 1) < IcuRegex::groupInteger(range, 2))
+            return true;
+    }
+    return false;
 }
 
 std::optional<int> anyPartNumber(QStringView name)

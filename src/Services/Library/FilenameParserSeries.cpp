@@ -25,6 +25,10 @@ const QString FolderSeasonWords
     = QStringLiteral(u"(?:saison|season|serie|série|temporada|staffel|livre|volume|partie|part)");
 const QString FolderWordAndDigits = u'^' + FolderSeasonWords + QStringLiteral(R"(\s*0*(\d{1,2})\b)");
 const QString FolderSAndDigits = QStringLiteral(R"(^s\s*0*(\d{1,2})$)");
+// "[Group] Title - 100 [720p]", "[Group] Title - 05v2 (1080p) [ABCD1234]": group 1 the title, group 2
+// the number; read on the stem with its underscores as spaces.
+const QString AbsoluteRelease
+    = QStringLiteral(R"(^\s*\[[^\]]*\]\s*(.*\S)\s+-\s+(\d{1,4})(?:v\d)?\s*(?:[\[(][^\])]*[\])]\s*)*$)");
 const QString FolderWordAndRoman = u'^' + FolderSeasonWords + QStringLiteral(R"(\s+([ivx]{1,6})$)");
 
 // Every suffix pattern ends the text and spans at most four words ("saisons 1 à 5") with the white
@@ -153,6 +157,20 @@ std::optional<int> romanNumeral(QStringView text)
     if (total < 1 || total > LargestRomanNumeral)
         return std::nullopt;
     return int(total);
+}
+
+std::optional<AbsoluteEpisode> absoluteEpisode(QStringView name)
+{
+    QString stem = withoutExtension(name);
+    stem.replace(u'_', u' ');
+    const std::optional<UnitMatch> release = firstMatch(AbsoluteRelease, stem);
+    if (!release)
+        return std::nullopt;
+    const QString title = cleanTitle(normalize(release->groups.at(1)));
+    const int number = IcuRegex::groupInteger(*release, 2).value_or(0);
+    if (title.isEmpty() || number < 1)
+        return std::nullopt;
+    return AbsoluteEpisode { title, number };
 }
 
 bool numbersAreAbsolute(const QList<int>& numbers)

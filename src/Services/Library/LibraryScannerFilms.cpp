@@ -7,8 +7,11 @@
 #include "Services/Library/FilenameParser.h"
 #include "Services/Library/LibraryScanner.h"
 
+#include <QFileInfo>
 #include <QMap>
+#include <QSet>
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -35,30 +38,94 @@ struct TitleFiles
 {
     QList<ScannedFile> kept;
     QList<ScannedFile> leftOut;
+
+    void leaveOutTheRest(const QList<FilmFile>& films)
+    {
+        for (const FilmFile& film : films) {
+            const bool isKept = std::any_of(
+                kept.cbegin(), kept.cend(), [&film](const ScannedFile& file) { return file.url == film.file.url; });
+            if (!isKept)
+                leftOut.append(film.file);
+        }
+    }
 };
 
-/// When the files name two parts or more: the largest of each part, in the order of the parts, each
-/// with its part; otherwise the largest alone (another encode of the same film is not recorded).
+/// The files of one release that name a part, by part.
+using ReleaseParts = QMap<int, QList<FilmFile>>;
+
+// The parts of one film come from one release, whose cut points they share: files are of one release
+// when their names hold the same words besides their title and their part, and the same container.
+QList<ReleaseParts> partReleases(const QList<FilmFile>& films)
+{
+    QStringList keys;
+    QList<ReleaseParts> releases;
+    for (const FilmFile& film : films) {
+        if (!film.reading.part)
+            continue;
+        QStringList words = FilenameParser::releaseWords(film.file.fileName());
+        words.sort();
+        const QString key = words.join(QLatin1Char(' ')) + QLatin1Char('.') + QFileInfo(film.file.url).suffix().toLower();
+        if (!keys.contains(key)) {
+            keys.append(key);
+            releases.append(ReleaseParts());
+        }
+        releases[keys.indexOf(key)][*film.reading.part].append(film);
+    }
+    return releases;
+}
+
+/// The largest file of each part, in the order of the parts, each with its part.
+QList<ScannedFile> partFiles(const ReleaseParts& release)
+{
+    QList<ScannedFile> files;
+    for (auto part = release.cbegin(); part != release.cend(); ++part) {
+        files.append(largestFilmFile(*part));
+        files.last().part = part.key();
+    }
+    return files;
+}
+
+/// The first met among the largest.
+const ScannedFile& largestOf(const QList<ScannedFile>& files)
+{
+    return *std::max_element(
+        files.cbegin(), files.cend(), [](const ScannedFile& a, const ScannedFile& b) { return a.size < b.size; });
+}
+
+qint64 totalSize(const QList<ScannedFile>& files)
+{
+    return std::accumulate(
+        files.cbegin(), files.cend(), qint64(0), [](qint64 sum, const ScannedFile& file) { return sum + file.size; });
+}
+
+/// The parts of the release that names the most of them, the largest first among equals; none when
+/// no release names two.
+QList<ScannedFile> fullestRelease(const QList<FilmFile>& films)
+{
+    QList<ScannedFile> fullest;
+    for (const ReleaseParts& release : partReleases(films)) {
+        const QList<ScannedFile> parts = partFiles(release);
+        if (parts.size() >= 2
+            && (parts.size() > fullest.size() || (parts.size() == fullest.size() && totalSize(parts) > totalSize(fullest))))
+            fullest = parts;
+    }
+    return fullest;
+}
+
+/// The files of a folder's title: the parts of one release, or the largest whole encode when it is at
+/// least as large as those parts together (a copy that plays through); with neither, its largest file.
 TitleFiles titleFiles(const QList<FilmFile>& films)
 {
-    QMap<int, QList<FilmFile>> parts;
-    for (const FilmFile& film : films) {
-        if (film.reading.part)
-            parts[*film.reading.part].append(film);
-    }
+    QList<FilmFile> wholes;
+    std::copy_if(films.cbegin(), films.cend(), std::back_inserter(wholes),
+        [](const FilmFile& film) { return !film.reading.part; });
     TitleFiles files;
-    if (parts.size() < 2)
+    files.kept = fullestRelease(films);
+    if (files.kept.isEmpty())
         files.kept.append(largestFilmFile(films));
-    for (auto part = parts.cbegin(); parts.size() >= 2 && part != parts.cend(); ++part) {
-        files.kept.append(largestFilmFile(*part));
-        files.kept.last().part = part.key();
-    }
-    for (const FilmFile& film : films) {
-        const bool kept = std::any_of(files.kept.cbegin(), files.kept.cend(),
-            [&film](const ScannedFile& file) { return file.url == film.file.url; });
-        if (!kept)
-            files.leftOut.append(film.file);
-    }
+    else if (!wholes.isEmpty() && largestFilmFile(wholes).size >= totalSize(files.kept))
+        files.kept = { largestFilmFile(wholes) };
+    files.leaveOutTheRest(films);
     return files;
 }
 
@@ -93,9 +160,9 @@ ParsedName looseReading(const QString& name)
     return reading;
 }
 
-// Each file lying in the film folder is a title of its own, but the parts of one film are one: the
-// films by the path of the first of their files. A whole encode beside the parts, or another copy
-// of a part, stays a title of its own.
+// Each file lying in the film folder is a title of its own, but the parts of one release of a film
+// are one: the films by the path of the first of their files. A whole encode beside the parts, another
+// release's parts, or another copy of a part, stays a title of its own.
 QHash<QString, ScannedMedia> looseMovies(const QList<FilmFile>& loose)
 {
     const auto keyOf = [](const ParsedName& reading) {
@@ -107,19 +174,24 @@ QHash<QString, ScannedMedia> looseMovies(const QList<FilmFile>& loose)
     QHash<QString, ScannedMedia> films;
     for (const QString& key : std::as_const(groups.keys)) {
         const QList<FilmFile>& group = groups.files.value(key);
-        const TitleFiles files = titleFiles(group);
-        QList<FilmFile> partFiles;
+        QSet<QString> inParts;
+        for (const ReleaseParts& release : partReleases(group)) {
+            const QList<ScannedFile> parts = partFiles(release);
+            if (parts.size() < 2)
+                continue;
+            QSet<QString> urls;
+            for (const ScannedFile& part : parts)
+                urls.insert(part.url);
+            inParts += urls;
+            const FilmFile& first = *std::find_if(
+                group.cbegin(), group.cend(), [&urls](const FilmFile& film) { return urls.contains(film.file.url); });
+            films.insert(first.file.url,
+                { MediaKind::movie, largestOf(parts).url, first.reading.title, first.reading.year, parts, first.reading.tags });
+        }
         for (const FilmFile& film : group) {
-            if (files.kept.size() >= 2 && !files.leftOut.contains(film.file))
-                partFiles.append(film);
-            else
+            if (!inParts.contains(film.file.url))
                 films.insert(film.file.url, filmOf(film));
         }
-        if (partFiles.isEmpty())
-            continue;
-        const ParsedName& first = partFiles.first().reading;
-        films.insert(partFiles.first().file.url,
-            { MediaKind::movie, largestFilmFile(partFiles).url, first.title, first.year, files.kept, first.tags });
     }
     return films;
 }
@@ -132,20 +204,74 @@ QStringList innerFolders(const DirectoryEntry& folder, const ScannedFile& file)
     return names;
 }
 
-/// A file of a film's folder read in it. A folder that gives the year (the film's own, or one below
-/// it) makes a part word of a name without a year of its own name a part; a folder's part marker
-/// ("CD1/", "Disc 2/") marks what lies below it, whatever its own name says.
+/// A folder between the film folder and a film's file, with what its name says.
+struct FolderName
+{
+    QString name;
+    ParsedName reading;
+    /// Its name read as a film's own dated folder would be: empty for a disc or a part alone ("CD1").
+    QString titleAsFilmFolder;
+};
+
+/// What a folder's name says of its films; a year range ("2012-2015") is a collection's, no film's.
+ParsedName folderReadingOf(const QString& name)
+{
+    ParsedName reading = FilenameParser::parse(name, ParseDepth::WithoutEpisodeFlags);
+    if (FilenameParser::holdsYearRange(name)) {
+        reading.year.reset();
+        reading.alternateTitle.reset();
+    }
+    return reading;
+}
+
+/// The folders from the film's folder down to the file, outermost first.
+QList<FolderName> foldersOf(const DirectoryEntry& folder, const ParsedName& folderReading, const ScannedFile& file)
+{
+    const auto asFilmFolder = [](const QString& name) {
+        return FilenameParser::parse(name, ParseDepth::WithoutEpisodeFlags, FolderYear::given).title;
+    };
+    QList<FolderName> folders { { folder.name, folderReading, asFilmFolder(folder.name) } };
+    for (const QString& name : innerFolders(folder, file))
+        folders.append({ name, folderReadingOf(name), asFilmFolder(name) });
+    return folders;
+}
+
+// A name without a title of its own ("cd1.avi") takes its nearest folder's that names a film.
+void titledByItsFolder(ParsedName& reading, const QList<FolderName>& folders)
+{
+    if (Text::characterCount(reading.title) >= 2)
+        return;
+    for (auto folder = folders.crbegin(); folder != folders.crend(); ++folder) {
+        if (Text::characterCount(folder->titleAsFilmFolder) >= 2 && Text::characterCount(folder->reading.title) >= 2) {
+            reading.title = folder->reading.title;
+            if (!reading.year)
+                reading.year = folder->reading.year;
+            return;
+        }
+    }
+}
+
+/// A file of a film's folder read in it. A folder that gives the year and whose title reads as the
+/// file's (the film's own folder) makes a part word of a name without a year of its own a part; a
+/// folder of another title or a collection's does not. A folder's part marker ("CD1/", "Disc 2/")
+/// marks what lies below it, whatever its own name says.
 ParsedName readingInFolder(const DirectoryEntry& folder, const ParsedName& folderReading, const ScannedFile& file)
 {
-    const QStringList inner = innerFolders(folder, file);
-    bool dated = folderReading.year.has_value();
-    for (const QString& name : inner)
-        dated = dated || FilenameParser::parse(name, ParseDepth::WithoutEpisodeFlags).year;
-    const FolderYear folderYear = dated ? FolderYear::given : FolderYear::none;
-    ParsedName reading = FilenameParser::parse(file.fileName(), ParseDepth::Full, folderYear);
-    for (const QString& name : inner) {
+    const QList<FolderName> folders = foldersOf(folder, folderReading, file);
+    ParsedName reading = FilenameParser::parse(file.fileName(), ParseDepth::Full, FolderYear::given);
+    titledByItsFolder(reading, folders);
+    const QString title = Media::sortKey(reading.title);
+    const bool ownFolder = std::any_of(folders.cbegin(), folders.cend(), [&title](const FolderName& name) {
+        return name.reading.year && Media::sortKey(name.reading.title) == title;
+    });
+    const FolderYear folderYear = ownFolder ? FolderYear::given : FolderYear::none;
+    if (!ownFolder) {
+        reading = FilenameParser::parse(file.fileName(), ParseDepth::Full, folderYear);
+        titledByItsFolder(reading, folders);
+    }
+    for (qsizetype index = 1; index < folders.size(); ++index) {
         if (const std::optional<int> part
-            = FilenameParser::parse(name, ParseDepth::WithoutEpisodeFlags, folderYear).part)
+            = FilenameParser::parse(folders.at(index).name, ParseDepth::WithoutEpisodeFlags, folderYear).part)
             reading.part = part;
     }
     return reading;
@@ -156,6 +282,7 @@ struct FilmFolder
 {
     const DirectoryEntry& entry;
     ParsedName reading;
+    bool collection = false; ///< its name spans years: it names none of its films
 };
 
 /// How a file of a film's folder is shown to the user: from that folder on.
@@ -201,13 +328,6 @@ bool useAlternateTitles(QList<FilmFile>& candidates)
     return alternateMode;
 }
 
-/// The first met among the largest of the files a title keeps.
-const ScannedFile& largestKept(const TitleFiles& files)
-{
-    return *std::max_element(files.kept.cbegin(), files.kept.cend(),
-        [](const ScannedFile& a, const ScannedFile& b) { return a.size < b.size; });
-}
-
 /// One film per group, in the order the groups came, keyed by its largest file; a folder of one
 /// film is that film, keyed by the folder, named after it when its name gives a title. Every file
 /// a film leaves out is named in `warnings`.
@@ -220,12 +340,12 @@ QList<ScannedMedia> filmsOfGroups(
         const QList<FilmFile>& group = groups.files.value(key);
         const ParsedName& reading = group.first().reading;
         const TitleFiles files = titleFiles(group);
-        ScannedMedia film { MediaKind::movie, largestKept(files).url,
+        ScannedMedia film { MediaKind::movie, largestOf(files.kept).url,
             Text::characterCount(reading.title) >= 2 ? reading.title : folderReading.title,
             reading.year ? reading.year : folderReading.year, files.kept, reading.tags };
         if (groups.keys.size() == 1) {
             film.libraryKey = folder.entry.path;
-            if (!alternateMode && Text::characterCount(folderReading.title) >= 2)
+            if (!alternateMode && !folder.collection && Text::characterCount(folderReading.title) >= 2)
                 film.title = folderReading.title;
             film.year = folderReading.year ? folderReading.year : reading.year;
             if (film.tags.isEmpty())
@@ -303,7 +423,7 @@ void LibraryScanner::collectVideoFiles(const QString& folder, Gathered& gathered
 LibraryScanner::FolderWalk LibraryScanner::moviesFromFolder(
     const DirectoryEntry& folder, const QList<ScannedFile>& files) const
 {
-    const FilmFolder filmFolder { folder, FilenameParser::parse(folder.name) };
+    const FilmFolder filmFolder { folder, folderReadingOf(folder.name), FilenameParser::holdsYearRange(folder.name) };
     FolderWalk walk;
     QList<FilmFile> candidates = filmCandidates(
         filmFolder, files, minimumFileSize, [this] { return stopping(); }, walk.warnings);

@@ -24,13 +24,81 @@ void sortInEpisodeOrder(QList<ScannedFile>& files)
     });
 }
 
-void applyParse(ScannedFile& file, const ParsedName& parsed, std::optional<int> fallbackSeason)
+// A release named "[Group] Title - 100" counts its episodes across the whole show: its number is
+// the episode, never a season and an episode.
+void applyParse(ScannedFile& file, const ParsedName& parsed, const std::optional<FilenameParser::AbsoluteEpisode>& absolute,
+    std::optional<int> fallbackSeason)
 {
     file.season = parsed.season ? parsed.season : fallbackSeason;
     file.episode = parsed.episode;
     file.guessedEpisodeTitle = parsed.episodeTitle;
     file.looseNumber = parsed.looseNumber;
     file.hasExplicitEpisode = parsed.hasExplicitEpisode;
+    if (!file.episode && absolute) {
+        file.episode = absolute->number;
+        file.looseNumber = absolute->number;
+    }
+}
+
+using Slot = std::pair<int, int>; // season, episode
+
+Slot slotOf(const ScannedFile& file)
+{
+    return { file.season.value_or(0), file.episode.value_or(0) };
+}
+
+/// The episode a loose number names when its hundreds carry the season.
+Slot seasonCarried(int number)
+{
+    return { number / 100, number % 100 == 0 ? 1 : number % 100 };
+}
+
+// Read as seasons and episodes, no number may land on an episode another file of the show holds
+// (loose numbers 1 to 12 and 101 are episodes 1 to 12 and 101, not twice the first).
+bool seasonsCollide(const QList<ScannedFile>& files, std::optional<int> hintedSeason)
+{
+    QSet<Slot> held;
+    QList<Slot> carried;
+    for (const ScannedFile& file : files) {
+        if (file.episode)
+            held.insert(slotOf(file));
+        else if (file.looseNumber && *file.looseNumber < 100)
+            held.insert({ file.season.value_or(hintedSeason.value_or(1)), *file.looseNumber });
+        else if (file.looseNumber)
+            carried.append(seasonCarried(*file.looseNumber));
+    }
+    for (const Slot& slot : std::as_const(carried)) {
+        if (held.contains(slot))
+            return true;
+        held.insert(slot);
+    }
+    return false;
+}
+
+// Two copies that name their episode are the duplicate finder's; files the numbering put on one
+// episode are told to the user, named from the series folder on.
+QStringList sharedEpisodeWarnings(const QString& root, const QList<ScannedMedia>& shows)
+{
+    QStringList warnings;
+    for (const ScannedMedia& show : shows) {
+        QMap<Slot, QList<ScannedFile>> bySlot;
+        for (const ScannedFile& file : show.files)
+            bySlot[slotOf(file)].append(file);
+        for (auto slot = bySlot.cbegin(); slot != bySlot.cend(); ++slot) {
+            const QList<ScannedFile>& files = *slot;
+            if (files.size() < 2
+                || std::all_of(files.cbegin(), files.cend(), [](const ScannedFile& file) { return file.hasExplicitEpisode; }))
+                continue;
+            QStringList names;
+            for (const ScannedFile& file : files)
+                names.append(file.url.sliced(root.size() + 1));
+            warnings.append(QStringLiteral("Plusieurs fichiers pour l'épisode %1 de la saison %2 de ")
+                                .arg(slot.key().second)
+                                .arg(slot.key().first)
+                + FrenchText::quoted(show.title) + QStringLiteral(" : ") + names.join(QStringLiteral(", ")));
+        }
+    }
+    return warnings;
 }
 
 } // namespace
@@ -61,7 +129,9 @@ QList<ScannedMedia> LibraryScanner::scanSeries(const QString& root, ScanReport& 
     }
     if (stopping())
         return {}; // what was read so far goes unused
-    return mergeShows(shows) + looseShows(root, looseFiles);
+    const QList<ScannedMedia> all = mergeShows(shows) + looseShows(root, looseFiles);
+    report.warnings += sharedEpisodeWarnings(root, all);
+    return all;
 }
 
 LibraryScanner::FolderWalk LibraryScanner::show(const DirectoryEntry& folder) const
@@ -117,7 +187,8 @@ void LibraryScanner::collectEpisodes(const QString& folder, std::optional<int> h
         if (parsed.isSample || entry.size < MinimumEpisodeSize)
             continue;
         ScannedFile file { entry.path, entry.size, entry.modifiedAt };
-        applyParse(file, parsed, hintedSeason ? hintedSeason : std::optional<int>(1));
+        applyParse(file, parsed, FilenameParser::absoluteEpisode(entry.name),
+            hintedSeason ? hintedSeason : std::optional<int>(1));
         gathered.files.append(std::move(file));
     }
 }
@@ -145,8 +216,11 @@ QList<ScannedMedia> LibraryScanner::looseShows(const QString& root, const QList<
         if (stopping())
             break;
         const ParsedName parsed = FilenameParser::parse(file.fileName());
-        applyParse(file, parsed, 1);
-        const QString key = Media::sortKey(parsed.title);
+        const std::optional<FilenameParser::AbsoluteEpisode> absolute = FilenameParser::absoluteEpisode(file.fileName());
+        applyParse(file, parsed, absolute, 1);
+        // The number of "[Group] Title - 100" is the episode's, not the show's.
+        const QString title = absolute ? absolute->title : parsed.title;
+        const QString key = Media::sortKey(title);
         if (key.isEmpty())
             continue;
         if (!groups.contains(key)) {
@@ -154,7 +228,7 @@ QList<ScannedMedia> LibraryScanner::looseShows(const QString& root, const QList<
             groups.insert(key, ScannedMedia { MediaKind::series, root + QLatin1Char('/') + key });
         }
         ScannedMedia& group = groups[key];
-        group.title = parsed.title;
+        group.title = title;
         group.files.append(file);
     }
     QList<ScannedMedia> shows;
@@ -176,7 +250,7 @@ void LibraryScanner::resolveLooseNumbers(QList<ScannedFile>& files, std::optiona
     }
     if (numbers.isEmpty())
         return;
-    const bool absolute = FilenameParser::numbersAreAbsolute(numbers);
+    const bool absolute = FilenameParser::numbersAreAbsolute(numbers) || seasonsCollide(files, hintedSeason);
     for (ScannedFile& file : files) {
         if (file.episode || !file.looseNumber)
             continue;
@@ -186,8 +260,9 @@ void LibraryScanner::resolveLooseNumbers(QList<ScannedFile>& files, std::optiona
             if (!file.season)
                 file.season = hintedSeason.value_or(1);
         } else {
-            file.season = number / 100;
-            file.episode = number % 100 == 0 ? 1 : number % 100;
+            const auto [season, episode] = seasonCarried(number);
+            file.season = season;
+            file.episode = episode;
         }
     }
 }

@@ -178,10 +178,10 @@ const NameCase NameCases[] = {
         { .title = u"Les Visiteurs"_s, .year = 1993, .looseNumber = 2, .part = 2 } },
     { "PartAfterTheYear", u"Les Visiteurs (1993) - partie 1.avi"_s,
         { .title = u"Les Visiteurs"_s, .year = 1993, .looseNumber = 1, .part = 1 } },
-    // Alone, a "Part N" with no year before it is a sequel's title; but the renamer's own form reads
-    // back as the part it wrote.
-    { "RenamedPartWithoutYear", u"Les Visiteurs - partie 2.avi"_s,
-        { .title = u"Les Visiteurs"_s, .looseNumber = 2, .part = 2 } },
+    // Alone, a "Part N" with no year before it is a sequel's title, written as the renamer writes a
+    // part or not (« Harry Potter et les reliques de la mort - partie 2 »).
+    { "PartAfterADashWithoutYear", u"Les Visiteurs - partie 2.avi"_s,
+        { .title = u"Les Visiteurs partie 2"_s, .looseNumber = 2 } },
     { "PartEndingANameWithoutYear", u"Les Visiteurs Partie 2.avi"_s,
         { .title = u"Les Visiteurs Partie 2"_s, .looseNumber = 2 } },
     { "PartBeforeReleaseWordsOnly", u"Kill.Bill.Part2.FRENCH.DVDRip.avi"_s, { .title = u"Kill Bill Part2"_s } },
@@ -214,8 +214,8 @@ const NameCase NameCases[] = {
 
 // "Part N" names a part of one film or a sequel. A name shows a part by a disc marker anywhere, or
 // by a part word where the title has ended: after its year or a release word, or anywhere in a film's
-// own folder that gives the year, unless the name's own year comes after it. The renamer's forms
-// read back as the parts they name.
+// own folder that gives the year, unless the name's own year comes after it; a Roman numeral only
+// after the year or a release word. The renamer's forms read back as the parts they name.
 struct PartCase
 {
     QString name;
@@ -245,6 +245,13 @@ const PartCase PartCases[] = {
     { u"Das.Boot.Teil.2.mkv"_s, u"Das Boot Teil 2"_s, std::nullopt },
     { u"Partie 2.avi"_s, u"Partie 2"_s, std::nullopt },
     { u"Rocky.Balboa.pt.2.avi"_s, u"Rocky Balboa pt 2"_s, std::nullopt },
+    { u"Harry Potter et les reliques de la mort - partie 1.mkv"_s, u"Harry Potter et les reliques de la mort partie 1"_s,
+        std::nullopt },
+    { u"The.Godfather.Part.II.1974.1080p.mkv"_s, u"The Godfather Part II"_s, std::nullopt },
+    { u"Rocky.Part.II.mkv"_s, u"Rocky Part II"_s, std::nullopt, InDatedFolder },
+    { u"Les.Visiteurs.Partie.II.avi"_s, u"Les Visiteurs Partie II"_s, std::nullopt, InDatedFolder },
+    { u"Le.CD.a.disparu.avi"_s, u"Le CD a disparu"_s, std::nullopt },
+    { u"Disc.One.avi"_s, u"Disc One"_s, std::nullopt },
     // Disc markers, anywhere.
     { u"Les.Visiteurs.1993.CD1.avi"_s, u"Les Visiteurs"_s, 1 },
     { u"Les.Visiteurs.CD 2.avi"_s, u"Les Visiteurs"_s, 2 },
@@ -259,6 +266,9 @@ const PartCase PartCases[] = {
     { u"Jean de Florette (2 of 2).avi"_s, u"Jean de Florette"_s, 2 },
     { u"Jean.de.Florette.3of2.avi"_s, u"Jean de Florette 3of2"_s, std::nullopt },
     { u"CD1.La.Haine.1995.avi"_s, u"La Haine"_s, 1 },
+    { u"Les.Visiteurs.CD2of2.avi"_s, u"Les Visiteurs"_s, 2 },
+    { u"Les.Visiteurs.DVD1of2.avi"_s, u"Les Visiteurs"_s, 1 },
+    { u"Les.Visiteurs.CD3of2.avi"_s, u"Les Visiteurs CD3of2"_s, std::nullopt },
     { u"cd2.avi"_s, QString(), 2 },
     // Part words where the title has ended.
     { u"Les.Visiteurs.1993.Part.2.mkv"_s, u"Les Visiteurs"_s, 2 },
@@ -269,9 +279,18 @@ const PartCase PartCases[] = {
     { u"Film.Part1.avi"_s, u"Film"_s, 1, InDatedFolder },
     { u"Film.pt 2.avi"_s, u"Film"_s, 2, InDatedFolder },
     { u"Partie 2.avi"_s, QString(), 2, InDatedFolder },
+    // A disc's spelled number or spaced letter where the title has ended; a part word's Roman
+    // numeral after the year or a release word.
+    { u"Les.Visiteurs.1993.FRENCH.DVDRip.CD-B.avi"_s, u"Les Visiteurs"_s, 2 },
+    { u"Les.Visiteurs.FRENCH.CD.A.avi"_s, u"Les Visiteurs FRENCH CD A"_s, std::nullopt },
+    { u"Les.Visiteurs.CD-A.avi"_s, u"Les Visiteurs"_s, 1, InDatedFolder },
+    { u"Les.Visiteurs.1993.Disc.Two.avi"_s, u"Les Visiteurs"_s, 2 },
+    { u"Les.Visiteurs.DVDRip.Disc.One.avi"_s, u"Les Visiteurs"_s, 1 },
+    { u"Les.Visiteurs.1993.Part.I.avi"_s, u"Les Visiteurs"_s, 1 },
+    { u"Les.Visiteurs.1993.Partie.II.avi"_s, u"Les Visiteurs"_s, 2 },
+    { u"Les.Visiteurs.FRENCH.DVDRip.XviD.Part.IV.avi"_s, u"Les Visiteurs"_s, 4 },
     // The renamer's forms.
     { u"Les Visiteurs (1993) - partie 2.avi"_s, u"Les Visiteurs"_s, 2 },
-    { u"Les Visiteurs - partie 2.avi"_s, u"Les Visiteurs"_s, 2 },
     { u"Les Visiteurs - disque 2.avi"_s, u"Les Visiteurs"_s, 2 },
 };
 
@@ -294,6 +313,10 @@ TEST(FilenameParserParts, AnyPartMarkerGivesItsNumber)
         { u"Film [CDB].avi"_s, 2 },
         { u"Film.1993.PAL.DVD9.iso"_s, std::nullopt },
         { u"Film.2of2.avi"_s, 2 },
+        { u"Film.CD2of2.avi"_s, 2 },
+        { u"Film.1993.Part.II.avi"_s, 2 },
+        { u"Film.1993.Disc.Two.avi"_s, 2 },
+        { u"Film.1993.CD-B.avi"_s, 2 },
         { u"Film.1080p.mkv"_s, std::nullopt },
     };
     for (const auto& [name, number] : cases)

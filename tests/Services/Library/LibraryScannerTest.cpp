@@ -521,3 +521,76 @@ TEST(LibraryScannerFilms, FolderNameGivesTitleAndYear)
     EXPECT_EQ(report.media[0].title, "Le Samouraï");
     EXPECT_EQ(report.media[0].year, 1967);
 }
+
+// A release named "[Group] Title - NNN" counts its episodes across the whole show, past 99 too; no
+// loose number lands on an episode another file holds, and files the numbering puts on one episode
+// are named in the scan's warnings. Each show as "title: episodes".
+TEST(LibraryScannerSeries, AbsoluteNumbersAreEpisodesAndNeverShareOne)
+{
+    const auto numbered = [](const QString& pattern, int first, int last) {
+        QStringList files;
+        for (int number = first; number <= last; ++number)
+            files.append(pattern.arg(number, 3, 10, QLatin1Char('0')));
+        return files;
+    };
+    const auto codes = [](int season, int first, int last) {
+        QStringList all;
+        for (int episode = first; episode <= last; ++episode)
+            all.append(QStringLiteral("%1x%2").arg(season).arg(episode));
+        return all.join(QLatin1Char(' '));
+    };
+    const struct
+    {
+        const char* what;
+        QStringList files; ///< below the series folder
+        QStringList shows;
+        QStringList sharing; ///< the files a warning names as sharing an episode
+    } cases[] = {
+        { "episodes 95 to 105 in a show's folder",
+            numbered(QStringLiteral("Detective Conan/[Group] Detective Conan - %1 [720p].mkv"), 95, 105),
+            { QStringLiteral("Detective Conan: ") + codes(1, 95, 105) } },
+        { "episodes 998 to 1001 in a show's folder",
+            numbered(QStringLiteral("One Piece/[Group] One Piece - %1 [1080p].mkv"), 998, 1001),
+            { QStringLiteral("One Piece: ") + codes(1, 998, 1001) } },
+        { "episodes 998 to 1001 in a season's folder, one a second version",
+            numbered(QStringLiteral("One Piece/Saison 10/[Group] One Piece - %1v2 (1080p) [ABCD1234].mkv"), 998, 1001),
+            { QStringLiteral("One Piece: ") + codes(10, 998, 1001) } },
+        { "episodes 99 to 101 lying in the series folder",
+            numbered(QStringLiteral("[SubsPlease] Detective Conan - %1 (1080p) [ABCD1234].mkv"), 99, 101),
+            { QStringLiteral("Detective Conan: ") + codes(1, 99, 101) } },
+        { "a show whose title holds a number",
+            numbered(QStringLiteral("Mob Psycho 100/[Group] Mob Psycho 100 - %1 [1080p].mkv"), 1, 3),
+            { QStringLiteral("Mob Psycho 100: ") + codes(1, 1, 3) } },
+        { "loose numbers 1 to 12 and 101",
+            numbered(QStringLiteral("Naruto/Naruto %1.mkv"), 1, 12) + QStringList { QStringLiteral("Naruto/Naruto 101.mkv") },
+            { QStringLiteral("Naruto: ") + codes(1, 1, 12) + QStringLiteral(" 1x101") } },
+        { "a loose number and an episode marker naming one episode",
+            { QStringLiteral("Dark/Dark 05.mkv"), QStringLiteral("Dark/Dark.E05.mkv") },
+            { QStringLiteral("Dark: 1x5 1x5") }, { QStringLiteral("Dark/Dark 05.mkv"), QStringLiteral("Dark/Dark.E05.mkv") } },
+        { "two copies naming one episode",
+            { QStringLiteral("Dark/Dark.S01E05.720p.mkv"), QStringLiteral("Dark/Dark.S01E05.1080p.mkv") },
+            { QStringLiteral("Dark: 1x5 1x5") } },
+    };
+    for (const auto& c : cases) {
+        LibraryTree tree;
+        for (const QString& file : c.files)
+            tree.file(QStringLiteral("Series/") + file);
+
+        const ScanReport report = scanned(LibraryScanner {}, std::nullopt, tree.path("Series"));
+
+        QStringList shows;
+        for (const ScannedMedia& show : report.media)
+            shows.append(show.title + QStringLiteral(": ") + episodeCodes(show).join(QLatin1Char(' ')));
+        EXPECT_EQ(shows, c.shows) << c.what;
+        if (c.sharing.isEmpty()) {
+            EXPECT_TRUE(report.warnings.isEmpty()) << c.what << ": " << report.warnings.join(u'\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(report.warnings.size(), 1) << c.what;
+        EXPECT_TRUE(report.warnings.first().startsWith(
+            QStringLiteral("Plusieurs fichiers pour l'épisode 5 de la saison 1 de «\u00a0Dark\u00a0»\u00a0: ")))
+            << c.what;
+        for (const QString& file : c.sharing)
+            EXPECT_TRUE(report.warnings.first().contains(file)) << c.what << ": " << file.toStdString();
+    }
+}
