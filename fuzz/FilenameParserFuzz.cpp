@@ -63,6 +63,9 @@ void readAsSeriesFolder(const QString& name)
     const std::optional<int> roman = FilenameParser::romanNumeral(name);
     FUZZ_EXPECT(!roman || (*roman >= 1 && *roman <= 59));
     (void)FilenameParser::strippingSeriesSuffixes(name);
+    const std::optional<FilenameParser::AbsoluteEpisode> absolute = FilenameParser::absoluteEpisode(name);
+    FUZZ_EXPECT(!absolute || (absolute->number >= 1 && absolute->number <= 9999 && !absolute->title.isEmpty()));
+    (void)FilenameParser::holdsYearRange(name);
 }
 
 // The name's lines as the names of one title's files: parts they read as are each a part of one.
