@@ -64,7 +64,8 @@ QList<ReleaseParts> partReleases(const QList<FilmFile>& films)
             continue;
         QStringList words = FilenameParser::releaseWords(film.file.fileName());
         words.sort();
-        const QString key = words.join(QLatin1Char(' ')) + QLatin1Char('.') + QFileInfo(film.file.url).suffix().toLower();
+        const QString key
+            = words.join(QLatin1Char(' ')) + QLatin1Char('.') + QFileInfo(film.file.url).suffix().toLower();
         if (!keys.contains(key)) {
             keys.append(key);
             releases.append(ReleaseParts());
@@ -106,7 +107,8 @@ QList<ScannedFile> fullestRelease(const QList<FilmFile>& films)
     for (const ReleaseParts& release : partReleases(films)) {
         const QList<ScannedFile> parts = partFiles(release);
         if (parts.size() >= 2
-            && (parts.size() > fullest.size() || (parts.size() == fullest.size() && totalSize(parts) > totalSize(fullest))))
+            && (parts.size() > fullest.size()
+                || (parts.size() == fullest.size() && totalSize(parts) > totalSize(fullest))))
             fullest = parts;
     }
     return fullest;
@@ -186,7 +188,8 @@ QHash<QString, ScannedMedia> looseMovies(const QList<FilmFile>& loose)
             const FilmFile& first = *std::find_if(
                 group.cbegin(), group.cend(), [&urls](const FilmFile& film) { return urls.contains(film.file.url); });
             films.insert(first.file.url,
-                { MediaKind::movie, largestOf(parts).url, first.reading.title, first.reading.year, parts, first.reading.tags });
+                { MediaKind::movie, largestOf(parts).url, first.reading.title, first.reading.year, parts,
+                    first.reading.tags });
         }
         for (const FilmFile& film : group) {
             if (!inParts.contains(film.file.url))
@@ -261,9 +264,8 @@ ParsedName readingInFolder(const DirectoryEntry& folder, const ParsedName& folde
     ParsedName reading = FilenameParser::parse(file.fileName(), ParseDepth::Full, FolderYear::given);
     titledByItsFolder(reading, folders);
     const QString title = Media::sortKey(reading.title);
-    const bool ownFolder = std::any_of(folders.cbegin(), folders.cend(), [&title](const FolderName& name) {
-        return name.reading.year && Media::sortKey(name.reading.title) == title;
-    });
+    const bool ownFolder = std::any_of(folders.cbegin(), folders.cend(),
+        [&title](const FolderName& name) { return name.reading.year && Media::sortKey(name.reading.title) == title; });
     const FolderYear folderYear = ownFolder ? FolderYear::given : FolderYear::none;
     if (!ownFolder) {
         reading = FilenameParser::parse(file.fileName(), ParseDepth::Full, folderYear);

@@ -26,8 +26,8 @@ void sortInEpisodeOrder(QList<ScannedFile>& files)
 
 // A release named "[Group] Title - 100" counts its episodes across the whole show: its number is
 // the episode, never a season and an episode.
-void applyParse(ScannedFile& file, const ParsedName& parsed, const std::optional<FilenameParser::AbsoluteEpisode>& absolute,
-    std::optional<int> fallbackSeason)
+void applyParse(ScannedFile& file, const ParsedName& parsed,
+    const std::optional<FilenameParser::AbsoluteEpisode>& absolute, std::optional<int> fallbackSeason)
 {
     file.season = parsed.season ? parsed.season : fallbackSeason;
     file.episode = parsed.episode;
@@ -86,8 +86,9 @@ QStringList sharedEpisodeWarnings(const QString& root, const QList<ScannedMedia>
             bySlot[slotOf(file)].append(file);
         for (auto slot = bySlot.cbegin(); slot != bySlot.cend(); ++slot) {
             const QList<ScannedFile>& files = *slot;
-            if (files.size() < 2
-                || std::all_of(files.cbegin(), files.cend(), [](const ScannedFile& file) { return file.hasExplicitEpisode; }))
+            if (files.size() < 2 || std::all_of(files.cbegin(), files.cend(), [](const ScannedFile& file) {
+                    return file.hasExplicitEpisode;
+                }))
                 continue;
             QStringList names;
             for (const ScannedFile& file : files)
@@ -216,7 +217,8 @@ QList<ScannedMedia> LibraryScanner::looseShows(const QString& root, const QList<
         if (stopping())
             break;
         const ParsedName parsed = FilenameParser::parse(file.fileName());
-        const std::optional<FilenameParser::AbsoluteEpisode> absolute = FilenameParser::absoluteEpisode(file.fileName());
+        const std::optional<FilenameParser::AbsoluteEpisode> absolute
+            = FilenameParser::absoluteEpisode(file.fileName());
         applyParse(file, parsed, absolute, 1);
         // The number of "[Group] Title - 100" is the episode's, not the show's.
         const QString title = absolute ? absolute->title : parsed.title;
