@@ -212,8 +212,6 @@ struct FolderName
 {
     QString name;
     ParsedName reading;
-    /// Its name read as a film's own dated folder would be: empty for a disc or a part alone ("CD1").
-    QString titleAsFilmFolder;
 };
 
 /// What a folder's name says of its films; a year range ("2012-2015") is a collection's, no film's.
@@ -230,22 +228,22 @@ ParsedName folderReadingOf(const QString& name)
 /// The folders from the film's folder down to the file, outermost first.
 QList<FolderName> foldersOf(const DirectoryEntry& folder, const ParsedName& folderReading, const ScannedFile& file)
 {
-    const auto asFilmFolder = [](const QString& name) {
-        return FilenameParser::parse(name, ParseDepth::WithoutEpisodeFlags, FolderYear::given).title;
-    };
-    QList<FolderName> folders { { folder.name, folderReading, asFilmFolder(folder.name) } };
+    QList<FolderName> folders { { folder.name, folderReading } };
     for (const QString& name : innerFolders(folder, file))
-        folders.append({ name, folderReadingOf(name), asFilmFolder(name) });
+        folders.append({ name, folderReadingOf(name) });
     return folders;
 }
 
-// A name without a title of its own ("cd1.avi") takes its nearest folder's that names a film.
+// A name without a title of its own ("cd1.avi") takes that of its nearest folder that names a film,
+// past those named for a disc or a part alone ("CD1/", "Part 2/").
 void titledByItsFolder(ParsedName& reading, const QList<FolderName>& folders)
 {
     if (Text::characterCount(reading.title) >= 2)
         return;
     for (auto folder = folders.crbegin(); folder != folders.crend(); ++folder) {
-        if (Text::characterCount(folder->titleAsFilmFolder) >= 2 && Text::characterCount(folder->reading.title) >= 2) {
+        const QString asFilmFolder
+            = FilenameParser::parse(folder->name, ParseDepth::WithoutEpisodeFlags, FolderYear::given).title;
+        if (Text::characterCount(asFilmFolder) >= 2 && Text::characterCount(folder->reading.title) >= 2) {
             reading.title = folder->reading.title;
             if (!reading.year)
                 reading.year = folder->reading.year;
@@ -267,13 +265,16 @@ ParsedName readingInFolder(const DirectoryEntry& folder, const ParsedName& folde
     const bool ownFolder = std::any_of(folders.cbegin(), folders.cend(),
         [&title](const FolderName& name) { return name.reading.year && Media::sortKey(name.reading.title) == title; });
     const FolderYear folderYear = ownFolder ? FolderYear::given : FolderYear::none;
-    if (!ownFolder) {
+    // Read outside a film's own folder, only a part word may read otherwise.
+    if (!ownFolder && reading.part) {
         reading = FilenameParser::parse(file.fileName(), ParseDepth::Full, folderYear);
         titledByItsFolder(reading, folders);
     }
     for (qsizetype index = 1; index < folders.size(); ++index) {
-        if (const std::optional<int> part
-            = FilenameParser::parse(folders.at(index).name, ParseDepth::WithoutEpisodeFlags, folderYear).part)
+        const FolderName& inner = folders.at(index);
+        if (const std::optional<int> part = ownFolder
+                ? FilenameParser::parse(inner.name, ParseDepth::WithoutEpisodeFlags, folderYear).part
+                : inner.reading.part)
             reading.part = part;
     }
     return reading;
