@@ -162,6 +162,28 @@ ParsedName looseReading(const QString& name)
     return reading;
 }
 
+/// A title for each release of one film lying in the film folder whose parts name two or more, by the
+/// path of its first file in listing order. The files those titles hold.
+QSet<QString> addReleaseTitles(const QList<FilmFile>& group, QHash<QString, ScannedMedia>& films)
+{
+    QSet<QString> inParts;
+    for (const ReleaseParts& release : partReleases(group)) {
+        const QList<ScannedFile> parts = partFiles(release);
+        if (parts.size() < 2)
+            continue;
+        QSet<QString> urls;
+        for (const ScannedFile& part : parts)
+            urls.insert(part.url);
+        inParts += urls;
+        const FilmFile& first = *std::find_if(
+            group.cbegin(), group.cend(), [&urls](const FilmFile& film) { return urls.contains(film.file.url); });
+        films.insert(first.file.url,
+            { MediaKind::movie, largestOf(parts).url, first.reading.title, first.reading.year, parts,
+                first.reading.tags });
+    }
+    return inParts;
+}
+
 // Each file lying in the film folder is a title of its own, but the parts of one release of a film
 // are one: the films by the path of the first of their files. A whole encode beside the parts, another
 // release's parts, or another copy of a part, stays a title of its own.
@@ -176,21 +198,7 @@ QHash<QString, ScannedMedia> looseMovies(const QList<FilmFile>& loose)
     QHash<QString, ScannedMedia> films;
     for (const QString& key : std::as_const(groups.keys)) {
         const QList<FilmFile>& group = groups.files.value(key);
-        QSet<QString> inParts;
-        for (const ReleaseParts& release : partReleases(group)) {
-            const QList<ScannedFile> parts = partFiles(release);
-            if (parts.size() < 2)
-                continue;
-            QSet<QString> urls;
-            for (const ScannedFile& part : parts)
-                urls.insert(part.url);
-            inParts += urls;
-            const FilmFile& first = *std::find_if(
-                group.cbegin(), group.cend(), [&urls](const FilmFile& film) { return urls.contains(film.file.url); });
-            films.insert(first.file.url,
-                { MediaKind::movie, largestOf(parts).url, first.reading.title, first.reading.year, parts,
-                    first.reading.tags });
-        }
+        const QSet<QString> inParts = addReleaseTitles(group, films);
         for (const FilmFile& film : group) {
             if (!inParts.contains(film.file.url))
                 films.insert(film.file.url, filmOf(film));
