@@ -339,9 +339,21 @@ bool useAlternateTitles(QList<FilmFile>& candidates)
     return alternateMode;
 }
 
+/// Whether a film lies in a folder of its own inside the film folder, one whose name reads as the
+/// film's title ("Trilogie/Jean de Florette (1986)/cd1.avi"): that nearer folder names the film.
+bool inItsOwnInnerFolder(const FilmFolder& folder, const FilmFile& film)
+{
+    const QString title = Media::sortKey(film.reading.title);
+    if (title == Media::sortKey(folder.reading.title))
+        return false;
+    const QStringList inner = innerFolders(folder.entry, film.file);
+    return std::any_of(inner.cbegin(), inner.cend(),
+        [&title](const QString& name) { return Media::sortKey(folderReadingOf(name).title) == title; });
+}
+
 /// One film per group, in the order the groups came, keyed by its largest file; a folder of one
-/// film is that film, keyed by the folder, named after it when its name gives a title. Every file
-/// a film leaves out is named in `warnings`.
+/// film is that film, keyed by the folder, named after it when its name gives a title and no folder
+/// nearer the files named them. Every file a film leaves out is named in `warnings`.
 QList<ScannedMedia> filmsOfGroups(
     const FilmFolder& folder, const FilmGroups& groups, bool alternateMode, QStringList& warnings)
 {
@@ -356,7 +368,8 @@ QList<ScannedMedia> filmsOfGroups(
             reading.year ? reading.year : folderReading.year, files.kept, reading.tags };
         if (groups.keys.size() == 1) {
             film.libraryKey = folder.entry.path;
-            if (!alternateMode && !folder.collection && Text::characterCount(folderReading.title) >= 2)
+            if (!alternateMode && !folder.collection && Text::characterCount(folderReading.title) >= 2
+                && !inItsOwnInnerFolder(folder, group.first()))
                 film.title = folderReading.title;
             film.year = folderReading.year ? folderReading.year : reading.year;
             if (film.tags.isEmpty())
