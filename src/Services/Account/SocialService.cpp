@@ -113,7 +113,7 @@ void SocialService::followAccount()
         return;
     m_followedUser = user;
     setProfile(cachedProfile());
-    setFriends({});
+    forgetFriends();
     setFriendFavorites({});
     (void)refresh();
 }
@@ -126,7 +126,7 @@ bool SocialService::isCurrent(const AccountAccess& access) const
 void SocialService::forgetAccount()
 {
     setProfile(std::nullopt);
-    setFriends({});
+    forgetFriends();
     setFriendFavorites({});
     cache(std::nullopt);
 }
@@ -173,10 +173,10 @@ QCoro::Task<SocialService::Failure> SocialService::refreshing(AccountAccess acce
     if (!self || !isCurrent(access))
         co_return std::nullopt;
     if (!own)
-        co_return own.error().description();
+        co_return friendsNotRead(own.error().description());
     publishProfile(*own);
     if (!m_profile) {
-        setFriends({});
+        setFriendsRead({});
         co_return std::nullopt;
     }
     auto announcing = announceVersion(access);
