@@ -161,8 +161,12 @@ QCoro::Task<> SocialService::refresh()
         forgetAccount();
         co_return;
     }
+    QPointer<SocialService> self(this);
     auto working = work([this](AccountAccess access) { return refreshing(std::move(access)); });
-    co_await working;
+    const bool refreshed = co_await working;
+    // Whatever stopped it, the account's own profile or its session, the friend list was not read.
+    if (!refreshed && self && m_lastError)
+        (void)friendsNotRead(*m_lastError);
 }
 
 QCoro::Task<SocialService::Failure> SocialService::refreshing(AccountAccess access)
@@ -173,7 +177,7 @@ QCoro::Task<SocialService::Failure> SocialService::refreshing(AccountAccess acce
     if (!self || !isCurrent(access))
         co_return std::nullopt;
     if (!own)
-        co_return friendsNotRead(own.error().description());
+        co_return own.error().description();
     publishProfile(*own);
     if (!m_profile) {
         setFriendsRead({});

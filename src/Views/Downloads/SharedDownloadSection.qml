@@ -42,6 +42,7 @@ Column {
         Text {
             objectName: "sharedCount"
             anchors.verticalCenter: parent.verticalCenter
+            visible: sharedSection.model.count > 0
             text: sharedSection.model.count
             textFormat: Text.PlainText
             font: Fonts.system(10.5, Font.DemiBold)
