@@ -44,9 +44,12 @@ UPDATE vimbo_shared_downloads s SET state = CASE WHEN state = 'pending' THEN 'de
 WHERE state IN ('pending', 'accepted', 'running')
     AND NOT (EXISTS (SELECT 1 FROM vimbo_friends f WHERE f.user_id = s.host_id AND f.friend_id = s.guest_id)
         AND EXISTS (SELECT 1 FROM vimbo_friends f WHERE f.user_id = s.guest_id AND f.friend_id = s.host_id));
+-- The agreements both sides have left count for nobody: they end first.
 UPDATE vimbo_shared_downloads SET state = 'cancelled'
 WHERE state IN ('accepted', 'running') AND host_left AND guest_left;
--- Each side counts, as the cap's trigger does, the pair's rows it has not left, both ways together.
+-- Each side counts, as the cap's trigger does, the pair's rows it has not left, both ways together;
+-- past 100 it leaves those its reads come to last, and a row both sides have left ends. No side
+-- leaves a row it counts within its 100.
 WITH sides AS (
     SELECT id, host_id AS side, guest_id AS other, true AS hosting, starts_at FROM vimbo_shared_downloads
     WHERE state IN ('accepted', 'running') AND host_left IS NOT TRUE
