@@ -53,7 +53,8 @@ QString queried(const PgCluster& cluster, const QString& database, const QByteAr
 // time, and what its owner writes again every few seconds goes; seconds out of bounds become 0 and
 // a proposal's time ahead the present; an avatar past a thumbnail's bound is cleared, and of one
 // pair's agreements the 100 read first stay, while of another's, mostly left, only those both sides
-// left end, keeping neither side's progress; a favourite dated years ahead counts from the present.
+// left end, keeping neither side's progress, and a side past its 100 leaves those the other still
+// counts without ending them; a favourite dated years ahead counts from the present.
 TEST(BackendPolicies, AProjectMadeBeforeTheBoundsMigratesToTheFreshRules)
 {
     QString error;
@@ -108,6 +109,9 @@ TEST(BackendPolicies, AProjectMadeBeforeTheBoundsMigratesToTheFreshRules)
                 || count(*)
             FROM vimbo_shared_downloads WHERE host_id = '00000000-0000-4000-8000-0000000000f5'
             GROUP BY left(title, 5) UNION ALL
+        SELECT 'rive=' || string_agg(shares, ',' ORDER BY shares) FROM (SELECT state || ' ' || coalesce(host_left::text, '-')
+                || '/' || coalesce(guest_left::text, '-') || ' ' || min(title) || '..' || max(title) AS shares
+            FROM vimbo_shared_downloads WHERE title LIKE 'Rive %' GROUP BY state, host_left, guest_left) rive UNION ALL
         SELECT 'favourites since=' || string_agg(media_key || ':' || coalesce((favorite_since BETWEEN now() - interval '1 hour' AND now())::text, '-'), ','
                 ORDER BY media_key)
             FROM vimbo_user_data WHERE user_id = '00000000-0000-4000-8000-0000000000f5' UNION ALL
@@ -127,6 +131,8 @@ TEST(BackendPolicies, AProjectMadeBeforeTheBoundsMigratesToTheFreshRules)
              "avatars=foule:0,invite:65536", "pile=cancelled:5,running:100",
              "pile ended=Pile 001,Pile 002,Pile 003,Pile 004,Pile 005", "left by Délai=cancelled:-/-,100",
              "left by Hôte =running:0.5/0.25,20", "left by Vivan=running:0.5/0.25,30",
+             "rive=running -/false Rive 006..Rive 100,running -/true Rive 101..Rive 105,"
+             "running true/false Rive 001..Rive 005",
              "favourites since=film:2099:true,film:infini:true,film:oublie:-" })
         EXPECT_TRUE(left.contains(QString::fromUtf8(line))) << line << "\n" << left.toStdString();
 }
