@@ -31,10 +31,29 @@ CREATE TABLE vimbo_user_data (
     -- The user's own free texts have bounds no real one reaches; the program keeps to them.
     comment text CHECK (char_length(comment) <= 20000),
     updated_at timestamptz NOT NULL,
+    -- The server's moment the title became a favourite (vimbo_favorite_since), whatever is sent.
+    favorite_since timestamptz,
     PRIMARY KEY (user_id, media_key)
 );
 -- Friends read the favourites each account marked last (vimbo_friend_favorites).
-CREATE INDEX vimbo_user_data_favorites ON vimbo_user_data (user_id, updated_at DESC, media_key) WHERE favorite;
+CREATE INDEX vimbo_user_data_favorites ON vimbo_user_data (user_id, favorite_since DESC, media_key) WHERE favorite;
+
+-- Friends read the favourites marked last first: the moment is the server's, since a program's own
+-- date (2099, 'infinity') would put its favourites above every other friend's for good. A row sent
+-- again keeps its moment; a title marked anew takes the present.
+CREATE FUNCTION vimbo_favorite_since() RETURNS trigger
+LANGUAGE plpgsql SET search_path = public, pg_temp
+AS $$
+BEGIN
+    NEW.favorite_since := CASE
+        WHEN NOT NEW.favorite THEN NULL
+        WHEN TG_OP = 'UPDATE' AND OLD.favorite THEN OLD.favorite_since
+        ELSE clock_timestamp() END;
+    RETURN NEW;
+END
+$$;
+CREATE TRIGGER favorite_since BEFORE INSERT OR UPDATE ON vimbo_user_data
+    FOR EACH ROW EXECUTE FUNCTION vimbo_favorite_since();
 
 CREATE TABLE vimbo_collections (
     id text PRIMARY KEY,
@@ -370,6 +389,24 @@ $$;
 CREATE TRIGGER guard BEFORE UPDATE ON vimbo_shared_downloads
     FOR EACH ROW EXECUTE FUNCTION vimbo_shared_download_guard();
 
+-- A row that ends (declined, or cancelled by both departures or the friendship's end) keeps neither
+-- side's progress nor its last publication: each side still reads the row, but no longer what the
+-- other was doing when it ended. Named to fire after the guard (by name), which checks what the side
+-- itself sent.
+CREATE FUNCTION vimbo_ended_progress() RETURNS trigger
+LANGUAGE plpgsql SET search_path = public, pg_temp
+AS $$
+BEGIN
+    NEW.host_progress := NULL;
+    NEW.guest_progress := NULL;
+    NEW.host_seen_at := NULL;
+    NEW.guest_seen_at := NULL;
+    RETURN NEW;
+END
+$$;
+CREATE TRIGGER progress_forgotten BEFORE UPDATE ON vimbo_shared_downloads
+    FOR EACH ROW WHEN (NEW.state IN ('declined', 'cancelled')) EXECUTE FUNCTION vimbo_ended_progress();
+
 -- A proposal starts within eight days (the program offers seven): a start far ahead would stand
 -- above every other agreement once accepted. A host has at most 20 proposals waiting for one guest's
 -- answer, whatever became of the others (one left is over, see the guard): a friend cannot bury the
@@ -547,41 +584,46 @@ AS $$
     SELECT * FROM vimbo_profiles WHERE handle = pseudo
 $$;
 
--- The profiles of the accounts the caller has added, whatever their number: a read naming each of
--- them in its address grows past what a gateway takes. It reads as the caller, under the tables'
--- policies. Pinned first, then by handle.
-CREATE FUNCTION vimbo_friend_profiles() RETURNS SETOF vimbo_profiles
+-- The profiles of the accounts the caller has added whose ids lie between the page's bounds, both
+-- included, by id, 100 at most: a read naming each friend in its address grows past what a gateway
+-- takes, and one answering every friend at once past what a program reads (64 MiB, about a thousand
+-- avatars at their bound). A page of 100 stays below 40 MB whatever the profiles hold, an avatar's
+-- 65,536 bytes taking 6 each at worst in JSON (control characters). The program pages through the
+-- ids of its links. It reads as the caller, under the tables' policies.
+CREATE FUNCTION vimbo_friend_profiles(first_id uuid, last_id uuid) RETURNS SETOF vimbo_profiles
 LANGUAGE sql STABLE SET search_path = public, pg_temp
 AS $$
     SELECT p.* FROM vimbo_friends f JOIN vimbo_profiles p ON p.user_id = f.friend_id
-    WHERE f.user_id = (SELECT auth.uid())
-    ORDER BY f.pinned DESC, p.handle
+    WHERE f.user_id = (SELECT auth.uid()) AND f.friend_id BETWEEN first_id AND last_id
+    ORDER BY f.friend_id
+    LIMIT 100
 $$;
 
 -- The favourite titles of the caller's friends (the accounts it has added that added it back): the
 -- 40 each marked last, 400 in all, each friend's latest before anyone's next ones, so that no
 -- friend's favourites, however many, nor many friends, hide another's; past 400 friends, those who
--- marked one last come first, so that whoever marks a title is read. By handle, latest first.
+-- marked one last come first, so that whoever marks a title is read. When a title was marked is the
+-- server's moment (vimbo_favorite_since), never the friend's own date. By handle, latest first.
 CREATE FUNCTION vimbo_friend_favorites() RETURNS TABLE (handle text, display_name text, media_key text)
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp
 AS $$
     SELECT chosen.handle, chosen.display_name, chosen.media_key FROM (
-        SELECT p.handle, p.display_name, latest.media_key, latest.updated_at
+        SELECT p.handle, p.display_name, latest.media_key, latest.favorite_since
         FROM vimbo_friends f
         JOIN vimbo_profiles p ON p.user_id = f.friend_id
         CROSS JOIN LATERAL (
-            SELECT d.media_key, d.updated_at,
-                row_number() OVER (ORDER BY d.updated_at DESC, d.media_key) AS place
+            SELECT d.media_key, d.favorite_since,
+                row_number() OVER (ORDER BY d.favorite_since DESC, d.media_key) AS place
             FROM vimbo_user_data d
             WHERE d.user_id = f.friend_id AND d.favorite
-            ORDER BY d.updated_at DESC, d.media_key
+            ORDER BY d.favorite_since DESC, d.media_key
             LIMIT 40
         ) latest
         WHERE f.user_id = auth.uid() AND vimbo_are_friends(f.friend_id)
-        ORDER BY latest.place, latest.updated_at DESC, p.handle
+        ORDER BY latest.place, latest.favorite_since DESC, p.handle
         LIMIT 400
     ) chosen
-    ORDER BY chosen.handle, chosen.updated_at DESC, chosen.media_key
+    ORDER BY chosen.handle, chosen.favorite_since DESC, chosen.media_key
 $$;
 
 -- A session by its code, for any signed-in account: the code is the invitation.
@@ -699,7 +741,8 @@ GRANT SELECT ON vimbo_releases TO anon, authenticated;
 -- program calls the next six.
 GRANT EXECUTE ON FUNCTION vimbo_are_friends(uuid), vimbo_is_session_member(text), vimbo_turn(uuid, timestamptz)
     TO authenticated;
-GRANT EXECUTE ON FUNCTION vimbo_profil(text), vimbo_friend_profiles(), vimbo_friend_favorites(), vimbo_seance(text),
+GRANT EXECUTE ON FUNCTION vimbo_profil(text), vimbo_friend_profiles(uuid, uuid), vimbo_friend_favorites(),
+    vimbo_seance(text),
     vimbo_agreed_shared_downloads(), vimbo_waiting_shared_downloads() TO authenticated;
 -- Addresses go to the handle sign-in function alone. vimbo_reserved_handles and the trigger
 -- functions are granted to nobody.

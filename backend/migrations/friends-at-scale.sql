@@ -1,23 +1,28 @@
 -- For a project made before the friends' reads held at any number of friends (run the migrations
 -- before it first, in the order backend/README.md gives them). Run it once, as schema.sql is run
 -- (psql "$DATABASE_URL" -v ON_ERROR_STOP=1 -f migrations/friends-at-scale.sql); it may run again.
--- - The programs read their friends' profiles through vimbo_friend_profiles: a read naming every
---   friend in its address grew past what a gateway takes.
--- - An avatar is a thumbnail: 65,536 characters at most, where programs wrote a few thousand. A
+-- - The programs read their friends' profiles through vimbo_friend_profiles, by pages of 100 between
+--   two ids: a read naming every friend in its address grew past what a gateway takes, and one
+--   answering every friend at once past what a program reads.
+-- - An avatar is a thumbnail: 65,536 bytes at most, where programs wrote a few thousand. A
 --   larger one, which no program of ours wrote nor shows, is cleared (the count goes to the notices)
 --   and its owner sets one again from the program.
 -- - A friendship that ends cancels the agreements between the two as it declines what waited; what
 --   is still to come between accounts that are no longer friends both ways ends now in the same way.
--- - Each side reads at most 100 agreements under way with one other account: of a pair's, the 100
---   its reads come to first (those due, then the latest to start) stay and the others end.
--- - Past 400 friends with favourites, those who marked one last are read first; past 50 hosts with
---   proposals, those read first change every hour.
+-- - Each side reads at most 100 agreements under way with one other account, counting those it has
+--   not left: the rows both sides have left end first (nobody reads them); then, of the rows a side
+--   has not left with one other account, the 100 its reads come to first (those due, then the latest
+--   to start) stay, and that side leaves the others, which end once both sides have left them.
+-- - A row that ends keeps neither side's progress: the other side no longer reads it afterwards.
+-- - Past 400 friends with favourites, those who marked one last are read first, by the server's
+--   moment of the marking (a favourite marked before this migration counts from its own date, the
+--   present at the latest); past 50 hosts with proposals, those read first change every hour.
 
 BEGIN;
 
 -- Nothing past a bound slips in between the updates below and the checks and rules that follow
 -- them, and no friendship ends between the agreements ended here and the new trigger.
-LOCK TABLE vimbo_profiles, vimbo_friends, vimbo_shared_downloads IN ACCESS EXCLUSIVE MODE;
+LOCK TABLE vimbo_profiles, vimbo_friends, vimbo_shared_downloads, vimbo_user_data IN ACCESS EXCLUSIVE MODE;
 
 DO $$
 DECLARE
@@ -26,7 +31,7 @@ BEGIN
     UPDATE vimbo_profiles SET avatar = NULL WHERE octet_length(avatar) > 65536;
     GET DIAGNOSTICS cleared = ROW_COUNT;
     IF cleared > 0 THEN
-        RAISE NOTICE 'vimbo_profiles : % avatar(s) de plus de 65 536 caractères effacé(s)', cleared;
+        RAISE NOTICE 'vimbo_profiles : % avatar(s) de plus de 65 536 octets effacé(s)', cleared;
     END IF;
 END
 $$;
@@ -39,12 +44,57 @@ UPDATE vimbo_shared_downloads s SET state = CASE WHEN state = 'pending' THEN 'de
 WHERE state IN ('pending', 'accepted', 'running')
     AND NOT (EXISTS (SELECT 1 FROM vimbo_friends f WHERE f.user_id = s.host_id AND f.friend_id = s.guest_id)
         AND EXISTS (SELECT 1 FROM vimbo_friends f WHERE f.user_id = s.guest_id AND f.friend_id = s.host_id));
+-- The agreements both sides have left count for nobody: they end first.
 UPDATE vimbo_shared_downloads SET state = 'cancelled'
-WHERE id IN (SELECT id FROM (SELECT id, row_number() OVER (
-            PARTITION BY least(host_id, guest_id), greatest(host_id, guest_id)
-            ORDER BY starts_at BETWEEN now() - interval '12 hours' AND now() DESC, starts_at DESC, id DESC) AS place
-        FROM vimbo_shared_downloads WHERE state IN ('accepted', 'running')) agreed
-    WHERE place > 100);
+WHERE state IN ('accepted', 'running') AND host_left AND guest_left;
+-- Each side counts, as the cap's trigger does, the pair's rows it has not left, both ways together;
+-- past 100 it leaves those its reads come to last, and a row both sides have left ends. No side
+-- leaves a row it counts within its 100.
+WITH sides AS (
+    SELECT id, host_id AS side, guest_id AS other, true AS hosting, starts_at FROM vimbo_shared_downloads
+    WHERE state IN ('accepted', 'running') AND host_left IS NOT TRUE
+    UNION ALL
+    SELECT id, guest_id, host_id, false, starts_at FROM vimbo_shared_downloads
+    WHERE state IN ('accepted', 'running') AND guest_left IS NOT TRUE
+), past AS (
+    SELECT id, bool_or(hosting) AS host_past, bool_or(NOT hosting) AS guest_past FROM (
+        SELECT id, hosting, row_number() OVER (PARTITION BY side, other
+                ORDER BY starts_at BETWEEN now() - interval '12 hours' AND now() DESC, starts_at DESC, id DESC) AS place
+        FROM sides) ranked
+    WHERE place > 100
+    GROUP BY id
+)
+UPDATE vimbo_shared_downloads s
+SET host_left = CASE WHEN past.host_past THEN true ELSE s.host_left END,
+    guest_left = CASE WHEN past.guest_past THEN true ELSE s.guest_left END,
+    state = CASE WHEN (past.host_past OR s.host_left IS TRUE) AND (past.guest_past OR s.guest_left IS TRUE)
+        THEN 'cancelled' ELSE s.state END
+FROM past WHERE past.id = s.id;
+UPDATE vimbo_shared_downloads
+SET host_progress = NULL, guest_progress = NULL, host_seen_at = NULL, guest_seen_at = NULL
+WHERE state IN ('declined', 'cancelled')
+    AND num_nonnulls(host_progress, guest_progress, host_seen_at, guest_seen_at) > 0;
+
+-- A favourite marked before now counts from its own date, the present at the latest.
+ALTER TABLE vimbo_user_data ADD COLUMN IF NOT EXISTS favorite_since timestamptz;
+UPDATE vimbo_user_data SET favorite_since = greatest(least(updated_at, now()), '1970-01-01 00:00:00+00')
+WHERE favorite AND favorite_since IS NULL;
+DROP INDEX IF EXISTS vimbo_user_data_favorites;
+CREATE INDEX vimbo_user_data_favorites ON vimbo_user_data (user_id, favorite_since DESC, media_key) WHERE favorite;
+CREATE OR REPLACE FUNCTION vimbo_favorite_since() RETURNS trigger
+LANGUAGE plpgsql SET search_path = public, pg_temp
+AS $$
+BEGIN
+    NEW.favorite_since := CASE
+        WHEN NOT NEW.favorite THEN NULL
+        WHEN TG_OP = 'UPDATE' AND OLD.favorite THEN OLD.favorite_since
+        ELSE clock_timestamp() END;
+    RETURN NEW;
+END
+$$;
+DROP TRIGGER IF EXISTS favorite_since ON vimbo_user_data;
+CREATE TRIGGER favorite_since BEFORE INSERT OR UPDATE ON vimbo_user_data
+    FOR EACH ROW EXECUTE FUNCTION vimbo_favorite_since();
 
 CREATE OR REPLACE FUNCTION vimbo_shared_download_guard() RETURNS trigger
 LANGUAGE plpgsql SET search_path = public, pg_temp
@@ -108,6 +158,18 @@ BEGIN
 END
 $$;
 
+CREATE OR REPLACE FUNCTION vimbo_ended_progress() RETURNS trigger
+LANGUAGE plpgsql SET search_path = public, pg_temp
+AS $$
+BEGIN
+    NEW.host_progress := NULL;
+    NEW.guest_progress := NULL;
+    NEW.host_seen_at := NULL;
+    NEW.guest_seen_at := NULL;
+    RETURN NEW;
+END
+$$;
+
 CREATE OR REPLACE FUNCTION vimbo_live_agreement_cap() RETURNS trigger
 LANGUAGE plpgsql SET search_path = public, pg_temp
 AS $$
@@ -134,10 +196,14 @@ BEGIN
 END
 $$;
 -- A trigger function runs for nobody: the hosted defaults granted it to every role.
-REVOKE ALL ON FUNCTION vimbo_live_agreement_cap() FROM PUBLIC, anon, authenticated, service_role;
+REVOKE ALL ON FUNCTION vimbo_live_agreement_cap(), vimbo_favorite_since(), vimbo_ended_progress()
+    FROM PUBLIC, anon, authenticated, service_role;
 DROP TRIGGER IF EXISTS live_agreements ON vimbo_shared_downloads;
 CREATE TRIGGER live_agreements BEFORE INSERT OR UPDATE OF state ON vimbo_shared_downloads
     FOR EACH ROW EXECUTE FUNCTION vimbo_live_agreement_cap();
+DROP TRIGGER IF EXISTS progress_forgotten ON vimbo_shared_downloads;
+CREATE TRIGGER progress_forgotten BEFORE UPDATE ON vimbo_shared_downloads
+    FOR EACH ROW WHEN (NEW.state IN ('declined', 'cancelled')) EXECUTE FUNCTION vimbo_ended_progress();
 
 CREATE OR REPLACE FUNCTION vimbo_friendship_ended() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp
@@ -174,38 +240,41 @@ AS $$
     ORDER BY (chosen.waiting).created_at DESC, (chosen.waiting).id DESC
 $$;
 
-CREATE OR REPLACE FUNCTION vimbo_friend_profiles() RETURNS SETOF vimbo_profiles
+-- Every friend's profile at once, as an earlier form of this migration made it, passes 64 MiB.
+DROP FUNCTION IF EXISTS vimbo_friend_profiles();
+CREATE OR REPLACE FUNCTION vimbo_friend_profiles(first_id uuid, last_id uuid) RETURNS SETOF vimbo_profiles
 LANGUAGE sql STABLE SET search_path = public, pg_temp
 AS $$
     SELECT p.* FROM vimbo_friends f JOIN vimbo_profiles p ON p.user_id = f.friend_id
-    WHERE f.user_id = (SELECT auth.uid())
-    ORDER BY f.pinned DESC, p.handle
+    WHERE f.user_id = (SELECT auth.uid()) AND f.friend_id BETWEEN first_id AND last_id
+    ORDER BY f.friend_id
+    LIMIT 100
 $$;
 -- A new function is everyone's under the hosted defaults: a signed-in account's alone.
-REVOKE ALL ON FUNCTION vimbo_turn(uuid, timestamptz), vimbo_friend_profiles()
+REVOKE ALL ON FUNCTION vimbo_turn(uuid, timestamptz), vimbo_friend_profiles(uuid, uuid)
     FROM PUBLIC, anon, authenticated, service_role;
-GRANT EXECUTE ON FUNCTION vimbo_turn(uuid, timestamptz), vimbo_friend_profiles() TO authenticated;
+GRANT EXECUTE ON FUNCTION vimbo_turn(uuid, timestamptz), vimbo_friend_profiles(uuid, uuid) TO authenticated;
 
 CREATE OR REPLACE FUNCTION vimbo_friend_favorites() RETURNS TABLE (handle text, display_name text, media_key text)
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp
 AS $$
     SELECT chosen.handle, chosen.display_name, chosen.media_key FROM (
-        SELECT p.handle, p.display_name, latest.media_key, latest.updated_at
+        SELECT p.handle, p.display_name, latest.media_key, latest.favorite_since
         FROM vimbo_friends f
         JOIN vimbo_profiles p ON p.user_id = f.friend_id
         CROSS JOIN LATERAL (
-            SELECT d.media_key, d.updated_at,
-                row_number() OVER (ORDER BY d.updated_at DESC, d.media_key) AS place
+            SELECT d.media_key, d.favorite_since,
+                row_number() OVER (ORDER BY d.favorite_since DESC, d.media_key) AS place
             FROM vimbo_user_data d
             WHERE d.user_id = f.friend_id AND d.favorite
-            ORDER BY d.updated_at DESC, d.media_key
+            ORDER BY d.favorite_since DESC, d.media_key
             LIMIT 40
         ) latest
         WHERE f.user_id = auth.uid() AND vimbo_are_friends(f.friend_id)
-        ORDER BY latest.place, latest.updated_at DESC, p.handle
+        ORDER BY latest.place, latest.favorite_since DESC, p.handle
         LIMIT 400
     ) chosen
-    ORDER BY chosen.handle, chosen.updated_at DESC, chosen.media_key
+    ORDER BY chosen.handle, chosen.favorite_since DESC, chosen.media_key
 $$;
 
 COMMIT;

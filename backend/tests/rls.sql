@@ -8,7 +8,7 @@
 
 BEGIN;
 CREATE EXTENSION IF NOT EXISTS pgtap;
-SELECT plan(397);
+SELECT plan(407);
 
 CREATE SCHEMA tests;
 GRANT USAGE ON SCHEMA tests TO PUBLIC;
@@ -288,6 +288,31 @@ UPDATE vimbo_activity SET is_public = true;
 SELECT tests.act_as(:C);
 SELECT is((SELECT count(*) FROM vimbo_activity)::int, 0, 'a stranger does not');
 SELECT is((SELECT count(*) FROM vimbo_friend_favorites())::int, 0, 'nor the friend''s favourites');
+-- When a title became a favourite is the server's moment, which friends' reads go by: a program's
+-- own, sent with the row, counts for nothing; the row sent again keeps it; a title marked anew takes
+-- the present.
+SELECT tests.act_as(:B);
+INSERT INTO vimbo_user_data (user_id, media_key, favorite, updated_at, favorite_since)
+    VALUES (:B, 'film:8', true, 'infinity', 'infinity');
+SELECT tests.admin();
+CREATE TABLE tests.marked AS SELECT favorite_since AS first FROM vimbo_user_data WHERE media_key = 'film:8';
+SELECT ok((SELECT first <= clock_timestamp() FROM tests.marked),
+    'a favourite dated ''infinity'' by its program is dated by the server');
+SELECT tests.act_as(:B);
+INSERT INTO vimbo_user_data (user_id, media_key, favorite, updated_at, favorite_since)
+    VALUES (:B, 'film:8', true, 'infinity', '2099-12-31 00:00:00+00')
+    ON CONFLICT (user_id, media_key) DO UPDATE
+    SET favorite = EXCLUDED.favorite, updated_at = EXCLUDED.updated_at, favorite_since = EXCLUDED.favorite_since;
+SELECT tests.admin();
+SELECT is((SELECT favorite_since FROM vimbo_user_data WHERE media_key = 'film:8'), (SELECT first FROM tests.marked),
+    'sent again, it keeps its moment');
+SELECT tests.act_as(:B);
+UPDATE vimbo_user_data SET favorite = false WHERE media_key = 'film:8';
+UPDATE vimbo_user_data SET favorite = true WHERE media_key = 'film:8';
+SELECT tests.admin();
+SELECT cmp_ok((SELECT favorite_since FROM vimbo_user_data WHERE media_key = 'film:8'), '>',
+    (SELECT first FROM tests.marked), 'marked anew, it takes the present');
+DELETE FROM vimbo_user_data WHERE media_key = 'film:8';
 
 -- Watching together: the host's row, read by guests through vimbo_seance.
 SELECT tests.act_as(:A);
@@ -366,6 +391,9 @@ SELECT lives_ok($$UPDATE vimbo_shared_downloads SET host_left = true$$, 'the hos
 SELECT tests.act_as(:B);
 SELECT lives_ok($$UPDATE vimbo_shared_downloads SET guest_left = true, state = 'cancelled'$$,
     'the guest leaves second and cancels');
+SELECT is((SELECT num_nonnulls(host_progress, guest_progress, host_seen_at, guest_seen_at)
+        FROM vimbo_shared_downloads WHERE id = '5d000000-0000-4000-8000-000000000001'), 0,
+    'which keeps neither side''s progress');
 SELECT throws_ok($$UPDATE vimbo_shared_downloads SET guest_progress = 1$$, '42501', NULL,
     'a cancelled shared download is over');
 
@@ -551,6 +579,23 @@ SELECT is(tests.agreed(:F, prefix) || ' | ' || tests.agreed(:E, prefix), ' | ',
     prefix || ': then neither reads any') FROM tests.endings ORDER BY prefix;
 SELECT is((SELECT string_agg(DISTINCT state, ',') FROM vimbo_shared_downloads WHERE starts_with(title, prefix)),
     'cancelled', prefix || ': each ended cancelled') FROM tests.endings ORDER BY prefix;
+-- What `who` reads of the rows starting with `prefix`, straight from the table.
+CREATE FUNCTION tests.progress_read(who uuid, prefix text) RETURNS text LANGUAGE plpgsql AS $$
+DECLARE
+    seen text;
+BEGIN
+    PERFORM tests.act_as(who);
+    SELECT count(*) || ' rows, ' || count(*) FILTER (
+            WHERE num_nonnulls(host_progress, guest_progress, host_seen_at, guest_seen_at) > 0) || ' with progress'
+    INTO seen FROM vimbo_shared_downloads WHERE starts_with(title, prefix);
+    PERFORM tests.admin();
+    RETURN seen;
+END
+$$;
+SELECT is(tests.progress_read(who, prefix), '3 rows, 0 with progress',
+    format('%s: %s reads the rows ended, without the progress either side had', prefix,
+        CASE WHEN who = :E THEN 'the host' ELSE 'the guest' END))
+FROM tests.endings CROSS JOIN (VALUES (:E::uuid), (:F::uuid)) w(who) ORDER BY prefix, who;
 SELECT throws_ok(format('SELECT tests.progress(%L, %L)', who, prefix || ' lancé'), '42501', 'partage : terminé',
     format('%s: %s writes no more progress', prefix, CASE WHEN who = :E THEN 'the host' ELSE 'the guest' END))
 FROM tests.endings CROSS JOIN (VALUES (:E::uuid), (:F::uuid)) w(who) ORDER BY prefix, who;
@@ -783,7 +828,7 @@ INSERT INTO vimbo_profiles (user_id, handle) SELECT tests.account(n), 'ami' || l
 INSERT INTO vimbo_friends (user_id, friend_id) SELECT :D, other FROM unnest(ARRAY[:A, :B]::uuid[]) other;
 INSERT INTO vimbo_friends (user_id, friend_id) SELECT other, :D FROM unnest(ARRAY[:A, :B]::uuid[]) other;
 INSERT INTO vimbo_user_data (user_id, media_key, favorite, updated_at)
-    SELECT :A, 'film:' || n, true, now() - n * interval '1 second' FROM generate_series(1, 1001) n;
+    SELECT :A, 'film:' || n, true, now() - n * interval '1 second' FROM generate_series(1001, 1, -1) n;
 SELECT tests.act_as(:D);
 SELECT is((SELECT count(*) FROM (SELECT handle FROM vimbo_friend_favorites() LIMIT 1000) firsts
         WHERE handle = 'bob')::int, 1,
@@ -801,9 +846,10 @@ SELECT is((SELECT count(*) || ' in all, ' || count(DISTINCT handle) || ' friends
         FROM vimbo_friend_favorites()), '400 in all, 14 friends',
     'fourteen friends'' favourites hold 400 rows, every friend''s among them');
 
--- A thousand friends more, both ways, each with one favourite marked an hour ago. D reads the
--- profiles of all the accounts it added in one call, whatever their number, a pinned one first; past
--- 400 friends with favourites, the one that marked a title last is read, whatever its handle.
+-- A thousand friends more, both ways, each with one favourite its program dated 2099 or 'infinity'.
+-- D reads the profiles of all the accounts it added by pages between two ids, 100 at most each,
+-- whatever their number and their avatars; past 400 friends with favourites, the one that marked a
+-- title last is read, whatever its handle and the others' dates.
 SELECT tests.admin();
 CREATE FUNCTION tests.crowd(n integer) RETURNS uuid LANGUAGE sql AS $$
     SELECT ('00000000-0000-4000-8000-' || lpad(to_hex(3145728 + n), 12, '0'))::uuid
@@ -815,19 +861,43 @@ INSERT INTO vimbo_friends (user_id, friend_id)
     UNION ALL SELECT tests.crowd(n), :D FROM generate_series(1, 1000) n;
 INSERT INTO vimbo_friends (user_id, friend_id, pinned) VALUES (:D, :C, true);
 INSERT INTO vimbo_user_data (user_id, media_key, favorite, updated_at)
-    SELECT tests.crowd(n), 'film:' || n, true, now() - interval '1 hour' FROM generate_series(1, 1000) n;
-UPDATE vimbo_user_data SET updated_at = now() WHERE user_id = tests.crowd(1000);
+    SELECT tests.crowd(n), 'film:' || n, true, CASE WHEN n % 2 = 0 THEN '2099-12-31 00:00:00+00' ELSE 'infinity' END::timestamptz
+    FROM generate_series(1, 1000) n;
+INSERT INTO vimbo_user_data (user_id, media_key, favorite, updated_at)
+    VALUES (tests.crowd(1000), 'film:marque', true, now());
+-- Every page of 100 of D's links, by id, as the program asks for them.
+CREATE FUNCTION tests.pages(who uuid) RETURNS TABLE (first_id uuid, last_id uuid) LANGUAGE sql AS $$
+    SELECT (array_agg(friend_id ORDER BY friend_id))[1], (array_agg(friend_id ORDER BY friend_id DESC))[1] FROM (
+        SELECT friend_id, (row_number() OVER (ORDER BY friend_id) - 1) / 100 AS page FROM vimbo_friends
+        WHERE user_id = who) paged
+    GROUP BY page
+$$;
+CREATE TABLE tests.d_pages AS SELECT * FROM tests.pages(:D);
+GRANT SELECT ON tests.d_pages TO authenticated;
 SELECT tests.act_as(:D);
-SELECT is((SELECT count(*) || ' profiles, ' || count(DISTINCT user_id) || ' accounts' FROM vimbo_friend_profiles()),
-    '1015 profiles, 1015 accounts', 'D reads its 1,015 friends'' profiles in one call');
-SELECT results_eq($$SELECT handle FROM vimbo_friend_profiles() LIMIT 2$$, $$VALUES ('carol'), ('alice')$$,
-    'the pinned one first, then by handle');
-SELECT is((SELECT count(*) FROM vimbo_friend_favorites() WHERE handle = 'foule1000')::int, 1,
-    'past 400 friends with favourites, the one that marked a title last is read');
+SELECT is((SELECT count(*) || ' pages, ' || sum(n) || ' profiles, ' || max(n) || ' at most each' FROM (
+        SELECT (SELECT count(*) FROM vimbo_friend_profiles(first_id, last_id)) n FROM tests.d_pages) read),
+    '11 pages, 1015 profiles, 100 at most each', 'D reads its 1,015 friends'' profiles in 11 pages');
+SELECT is((SELECT count(DISTINCT user_id) FROM tests.d_pages, vimbo_friend_profiles(first_id, last_id))::int, 1015,
+    'each friend once');
+SELECT is((SELECT count(*) FROM vimbo_friend_profiles('00000000-0000-0000-0000-000000000000',
+        'ffffffff-ffff-ffff-ffff-ffffffffffff'))::int, 100, 'a page whose bounds hold every friend holds 100');
+SELECT is((SELECT count(*) FROM vimbo_friend_favorites() WHERE handle = 'foule1000' AND media_key = 'film:marque')::int,
+    1, 'past 400 friends whose favourites are dated 2099 and ''infinity'', the one that marks a title now is read');
+SELECT tests.admin();
+UPDATE vimbo_profiles SET avatar = repeat(chr(1), 65536), display_name = repeat(chr(2), 60),
+    app_version = repeat(chr(3), 40)
+WHERE user_id IN (SELECT friend_id FROM vimbo_friends WHERE user_id = :D ORDER BY friend_id LIMIT 100);
+SELECT tests.act_as(:D);
+SELECT cmp_ok((SELECT octet_length((SELECT coalesce(json_agg(r), '[]') FROM vimbo_friend_profiles(first_id, last_id)
+        r)::text) FROM tests.d_pages ORDER BY first_id LIMIT 1), '<', 64 * 1024 * 1024,
+    'a page of profiles whose every text is at its bound, of characters JSON writes in 6 bytes, holds in 64 MiB');
 SELECT tests.act_as(:C);
-SELECT is(ARRAY(SELECT handle FROM vimbo_friend_profiles()), ARRAY['bob'], 'C reads only the profiles it added');
+SELECT is(ARRAY(SELECT handle FROM vimbo_friend_profiles('00000000-0000-0000-0000-000000000000',
+        'ffffffff-ffff-ffff-ffff-ffffffffffff')), ARRAY['bob'], 'C reads only the profiles it added');
 SELECT tests.act_as(NULL);
-SELECT throws_ok($$SELECT count(*) FROM vimbo_friend_profiles()$$, '42501', NULL, 'anon reads none');
+SELECT throws_ok($$SELECT count(*) FROM vimbo_friend_profiles('00000000-0000-0000-0000-000000000000',
+    'ffffffff-ffff-ffff-ffff-ffffffffffff')$$, '42501', NULL, 'anon reads none');
 SELECT tests.admin();
 DELETE FROM vimbo_friends WHERE user_id = :D AND friend_id = :C;
 

@@ -52,7 +52,9 @@ QString queried(const PgCluster& cluster, const QString& database, const QByteAr
 // cancels what they agreed; an unreadable moment is cleared, an agreed start becomes its proposal's
 // time, and what its owner writes again every few seconds goes; seconds out of bounds become 0 and
 // a proposal's time ahead the present; an avatar past a thumbnail's bound is cleared, and of one
-// pair's agreements the 100 read first stay.
+// pair's agreements the 100 read first stay, while of another's, mostly left, only those both sides
+// left end, keeping neither side's progress, and a side past its 100 leaves those the other still
+// counts without ending them; a favourite dated years ahead counts from the present.
 TEST(BackendPolicies, AProjectMadeBeforeTheBoundsMigratesToTheFreshRules)
 {
     QString error;
@@ -102,6 +104,17 @@ TEST(BackendPolicies, AProjectMadeBeforeTheBoundsMigratesToTheFreshRules)
             FROM vimbo_shared_downloads WHERE title LIKE 'Pile %' GROUP BY state) pile UNION ALL
         SELECT 'pile ended=' || string_agg(title, ',' ORDER BY title) FROM vimbo_shared_downloads
             WHERE title LIKE 'Pile %' AND state = 'cancelled' UNION ALL
+        SELECT 'left by ' || left(title, 5) || '=' || string_agg(DISTINCT state || ':'
+                || coalesce(host_progress::text, '-') || '/' || coalesce(guest_progress::text, '-'), ',') || ','
+                || count(*)
+            FROM vimbo_shared_downloads WHERE host_id = '00000000-0000-4000-8000-0000000000f5'
+            GROUP BY left(title, 5) UNION ALL
+        SELECT 'rive=' || string_agg(shares, ',' ORDER BY shares) FROM (SELECT state || ' ' || coalesce(host_left::text, '-')
+                || '/' || coalesce(guest_left::text, '-') || ' ' || min(title) || '..' || max(title) AS shares
+            FROM vimbo_shared_downloads WHERE title LIKE 'Rive %' GROUP BY state, host_left, guest_left) rive UNION ALL
+        SELECT 'favourites since=' || string_agg(media_key || ':' || coalesce((favorite_since BETWEEN now() - interval '1 hour' AND now())::text, '-'), ','
+                ORDER BY media_key)
+            FROM vimbo_user_data WHERE user_id = '00000000-0000-4000-8000-0000000000f5' UNION ALL
         SELECT 'starts=' || string_agg(title || '@' || to_char(starts_at AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI'), ','
             ORDER BY title) FROM vimbo_shared_downloads WHERE title IN ('Lointain', 'Avant') UNION ALL
         SELECT 'vu=' || count(*) FROM vimbo_shared_downloads WHERE host_seen_at IS NULL AND guest_seen_at IS NULL
@@ -113,10 +126,14 @@ TEST(BackendPolicies, AProjectMadeBeforeTheBoundsMigratesToTheFreshRules)
     for (const char* line : { "activity=ancien", "sessions=HHHHHH,KKKKKK,LLLLLL",
              "seconds=HHHHHH:0/0,KKKKKK:0/0,LLLLLL:0/0", "dated ahead=0", "presences=HHHHHH:ancien", "agreed=2",
              "waiting=20", "left=cancelled30", "starts=Avant@1970-01-01 00:00,Lointain@2026-12-01 20:00", "vu=1",
-             "profiles seen=0", "crashes=0", "marks=1,20000", "collection=200",
+             "profiles seen=0", "crashes=0", "marks=4,20000", "collection=200",
              "former=Convenu:cancelled,De ancien:declined,Lancé vers ancien:cancelled,Vers ancien:declined",
              "avatars=foule:0,invite:65536", "pile=cancelled:5,running:100",
-             "pile ended=Pile 001,Pile 002,Pile 003,Pile 004,Pile 005" })
+             "pile ended=Pile 001,Pile 002,Pile 003,Pile 004,Pile 005", "left by Délai=cancelled:-/-,100",
+             "left by Hôte =running:0.5/0.25,20", "left by Vivan=running:0.5/0.25,30",
+             "rive=running -/false Rive 006..Rive 100,running -/true Rive 101..Rive 105,"
+             "running true/false Rive 001..Rive 005",
+             "favourites since=film:2099:true,film:infini:true,film:oublie:-" })
         EXPECT_TRUE(left.contains(QString::fromUtf8(line))) << line << "\n" << left.toStdString();
 }
 

@@ -102,33 +102,30 @@ TEST_F(SocialPeerTest, HandlesAreUniqueAndFriendsAreAddedByHandle)
     EXPECT_TRUE(m_a.social->friends().isEmpty());
 }
 
-// A thousand friends, each with a thumbnail for an avatar, read whole by the program: the peer's
-// server, as a gateway, refuses a request whose head passes 8 KiB.
-TEST_F(SocialPeerTest, AThousandFriendsAreReadWhole)
+// 1,100 friends, each with an avatar at its bound, read whole by the program: every profile in one
+// answer would pass the 64 MiB it reads, and the peer's server, as a gateway, refuses a request
+// whose head passes 8 KiB.
+TEST_F(SocialPeerTest, ElevenHundredFriendsWithAvatarsAtTheirBoundAreReadWhole)
 {
+    constexpr int Crowd = 1100;
     ASSERT_TRUE(run(m_a.social->claim(u"alice"_s)));
-    QImage picture(400, 300, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
-    }
-    const std::optional<QString> avatar = SocialService::thumbnail(picture, SocialService::AvatarSide);
-    ASSERT_TRUE(avatar);
+    const QString avatar(VimboProfile::MaximumAvatarText, u'A');
     PeerDatabase database(m_connectionInfo);
     const PeerDatabase::Outcome planted = database.exec(
         "WITH crowd AS (INSERT INTO vimbo_profiles (user_id, handle, avatar) "
         "SELECT ('00000000-0000-4000-8000-' || lpad(n::text, 12, '0'))::uuid, 'ami' || lpad(n::text, 4, '0'), $2 "
-        "FROM generate_series(1, 1000) n RETURNING user_id) "
+        "FROM generate_series(1, $3::integer) n RETURNING user_id) "
         "INSERT INTO vimbo_friends (user_id, friend_id) SELECT $1::uuid, user_id FROM crowd",
-        { m_a.account->session()->userID.toUtf8(), avatar->toUtf8() });
+        { m_a.account->session()->userID.toUtf8(), avatar.toUtf8(), QByteArray::number(Crowd) });
     ASSERT_TRUE(planted.ok) << planted.message.toStdString();
 
     run(m_a.social->refresh());
 
     EXPECT_EQ(m_a.social->lastError(), std::nullopt);
-    ASSERT_EQ(m_a.social->friends().size(), 1000);
+    EXPECT_TRUE(m_a.social->friendsKnown());
+    ASSERT_EQ(m_a.social->friends().size(), Crowd);
     EXPECT_EQ(m_a.social->friends().first().profile.handle, u"ami0001"_s);
-    EXPECT_EQ(m_a.social->friends().last().profile.handle, u"ami1000"_s);
+    EXPECT_EQ(m_a.social->friends().last().profile.handle, u"ami1100"_s);
     EXPECT_EQ(m_a.social->friends().last().profile.avatar, avatar);
 }
 

@@ -218,18 +218,24 @@ FakeResponse FakeSocialBackend::sharedDownloads(const RecordedRequest& request, 
     return rowsAnswer(FakeRestOrder::orderedAndLimited(kept, request));
 }
 
-QList<QJsonObject> FakeSocialBackend::friendProfiles(const QString& caller) const
+QList<QJsonObject> FakeSocialBackend::friendProfiles(
+    const QString& caller, const QString& firstID, const QString& lastID) const
 {
+    constexpr qsizetype PageLimit = 100;
     QList<QJsonObject> found;
     for (const QJsonObject& link : m_links) {
-        if (link.value(u"user_id"_s).toString() != caller)
+        const QString friendID = link.value(u"friend_id"_s).toString();
+        if (link.value(u"user_id"_s).toString() != caller || friendID < firstID || friendID > lastID)
             continue;
         for (const QJsonObject& profile : m_profiles) {
-            if (profile.value(u"user_id"_s) == link.value(u"friend_id"_s))
+            if (profile.value(u"user_id"_s) == friendID)
                 found.append(profile);
         }
     }
-    return found;
+    std::sort(found.begin(), found.end(), [](const QJsonObject& a, const QJsonObject& b) {
+        return a.value(u"user_id"_s).toString() < b.value(u"user_id"_s).toString();
+    });
+    return found.mid(0, PageLimit);
 }
 
 QList<QJsonObject> FakeSocialBackend::agreedSharedDownloads(const QString& caller) const
@@ -319,8 +325,9 @@ FakeResponse FakeSocialBackend::procedure(const RecordedRequest& request, const 
         }
         return rowsAnswer(answered);
     }
-    if (name == u"vimbo_friend_profiles"_s)
-        return rowsAnswer(friendProfiles(caller));
+    if (name == u"vimbo_friend_profiles"_s && arguments.keys() == QStringList { u"first_id"_s, u"last_id"_s })
+        return rowsAnswer(friendProfiles(
+            caller, arguments.value(u"first_id"_s).toString(), arguments.value(u"last_id"_s).toString()));
     if (name == u"vimbo_agreed_shared_downloads"_s)
         return rowsAnswer(FakeRestOrder::orderedAndLimited(agreedSharedDownloads(caller), request));
     if (name == u"vimbo_waiting_shared_downloads"_s)

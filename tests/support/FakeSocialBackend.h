@@ -61,8 +61,10 @@ private:
     [[nodiscard]] bool mutual(const QString& a, const QString& b) const;
     [[nodiscard]] bool readable(const QString& name, const QJsonObject& row, const QString& caller) const;
     [[nodiscard]] FakeResponse sharedDownloads(const RecordedRequest& request, const QString& caller);
-    /// `vimbo_friend_profiles`: the profiles of the accounts the caller linked, in link order.
-    [[nodiscard]] QList<QJsonObject> friendProfiles(const QString& caller) const;
+    /// `vimbo_friend_profiles`: the profiles of the accounts the caller linked whose ids lie between
+    /// the page's bounds, both included, by id, 100 at most.
+    [[nodiscard]] QList<QJsonObject> friendProfiles(
+        const QString& caller, const QString& firstID, const QString& lastID) const;
     /// `vimbo_agreed_shared_downloads`: the agreed rows the caller has not left, latest start
     /// first, 20 at most shared with any one other account, 100 in all.
     [[nodiscard]] QList<QJsonObject> agreedSharedDownloads(const QString& caller) const;

@@ -113,7 +113,7 @@ void SocialService::followAccount()
         return;
     m_followedUser = user;
     setProfile(cachedProfile());
-    setFriends({});
+    forgetFriends();
     setFriendFavorites({});
     (void)refresh();
 }
@@ -126,7 +126,7 @@ bool SocialService::isCurrent(const AccountAccess& access) const
 void SocialService::forgetAccount()
 {
     setProfile(std::nullopt);
-    setFriends({});
+    forgetFriends();
     setFriendFavorites({});
     cache(std::nullopt);
 }
@@ -161,8 +161,12 @@ QCoro::Task<> SocialService::refresh()
         forgetAccount();
         co_return;
     }
+    QPointer<SocialService> self(this);
     auto working = work([this](AccountAccess access) { return refreshing(std::move(access)); });
-    co_await working;
+    const bool refreshed = co_await working;
+    // Whatever stopped it, the account's own profile or its session, the friend list was not read.
+    if (!refreshed && self && m_lastError)
+        (void)friendsNotRead(*m_lastError);
 }
 
 QCoro::Task<SocialService::Failure> SocialService::refreshing(AccountAccess access)
@@ -176,7 +180,7 @@ QCoro::Task<SocialService::Failure> SocialService::refreshing(AccountAccess acce
         co_return own.error().description();
     publishProfile(*own);
     if (!m_profile) {
-        setFriends({});
+        setFriendsRead({});
         co_return std::nullopt;
     }
     auto announcing = announceVersion(access);

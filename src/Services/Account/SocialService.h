@@ -63,6 +63,11 @@ public:
     [[nodiscard]] const std::optional<VimboProfile>& profile() const { return m_profile; }
     /// Pinned friends first, then by handle.
     [[nodiscard]] const QList<Friend>& friends() const { return m_friends; }
+    /// Whether `friends` was read for the account (after a failed reload, it is the last list read).
+    [[nodiscard]] bool friendsKnown() const { return m_friendsKnown; }
+    /// Why the friend list could not be read, while none was for the account: `friends` is then
+    /// empty for want of a reading, not of friends.
+    [[nodiscard]] const std::optional<QString>& friendsUnread() const { return m_friendsUnread; }
     [[nodiscard]] const QList<FriendFavorite>& friendFavorites() const { return m_friendFavorites; }
     [[nodiscard]] bool isWorking() const { return m_working; }
     [[nodiscard]] const std::optional<QString>& lastError() const { return m_lastError; }
@@ -106,6 +111,8 @@ public:
 Q_SIGNALS:
     void profileChanged();
     void friendsChanged();
+    /// `friendsKnown` or `friendsUnread` changed.
+    void friendsReadingChanged();
     void friendFavoritesChanged();
     /// The avatars' discs changed, all those made at once told together: `avatarSource` may say
     /// otherwise.
@@ -152,6 +159,13 @@ private:
     void cache(const std::optional<VimboProfile>& profile);
     void setProfile(const std::optional<VimboProfile>& profile);
     void setFriends(QList<Friend> friends);
+    /// The friend list as read for the account.
+    void setFriendsRead(QList<Friend> friends);
+    /// A reading of the friend list failed: told by `friendsUnread` while none succeeded for the
+    /// account. The failure, for the operation.
+    [[nodiscard]] Failure friendsNotRead(QString failure);
+    /// No friend list read, nor failure to tell: the account changed.
+    void forgetFriends();
     void setFriendFavorites(QList<FriendFavorite> favorites);
     /// The discs of the avatars the own profile and the friends carry, made where missing.
     void keepAvatars();
@@ -170,6 +184,8 @@ private:
     std::optional<QString> m_versionAnnoncee; ///< what this run last wrote to the own row
     std::optional<VimboProfile> m_profile;
     QList<Friend> m_friends;
+    bool m_friendsKnown = false;
+    std::optional<QString> m_friendsUnread;
     QList<FriendFavorite> m_friendFavorites;
     bool m_working = false;
     std::optional<QString> m_lastError;

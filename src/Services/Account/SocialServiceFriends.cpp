@@ -16,28 +16,56 @@ const QString Links = u"vimbo_friends"_s;
 const QString FriendProfiles = u"vimbo_profiles"_s;
 const QString FriendProfilesProcedure = u"vimbo_friend_profiles"_s;
 const QString FavoritesProcedure = u"vimbo_friend_favorites"_s;
-/// Ids of friends named in one address, on a backend without `vimbo_friend_profiles`: about 4 KB,
-/// half what a gateway takes in a request's head.
-constexpr qsizetype IdsPerRead = 100;
+/// Friends' profiles per read. The backend answers 100 at most, which hold within the answers' cap
+/// whatever they carry (below 40 MB with every text at its bound); every friend's at once passed it
+/// past about a thousand avatars. A page's ids named in an address take about 4 KB, half what a
+/// gateway takes in a request's head.
+constexpr qsizetype ProfilesPerPage = 100;
 
-/// The profiles of the accounts the user added, which the backend reads itself: an address naming
-/// every friend grows past what a gateway takes. A backend not yet given that read is asked for
-/// them by pages of ids.
+/// The links' friend ids in the backend's order of ids, by pages.
+QList<QStringList> pagesOf(QStringList ids)
+{
+    for (QString& id : ids)
+        id = id.toLower();
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    QList<QStringList> pages;
+    for (qsizetype first = 0; first < ids.size(); first += ProfilesPerPage)
+        pages.append(ids.mid(first, ProfilesPerPage));
+    return pages;
+}
+
+/// One page of the friends' profiles: the backend reads those of the accounts the user added
+/// between the page's first and last id. A backend not yet given that read (404) is asked for them
+/// by naming each id, and `byIDs` says so for the pages that follow.
+QCoro::Task<Result<ForeignRows<ProfileRow>, AccountError>> profilePage(
+    AccountAccess access, QStringList page, bool& byIDs)
+{
+    if (!byIDs) {
+        auto calling = access.client->callFunctionForeign<ProfileRow>(FriendProfilesProcedure,
+            { { u"first_id"_s, page.first() }, { u"last_id"_s, page.last() } }, access.session);
+        Result<ForeignRows<ProfileRow>, AccountError> read = co_await calling;
+        byIDs = !read && read.error().kind == AccountError::Kind::server && read.error().status == 404;
+        if (!byIDs)
+            co_return read;
+    }
+    auto selecting = access.client->selectForeign<ProfileRow>(
+        FriendProfiles, { { u"user_id"_s, u"in.("_s + page.join(u',') + u')' } }, access.session);
+    co_return co_await selecting;
+}
+
+/// The profiles of the accounts the user added, a page after the other.
 QCoro::Task<Result<ForeignRows<ProfileRow>, AccountError>> friendProfiles(AccountAccess access, QStringList ids)
 {
-    auto calling = access.client->callFunctionForeign<ProfileRow>(FriendProfilesProcedure, {}, access.session);
-    Result<ForeignRows<ProfileRow>, AccountError> read = co_await calling;
-    if (read || read.error().kind != AccountError::Kind::server || read.error().status != 404)
-        co_return read;
     ForeignRows<ProfileRow> profiles;
-    for (qsizetype first = 0; first < ids.size(); first += IdsPerRead) {
-        auto selecting = access.client->selectForeign<ProfileRow>(FriendProfiles,
-            { { u"user_id"_s, u"in.("_s + ids.mid(first, IdsPerRead).join(u',') + u')' } }, access.session);
-        Result<ForeignRows<ProfileRow>, AccountError> page = co_await selecting;
-        if (!page)
-            co_return page.error();
-        profiles.rows.append(std::move(page->rows));
-        profiles.unread.append(std::move(page->unread));
+    bool byIDs = false;
+    for (QStringList& page : pagesOf(std::move(ids))) {
+        auto reading = profilePage(access, std::move(page), byIDs);
+        Result<ForeignRows<ProfileRow>, AccountError> read = co_await reading;
+        if (!read)
+            co_return read.error();
+        profiles.rows.append(std::move(read->rows));
+        profiles.unread.append(std::move(read->unread));
     }
     co_return profiles;
 }
@@ -53,9 +81,9 @@ QCoro::Task<SocialService::Failure> SocialService::loadFriends(AccountAccess acc
     if (!self || !isCurrent(access))
         co_return std::nullopt;
     if (!links)
-        co_return links.error().description();
+        co_return friendsNotRead(links.error().description());
     if (links->isEmpty()) {
-        setFriends({});
+        setFriendsRead({});
         co_return std::nullopt;
     }
     QStringList ids;
@@ -67,7 +95,7 @@ QCoro::Task<SocialService::Failure> SocialService::loadFriends(AccountAccess acc
     if (!self || !isCurrent(access))
         co_return std::nullopt;
     if (!profiles)
-        co_return profiles.error().description();
+        co_return friendsNotRead(profiles.error().description());
     m_unreadRows.tell(lcSocial, FriendProfiles, profiles->unread);
     QHash<QString, VimboProfile> byUser;
     for (const ProfileRow& row : profiles->rows)
@@ -77,7 +105,7 @@ QCoro::Task<SocialService::Failure> SocialService::loadFriends(AccountAccess acc
         if (const auto profile = byUser.constFind(link.friendID); profile != byUser.cend())
             found.append(Friend { *profile, link.pinned });
     }
-    setFriends(sortedFriends(std::move(found)));
+    setFriendsRead(sortedFriends(std::move(found)));
     co_return std::nullopt;
 }
 
@@ -192,6 +220,35 @@ void SocialService::setFriends(QList<Friend> friends)
         return;
     m_friends = std::move(friends);
     Q_EMIT friendsChanged();
+}
+
+void SocialService::setFriendsRead(QList<Friend> friends)
+{
+    setFriends(std::move(friends));
+    if (m_friendsKnown && !m_friendsUnread)
+        return;
+    m_friendsKnown = true;
+    m_friendsUnread.reset();
+    Q_EMIT friendsReadingChanged();
+}
+
+SocialService::Failure SocialService::friendsNotRead(QString failure)
+{
+    if (!m_friendsKnown && m_friendsUnread != failure) {
+        m_friendsUnread = failure;
+        Q_EMIT friendsReadingChanged();
+    }
+    return failure;
+}
+
+void SocialService::forgetFriends()
+{
+    setFriends({});
+    if (!m_friendsKnown && !m_friendsUnread)
+        return;
+    m_friendsKnown = false;
+    m_friendsUnread.reset();
+    Q_EMIT friendsReadingChanged();
 }
 
 void SocialService::setFriendFavorites(QList<FriendFavorite> favorites)

@@ -94,6 +94,13 @@ QString answerRefusal(const AccountError& error)
            u"accepter un autre."_s.arg(AgreedLimit);
 }
 
+QString friendsUnread(const QString& reason)
+{
+    return u"La liste de vos amis n'a pas pu être lue : les téléchargements à deux attendent qu'elle le soit. %1"_s
+        .arg(reason)
+        .trimmed();
+}
+
 QSet<QString> hashes(const QList<SharedDownload>& rows)
 {
     QSet<QString> found;

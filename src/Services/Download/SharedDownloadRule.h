@@ -84,6 +84,8 @@ struct Refusal
 /// Why the backend refused a change of a row, in French: its cap on agreements under way said as
 /// such, anything else by the error's own text.
 [[nodiscard]] QString answerRefusal(const AccountError& error);
+/// Why the shared downloads wait, in French: the friend list could not be read, for `reason`.
+[[nodiscard]] QString friendsUnread(const QString& reason);
 
 /// The lower-case info hashes of the rows' magnet links (base32 ones converted); rows of other
 /// links are left out.

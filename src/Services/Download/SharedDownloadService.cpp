@@ -200,6 +200,14 @@ void SharedDownloadService::setLastError(const std::optional<QString>& text)
     Q_EMIT lastErrorChanged();
 }
 
+void SharedDownloadService::setFriendsUnread(const std::optional<QString>& text)
+{
+    if (m_friendsUnread == text)
+        return;
+    m_friendsUnread = text;
+    Q_EMIT friendsUnreadChanged();
+}
+
 void SharedDownloadService::setForeground(bool foreground)
 {
     if (m_isForeground == foreground)

@@ -56,6 +56,9 @@ class SharedDownloadService : public QObject
     Q_PROPERTY(QVariantList launchable READ launchableItems NOTIFY launchableChanged FINAL)
     /// The French text of the last failed write; empty when none.
     Q_PROPERTY(QString lastError READ lastErrorText NOTIFY lastErrorChanged FINAL)
+    /// Why nothing is read nor launched anew: the friend list could not be read, and without it no
+    /// row can be told from a stranger's. Empty when it was read.
+    Q_PROPERTY(QString friendsUnread READ friendsUnreadText NOTIFY friendsUnreadChanged FINAL)
     /// The ids of the rows an action is running on: their buttons show disabled.
     Q_PROPERTY(QStringList busyRows READ busyRows NOTIFY busyRowsChanged FINAL)
     Q_PROPERTY(bool isForeground READ isForeground NOTIFY isForegroundChanged FINAL)
@@ -84,6 +87,7 @@ public:
     [[nodiscard]] const QList<SharedDownload>& live() const { return m_live; }
     [[nodiscard]] const QList<SharedDownload>& launchable() const { return m_launchable; }
     [[nodiscard]] const std::optional<QString>& lastError() const { return m_lastError; }
+    [[nodiscard]] const std::optional<QString>& friendsUnread() const { return m_friendsUnread; }
     [[nodiscard]] bool isForeground() const { return m_isForeground; }
     /// The signed-in account's id as the last successful refresh learnt it.
     [[nodiscard]] const std::optional<QString>& myID() const { return m_myID; }
@@ -145,6 +149,7 @@ Q_SIGNALS:
     void liveChanged();
     void launchableChanged();
     void lastErrorChanged();
+    void friendsUnreadChanged();
     void busyRowsChanged();
     void isForegroundChanged();
     /// A refresh and the one asked during it have ended.
@@ -189,6 +194,7 @@ private:
     void publish(QList<SharedDownload> SharedDownloadService::*list, QList<SharedDownload> rows,
         void (SharedDownloadService::*changed)());
     void setLastError(const std::optional<QString>& text);
+    void setFriendsUnread(const std::optional<QString>& text);
     void setForeground(bool foreground);
     [[nodiscard]] QVariantList items(const QList<SharedDownload>& rows) const;
     [[nodiscard]] QVariantList invitationItems() const { return items(m_invitations); }
@@ -196,6 +202,7 @@ private:
     [[nodiscard]] QVariantList liveItems() const { return items(m_live); }
     [[nodiscard]] QVariantList launchableItems() const { return items(m_launchable); }
     [[nodiscard]] QString lastErrorText() const { return m_lastError.value_or(QString()); }
+    [[nodiscard]] QString friendsUnreadText() const { return m_friendsUnread.value_or(QString()); }
 
     AccountService& m_account;
     SocialService& m_social;
@@ -212,6 +219,7 @@ private:
     QList<SharedDownload> m_launchable;
     QList<SharedDownload> m_live;
     std::optional<QString> m_lastError;
+    std::optional<QString> m_friendsUnread;
     bool m_isForeground = true;
     quint64 m_generation = 0; ///< the running loop's; a loop of another ends
     /// While a refresh runs: fired once it and the one asked during it have ended.

@@ -88,6 +88,19 @@ QCoro::Task<> SharedDownloadService::refreshOnce()
 {
     if (!m_account.isSignedIn())
         co_return;
+    // Only rows with friends are acted upon: without the friend list, every row would pass for a
+    // stranger's. The lists stay as they are until it is read, and a list that could not be read is
+    // told, not taken for no friends.
+    if (!m_social.friendsKnown()) {
+        const std::optional<QString>& unread = m_social.friendsUnread();
+        setFriendsUnread(unread ? std::optional(SharedDownloadRule::friendsUnread(*unread)) : std::nullopt);
+        if (unread && !m_announced.contains(u"amis:"_s + *unread)) {
+            m_announced.insert(u"amis:"_s + *unread);
+            qCWarning(lcSharedDownload).noquote() << u"Rendez‑vous en attente de la liste d'amis : %1"_s.arg(*unread);
+        }
+        co_return;
+    }
+    setFriendsUnread(std::nullopt);
     const QPointer self(this);
     auto authorizing = m_account.authorized();
     const Result<AccountAccess, AccountError> access = co_await authorizing;

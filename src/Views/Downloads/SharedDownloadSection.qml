@@ -4,8 +4,8 @@ import QtQuick.Controls
 import Vimbo
 
 // The downloads fetched together with a friend, above the screen's own lists: one card per live
-// shared download, with where it stands, both sides' progress, and its two actions. Nothing at
-// all while there is none.
+// shared download, with where it stands, both sides' progress, and its two actions, or why none can
+// be read. Nothing at all while there is none.
 Column {
     id: sharedSection
 
@@ -17,7 +17,9 @@ Column {
 
     // Folded by its own condition, not by a hidden ancestor: a screen kept beneath another keeps
     // its layout.
-    readonly property bool shows: sharedSection.model.count > 0
+    // A friend list that could not be read is told: no row can be told from a stranger's meanwhile.
+    readonly property string friendsUnread: sharedSection.shared ? sharedSection.shared.friendsUnread : ""
+    readonly property bool shows: sharedSection.model.count > 0 || sharedSection.friendsUnread.length > 0
     visible: shows
     height: shows ? implicitHeight : 0
     spacing: 10
@@ -40,11 +42,22 @@ Column {
         Text {
             objectName: "sharedCount"
             anchors.verticalCenter: parent.verticalCenter
+            visible: sharedSection.model.count > 0
             text: sharedSection.model.count
             textFormat: Text.PlainText
             font: Fonts.system(10.5, Font.DemiBold)
             color: Theme.tertiaryText
         }
+    }
+    Text {
+        objectName: "sharedFriendsUnread"
+        visible: sharedSection.friendsUnread.length > 0
+        width: sharedSection.width
+        text: sharedSection.friendsUnread
+        textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
+        font: Fonts.system(12)
+        color: Theme.secondaryText
     }
     Repeater {
         model: sharedSection.model

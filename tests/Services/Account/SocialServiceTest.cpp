@@ -381,8 +381,9 @@ TEST_F(SocialServiceTest, WithoutLinksTheFriendListTakesOneRequest)
 }
 
 // However many friends, no request's head grows past what a gateway takes (8 KiB, of which the
-// target is most): a backend reads the friends' profiles itself, and one not yet given that read
-// is asked for them by pages of ids.
+// target is most), nor any answer past what the program reads: a backend reads the friends'
+// profiles itself by pages of 100 between two ids, and one not yet given that read is asked for
+// them by pages of ids.
 TEST_F(SocialServiceTest, AThousandFriendsAreReadWholeWithinAGatewaysBound)
 {
     constexpr int Crowd = 1000;
@@ -396,8 +397,9 @@ TEST_F(SocialServiceTest, AThousandFriendsAreReadWholeWithinAGatewaysBound)
     {
         const char* name;
         bool withTheBackendsRead;
+        qsizetype procedurePages;
         qsizetype pages;
-    } cases[] = { { "readByTheBackend", true, 0 }, { "readByPagesOfIds", false, 10 } };
+    } cases[] = { { "readByTheBackend", true, 10, 0 }, { "readByPagesOfIds", false, 1, 10 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.withTheBackendsRead) {
@@ -416,6 +418,7 @@ TEST_F(SocialServiceTest, AThousandFriendsAreReadWholeWithinAGatewaysBound)
         for (const RecordedRequest& request : m_server.requests())
             longest = std::max(longest, request.target.size());
         EXPECT_LT(longest, 6000);
+        EXPECT_EQ(requestsTo("POST", FriendProfiles).size(), c.procedurePages);
         const QList<RecordedRequest> pages = requestsTo("GET", Profiles);
         EXPECT_EQ(std::count_if(pages.cbegin(), pages.cend(),
                       [](const RecordedRequest& read) { return read.queryValue(u"user_id"_s).startsWith(u"in."_s); }),
@@ -478,6 +481,44 @@ TEST_F(SocialServiceTest, AFriendAddedWhoseReloadFailedIsStoredAndReportedFalse)
     EXPECT_EQ(social.lastError(), u"Le serveur a répondu 503."_s);
     EXPECT_EQ(m_backend.linkRows().size(), 1);
     EXPECT_TRUE(social.friends().isEmpty());
+}
+
+// A friend list that could not be read is told as such until one is, never taken for no friends;
+// a later failed reload keeps the list read.
+TEST_F(SocialServiceTest, AFriendListNotReadIsToldUntilOneIs)
+{
+    plantProfile(u"a"_s, u"anna"_s);
+    plantProfile(u"b"_s, u"bob"_s);
+    m_backend.link(u"a"_s, u"b"_s);
+    SocialService& social = *person(u"a"_s).social;
+    QSignalSpy told(&social, &SocialService::friendsReadingChanged);
+    EXPECT_FALSE(social.friendsKnown());
+    const struct
+    {
+        const char* name;
+        QByteArray method;
+        QString path;
+    } failures[] = { { "ownProfile", "GET", Profiles }, { "links", "GET", Links },
+        { "friendsProfiles", "POST", FriendProfiles } };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        m_backend.interpose(failure.method, failure.path, FakeResponse::json("", 503));
+        drive(social.refresh());
+        EXPECT_FALSE(social.friendsKnown());
+        EXPECT_EQ(social.friendsUnread(), u"Le serveur a répondu 503."_s);
+        EXPECT_TRUE(social.friends().isEmpty());
+    }
+    EXPECT_EQ(told.size(), 1) << "the same failure is told once";
+
+    drive(social.refresh());
+    EXPECT_TRUE(social.friendsKnown());
+    EXPECT_EQ(social.friendsUnread(), std::nullopt);
+    m_backend.interpose("POST", FriendProfiles, FakeResponse::json("", 503));
+    drive(social.refresh());
+    EXPECT_TRUE(social.friendsKnown()) << "the list read stays the account's";
+    EXPECT_EQ(social.friendsUnread(), std::nullopt);
+    EXPECT_EQ(social.friends().size(), 1);
+    EXPECT_EQ(told.size(), 2);
 }
 
 TEST_F(SocialServiceTest, RemovingFriends)

@@ -426,6 +426,33 @@ TEST_F(SharedDownloadPair, RowsOfOtherAccountsAreNeitherListedNorLaunched)
     EXPECT_TRUE(alice.notices.isEmpty());
 }
 
+// A friend list that could not be read is told, not taken for no friends: the rows wait for it,
+// neither dropped as strangers' nor acted upon, and come once it is read.
+TEST_F(SharedDownloadPair, AFriendListThatCouldNotBeReadIsToldAndTheRowsWaitForIt)
+{
+    Side& alice = side(Alice);
+    propose(alice, m_clock.now());
+    m_backend.interpose("POST", u"/rest/v1/rpc/vimbo_friend_profiles"_s, pairRefusal());
+    Side& bob = side(Bob);
+    ASSERT_FALSE(bob.social->friendsKnown());
+    ASSERT_TRUE(bob.social->friendsUnread());
+
+    pass(bob);
+
+    ASSERT_TRUE(bob.shared->friendsUnread());
+    EXPECT_EQ(*bob.shared->friendsUnread(), SharedDownloadRule::friendsUnread(*bob.social->friendsUnread()));
+    EXPECT_TRUE(bob.shared->friendsUnread()->startsWith(u"La liste de vos amis n'a pas pu être lue"_s));
+    EXPECT_TRUE(bob.shared->invitations().isEmpty());
+    EXPECT_TRUE(bob.notices.isEmpty()) << "nothing announced nor launched without knowing who sent it";
+
+    drive(bob.social->refresh());
+    pass(bob);
+
+    EXPECT_EQ(bob.shared->friendsUnread(), std::nullopt);
+    ASSERT_EQ(bob.shared->invitations().size(), 1);
+    EXPECT_EQ(bob.titles(), QStringList { u"Téléchargement simultané proposé"_s });
+}
+
 // A friend may leave proposals waiting, and agreed rows pile up: a refresh reads the newest
 // invitations and the agreed rows this side has not left, latest start first, each within its
 // limit, and no more rows of one friend than that friend's share.

@@ -102,4 +102,36 @@ TEST_F(SharedDownloadSectionTest, TheSectionRenders)
     snapshot(u"shared-download-section"_s);
 }
 
+// Signed in again, the friend list could not be read: the section tells it, where the cards would
+// otherwise have gone as if there were no friend.
+TEST_F(SharedDownloadSectionTest, AFriendListThatCouldNotBeReadIsToldInTheSection)
+{
+    shared.reset();
+    backend.interpose("POST", u"/rest/v1/rpc/vimbo_friend_profiles"_s, FakeResponse::json("", 503));
+    signIn();
+    (void)social->refresh();
+    ASSERT_TRUE(settled());
+    shared = std::make_unique<SharedDownloadService>(
+        *account, *social, *engine, *settings, *network, *defaults, clock, MagnetLink::trackers());
+    refreshShared();
+    QQuickItem* shown = show(QSize(760, 200), u"SharedDownloadSection { x: 34; y: 24; width: 692; shared: null }"_s);
+    ASSERT_NE(shown, nullptr);
+    shown->setProperty("shared", QVariant::fromValue<QObject*>(shared.get()));
+    const QList<QQuickItem*> notices = QuickTree::named(shown, u"sharedFriendsUnread"_s);
+    ASSERT_EQ(notices.size(), 1);
+
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_TRUE(notices.first()->isVisible());
+    EXPECT_EQ(notices.first()->property("text").toString(),
+        u"La liste de vos amis n'a pas pu être lue : les téléchargements à deux attendent qu'elle le soit. "
+        u"Le serveur a répondu 503."_s);
+    snapshot(u"shared-download-section-friends-unread"_s);
+
+    (void)social->refresh();
+    ASSERT_TRUE(settled());
+    refreshShared();
+    EXPECT_FALSE(notices.first()->isVisible());
+    EXPECT_TRUE(until([&] { return QuickTree::named(shown, u"leaveButton"_s).size() == 2; }));
+}
+
 } // namespace
