@@ -205,7 +205,8 @@ protected:
         }));
         const QList<int> phone = askFrom(homeHost(1), libraryRequest());
         m_unknownTokensHeld->fire();
-        EXPECT_EQ(statuses(strangers), QList<int>(4, 401));
+        // Past its address's checks, the stranger is told to ask again, not that its token is refused.
+        EXPECT_EQ(statuses(strangers), QList({ 401, 401, 503, 503 }));
         return phone;
     }
 
