@@ -162,7 +162,9 @@ std::shared_ptr<AccesDistant::Check> AccesDistant::newCheck(const QString& token
     check->stranger = from.stranger;
     check->arrival = m_arrivals++;
     m_checks.insert(token, check);
-    if (m_phones.contains(from.address) || (room == Room::now && underWay() < m_maxChecks))
+    // One in line goes when a check ends: at once when none is under way to end.
+    const int underWay = this->underWay();
+    if (m_phones.contains(from.address) || underWay == 0 || (room == Room::now && underWay < m_maxChecks))
         start(token, check);
     return check;
 }
