@@ -41,8 +41,8 @@ struct Bounds
 /// What decoding `parts` reduced to `maxPixel` takes at most, in bytes, as the size it declares
 /// says: the picture made (and, for a JPEG, the one libjpeg makes on the way, up to twice as wide
 /// and high), a PNG's whole picture, which Qt's reader makes before reducing it, with the
-/// premultiplied copy the reduction works on unless it is of opaque colour, and the coefficients a JPEG of several scans keeps
-/// until its last.
+/// premultiplied copy the reduction works on unless it is of opaque colour, and the coefficients
+/// a JPEG of several scans keeps until its last.
 [[nodiscard]] qint64 memory(const PictureParts::Parts& parts, int maxPixel);
 
 /// The bounds of a picture asked at `size` and read at `maxPixel`, within `any`: no larger, and

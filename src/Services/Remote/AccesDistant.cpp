@@ -144,11 +144,12 @@ AccesDistant::Room AccesDistant::roomForCheck(const RequestOrigin& from)
     dropWithdrawn();
     // The phone's own checks are counted by its address: a crowd beside it on its /64 holds it up in nothing.
     const bool phone = m_phones.contains(from.address);
-    const auto count = [this](const auto& counted) { return std::count_if(m_checks.cbegin(), m_checks.cend(), counted); };
+    const auto count
+        = [this](const auto& counted) { return std::count_if(m_checks.cbegin(), m_checks.cend(), counted); };
     const auto own = count([&from](const std::shared_ptr<Check>& check) { return check->from == from.address; });
-    const auto share = phone ? own : count([&from](const std::shared_ptr<Check>& check) {
-        return check->stranger == from.stranger;
-    });
+    const auto share = phone
+        ? own
+        : count([&from](const std::shared_ptr<Check>& check) { return check->stranger == from.stranger; });
     if (share < MaxChecksPerAddress)
         return Room::now;
     // Another address of a crowded network may be a neighbour's, the phone's among them.

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "Services/Remote/PeerFilter.h"
+
 #include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
-#include "Services/Remote/PeerFilter.h"
 #include <QSet>
 #include <QString>
 #include <functional>

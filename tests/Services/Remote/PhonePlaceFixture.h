@@ -8,8 +8,8 @@
 
 #include <arpa/inet.h>
 #include <cstring>
-#include <net/if.h>
 #include <gmock/gmock.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>

@@ -57,8 +57,8 @@ bool makeHomeLink(QString& failure)
             u"local"_s },
         { u"-6"_s, u"route"_s, u"add"_s, u"local"_s, FarPrefix.toString() + u"/64"_s, u"dev"_s, u"lo"_s, u"table"_s,
             u"local"_s },
-        { u"-6"_s, u"route"_s, u"add"_s, u"local"_s, ManyNetworks.toString() + u"/48"_s, u"dev"_s, u"lo"_s,
-            u"table"_s, u"local"_s },
+        { u"-6"_s, u"route"_s, u"add"_s, u"local"_s, ManyNetworks.toString() + u"/48"_s, u"dev"_s, u"lo"_s, u"table"_s,
+            u"local"_s },
         { u"-6"_s, u"route"_s, u"add"_s, u"local"_s, LinkPrefix.toString() + u"/64"_s, u"dev"_s, link, u"table"_s,
             u"local"_s },
     };
@@ -189,7 +189,8 @@ TEST_F(PhoneInItsHomeCrowdTest, TheNewPhoneIsServedAtOnceInsideItsHomesCrowd)
         startServer(limits);
         EXPECT_EQ(c.phone(), QList { 200 });
         if (m_phoneServedAfter) {
-            std::cout << "» " << c.name << " : servi " << *m_phoneServedAfter << " ms après sa première requête" << std::endl;
+            std::cout << "» " << c.name << " : servi " << *m_phoneServedAfter << " ms après sa première requête"
+                      << std::endl;
             RecordProperty(c.name, int(*m_phoneServedAfter));
         }
         stopAnsweringInTurn();
