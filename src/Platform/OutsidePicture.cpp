@@ -82,9 +82,17 @@ bool exceeds(QSize size, int maxPixel)
 qint64 memory(const PictureParts::Parts& parts, int maxPixel)
 {
     const bool reduced = exceeds(parts.size, maxPixel);
+    if (parts.format == Format::png) {
+        const qint64 pixelBytes = parts.sampleBits > 8 ? WidePixelBytes : PixelBytes;
+        const qint64 picture = pixelsOf(parts.size) * pixelBytes;
+        if (!reduced)
+            return picture;
+        // Qt's smooth reduction works on a premultiplied copy of the whole picture, of as many bytes
+        // a pixel, but for opaque colour, and makes the reduced one in that format.
+        const qint64 copy = parts.opaqueColour ? 0 : picture;
+        return picture + copy + pixelsOf(reducedSize(parts.size, maxPixel)) * pixelBytes;
+    }
     const qint64 made = pixelsOf(reduced ? reducedSize(parts.size, maxPixel) : parts.size) * PixelBytes;
-    if (parts.format == Format::png)
-        return (reduced ? made : 0) + pixelsOf(parts.size) * (parts.sampleBits > 8 ? WidePixelBytes : PixelBytes);
     // libjpeg reduces by a power of two, to less than twice the size asked across and down; Qt
     // reduces the rest.
     const qint64 onTheWay = reduced ? 4 * made : 0;
@@ -94,15 +102,18 @@ qint64 memory(const PictureParts::Parts& parts, int maxPixel)
 
 Bounds asked(QSize size, int maxPixel, Bounds any)
 {
-    constexpr int FullColour = 3;
-    const PictureParts::Parts reference { .format = Format::jpeg,
+    // The most a picture of that size takes: a CMYK JPEG (four components, each at every pixel)
+    // read in several scans, or a PNG of 16-bit samples.
+    constexpr int MostComponents = 4;
+    const PictureParts::Parts jpeg { .format = Format::jpeg,
         .size = size,
         .scans = 2,
         .progressive = true,
-        .blocks = FullColour * qint64((size.width() + 7) / 8) * ((size.height() + 7) / 8) };
+        .blocks = MostComponents * qint64((size.width() + 7) / 8) * ((size.height() + 7) / 8) };
+    const PictureParts::Parts png { .format = Format::png, .size = size, .sampleBits = 16 };
     any.side = std::min(any.side, std::max(size.width(), size.height()));
     any.pixels = std::min(any.pixels, pixelsOf(size));
-    any.memory = std::min(any.memory, memory(reference, maxPixel));
+    any.memory = std::min(any.memory, std::max(memory(jpeg, maxPixel), memory(png, maxPixel)));
     return any;
 }
 

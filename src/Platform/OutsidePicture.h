@@ -40,12 +40,14 @@ struct Bounds
 
 /// What decoding `parts` reduced to `maxPixel` takes at most, in bytes, as the size it declares
 /// says: the picture made (and, for a JPEG, the one libjpeg makes on the way, up to twice as wide
-/// and high), a PNG's whole picture, which Qt's reader makes before reducing it, and the
-/// coefficients a JPEG of several scans keeps until its last.
+/// and high), a PNG's whole picture, which Qt's reader makes before reducing it, with the
+/// premultiplied copy the reduction works on unless it is of opaque colour, and the coefficients
+/// a JPEG of several scans keeps until its last.
 [[nodiscard]] qint64 memory(const PictureParts::Parts& parts, int maxPixel);
 
 /// The bounds of a picture asked at `size` and read at `maxPixel`, within `any`: no larger, and
-/// taking no more memory than a full colour JPEG of that size read in several scans.
+/// taking no more memory than the costliest picture of that size taken: a CMYK JPEG read in several
+/// scans, or a PNG of 16-bit samples.
 [[nodiscard]] Bounds asked(QSize size, int maxPixel, Bounds any);
 
 /// The picture reduced to `maxPixel` on its longer side while decoding (full size when below 1),

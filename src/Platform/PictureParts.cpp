@@ -23,6 +23,7 @@ constexpr QByteArrayView JpegStart("\xFF\xD8", 2);
 constexpr QByteArrayView JpegEnd("\xFF\xD9", 2);
 constexpr QByteArrayView PngSignature("\x89PNG\r\n\x1a\n", 8);
 constexpr qsizetype PngChunkFrame = 12; // length, type and check around the data
+constexpr uchar PngTruecolour = 2; // colour type of RGB samples, without alpha
 
 uchar byteAt(const QByteArray& bytes, qsizetype index)
 {
@@ -238,8 +239,12 @@ std::optional<Parts> pngParts(const QByteArray& bytes)
             return std::nullopt;
         if (header && !(parts.size = pngSize(QByteArrayView(bytes.constData() + at + 8, length))).isValid())
             return std::nullopt;
-        if (header)
+        if (header) {
             parts.sampleBits = uchar(bytes.at(at + 8 + 8));
+            parts.opaqueColour = uchar(bytes.at(at + 8 + 9)) == PngTruecolour;
+        }
+        if (type == "tRNS")
+            parts.opaqueColour = false;
         if (isPixelChunk(type))
             parts.kept.append(QByteArrayView(bytes).sliced(at, PngChunkFrame + length));
         at += PngChunkFrame + qsizetype(length);

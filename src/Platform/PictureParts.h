@@ -33,6 +33,8 @@ struct Parts
     /// each) while it reads a picture of several scans.
     qint64 blocks = 0;
     int sampleBits = 8; ///< a PNG's bits per sample
+    /// A PNG of RGB samples without transparency, which Qt reads in a format it reduces in place.
+    bool opaqueColour = false;
     QList<QByteArrayView> kept; ///< within the bytes read, which must outlive them
 
     /// The picture with only the parts kept.

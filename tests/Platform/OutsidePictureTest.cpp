@@ -10,6 +10,7 @@
 #include <QImageWriter>
 #include <gtest/gtest.h>
 #include <limits>
+#include <malloc.h>
 
 using namespace Qt::StringLiterals;
 
@@ -185,6 +186,118 @@ TEST(OutsidePicture, AJpegIsDecodedOnlyWhenWhatItDeclaresFitsItsMemory)
         EXPECT_EQ(image ? std::optional(image->size()) : std::nullopt, size) << name;
     }
     EXPECT_FALSE(QImage::fromData(fixture(Arithmetic)).isNull()) << "Qt alone decodes it";
+}
+
+/// A field of this process's status, in bytes ("VmRSS", "VmHWM"); -1 when it cannot be read.
+qint64 statusBytes(QByteArrayView field)
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field) && line.at(field.size()) == ':')
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return -1;
+}
+
+/// How far the resident memory of this process rose over what it held while `work` ran, in bytes;
+/// none where the system does not let its peak be read afresh. Large blocks are mapped, and given
+/// back as they are freed, so that what earlier work left in the heap hides nothing.
+std::optional<qint64> peakGrowth(const std::function<void()>& work)
+{
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+    malloc_trim(0);
+    QFile peak(u"/proc/self/clear_refs"_s);
+    if (!peak.open(QIODevice::WriteOnly) || peak.write("5") != 1)
+        return std::nullopt;
+    peak.close();
+    const qint64 before = statusBytes("VmRSS");
+    work();
+    const qint64 highest = statusBytes("VmHWM");
+    return before < 0 || highest < 0 ? std::nullopt : std::optional(highest - before);
+}
+
+QImage filled(QSize size, QImage::Format format)
+{
+    QImage image(size, format);
+    image.fill(QColor(40, 90, 160, 200));
+    return image;
+}
+
+// A PNG estimated at 64 MiB took 117 MB (8-bit RGBA) and 129 MB (16-bit): Qt reduces a picture
+// smoothly from a premultiplied copy of the whole. Each estimate is held against the decoder's real
+// peak, reduced or not, in each kind of pixel a PNG holds.
+TEST(OutsidePicture, APngsEstimateCountsWhatItsDecoderReallyTakes)
+{
+    // The reader's own state besides the pictures: zlib's window, a row or two, the bytes kept.
+    constexpr qint64 ReaderState = qint64(1) << 20;
+    OutsidePicture::Bounds bounds = Poster;
+    bounds.memory = std::numeric_limits<qint64>::max();
+    const struct
+    {
+        const char* name;
+        QImage::Format format;
+        QSize size;
+        int maxPixel;
+    } cases[] = {
+        { "RGBA, 8 bits, reduced", QImage::Format_ARGB32, QSize(2048, 2048), 600 },
+        { "RGBA, 16 bits, reduced", QImage::Format_RGBA64, QSize(1448, 1448), 600 },
+        { "RGB, reduced", QImage::Format_RGB32, QSize(2048, 2048), 600 },
+        { "RGB, 16 bits, reduced", QImage::Format_RGBX64, QSize(1448, 1448), 600 },
+        { "grey, reduced", QImage::Format_Grayscale8, QSize(2048, 2048), 600 },
+        { "palette, reduced", QImage::Format_Indexed8, QSize(2048, 2048), 600 },
+        { "RGBA, 8 bits, whole", QImage::Format_ARGB32, QSize(2048, 2048), 0 },
+        { "RGBA, 16 bits, whole", QImage::Format_RGBA64, QSize(1448, 1448), 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image = filled(c.size, c.format);
+        if (c.format == QImage::Format_Indexed8)
+            image = filled(c.size, QImage::Format_RGB32).convertToFormat(QImage::Format_Indexed8);
+        const QByteArray bytes = written(image, "PNG");
+        const std::optional<PictureParts::Parts> parts = PictureParts::read(bytes);
+        ASSERT_TRUE(parts);
+        const qint64 estimate = OutsidePicture::memory(*parts, c.maxPixel);
+        bool read = false;
+        const std::optional<qint64> peak
+            = peakGrowth([&] { read = OutsidePicture::decode(bytes, bounds, c.maxPixel).has_value(); });
+        if (!peak)
+            GTEST_SKIP() << "no peak of memory to read here";
+        EXPECT_TRUE(read);
+        EXPECT_LE(*peak, estimate + ReaderState) << "estimate " << estimate;
+        EXPECT_LE(estimate, *peak * 3 / 2) << "peak " << *peak;
+    }
+}
+
+// A poster of exactly the size its address asks is read whatever it is made of: a CMYK progressive
+// JPEG (780 × 1170 from a "w780" address) was refused, its estimate past that of a full colour one.
+TEST(OutsidePicture, APosterOfTheSizeAskedIsReadWhateverItIsMadeOf)
+{
+    const QSize poster(780, 1170);
+    const QImage colour = filled(poster, QImage::Format_RGB32);
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        bool read;
+    } cases[] = {
+        { "CMYK, progressive", HostilePictures::oneColourJpeg(poster, 4, 10), true },
+        { "full colour, progressive", HostilePictures::oneColourJpeg(poster, 3, 10), true },
+        { "grey, in one scan", HostilePictures::oneColourJpeg(poster, 1, 1), true },
+        { "PNG, RGBA of 16 bits", written(filled(poster, QImage::Format_RGBA64), "PNG"), true },
+        { "PNG, RGBA of 8 bits", written(filled(poster, QImage::Format_ARGB32), "PNG"), true },
+        { "JPEG as Qt writes it", written(colour, "JPEG"), true },
+        { "CMYK, progressive, taller than asked", HostilePictures::oneColourJpeg(QSize(780, 1300), 4, 10), false },
+    };
+    for (const int maxPixel : { 0, 600, 900 }) {
+        // As the image cache asks a "w780" address: that wide, and 8/5 as tall.
+        const OutsidePicture::Bounds asked = OutsidePicture::asked(QSize(780, 1248), maxPixel, Poster);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", read at " << maxPixel);
+            EXPECT_EQ(OutsidePicture::decode(c.bytes, asked, maxPixel).has_value(), c.read);
+        }
+    }
 }
 
 // Decodings under way at once wait for their room in the pictures' allotment rather than being

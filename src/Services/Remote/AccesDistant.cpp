@@ -91,29 +91,39 @@ bool plausible(const QString& token)
 
 QCoro::Task<bool> AccesDistant::autorise(QString token, QHostAddress from, std::shared_ptr<const Attente> attente)
 {
+    auto decision = decide(std::move(token), RequestOrigin { from, strangerOf(from) }, std::move(attente));
+    const Decision decided = co_await decision;
+    co_return decided == Decision::admis;
+}
+
+QCoro::Task<AccesDistant::Decision> AccesDistant::decide(
+    QString token, RequestOrigin from, std::shared_ptr<const Attente> attente)
+{
     // Held here only when the caller holds none: else the caller letting it go withdraws the request.
     const auto own = attente ? nullptr : std::make_shared<const Attente>();
     const std::weak_ptr<const Attente> request = attente ? attente : own;
     attente.reset();
     if (!m_owner || !plausible(token))
-        co_return false;
+        co_return Decision::refuse;
     const std::optional<QDateTime> expiry = expiration(token);
     if (expiry && *expiry <= m_clock.now()) {
         qCInfo(lcAcces).noquote() << u"Jeton distant périmé, refusé sans appel réseau."_s;
-        co_return false;
+        co_return Decision::refuse;
     }
     if (const auto known = m_connus.constFind(token); known != m_connus.constEnd() && known->jusqua > m_clock.now()) {
         const bool admitted = known->compte == *m_owner;
         if (admitted)
-            admittedFrom(from);
-        co_return admitted;
+            admittedFrom(from.address);
+        co_return admitted ? Decision::admis : Decision::refuse;
     }
     std::shared_ptr<Check> check = m_checks.value(token);
-    // A flood of made-up tokens must not become a flood of requests: the phone asks again.
-    if (!check && !roomForCheck(from))
-        co_return false;
-    if (!check)
-        check = newCheck(token, from);
+    if (!check) {
+        // A flood of made-up tokens must not become a flood of requests: the phone asks again.
+        const Room room = roomForCheck(from);
+        if (room == Room::none)
+            co_return Decision::occupe;
+        check = newCheck(token, from, room);
+    }
     check->requests.push_back(request);
     if (!check->asked)
         check->tell(request);
@@ -121,31 +131,41 @@ QCoro::Task<bool> AccesDistant::autorise(QString token, QHostAddress from, std::
     auto answer = check->account.wait();
     const std::optional<QString> account = co_await answer;
     // An owner change during the check makes its answer meaningless.
-    if (!self || check->generation != m_ownerGeneration || !account || !m_owner || *account != *m_owner)
-        co_return false;
-    admittedFrom(from);
-    co_return true;
+    if (!self || check->generation != m_ownerGeneration)
+        co_return Decision::occupe;
+    if (!account || !m_owner || *account != *m_owner)
+        co_return Decision::refuse;
+    admittedFrom(from.address);
+    co_return Decision::admis;
 }
 
-bool AccesDistant::roomForCheck(const QHostAddress& from)
+AccesDistant::Room AccesDistant::roomForCheck(const RequestOrigin& from)
 {
     dropWithdrawn();
     // The phone's own checks are counted by its address: a crowd beside it on its /64 holds it up in nothing.
-    const bool phone = m_phones.contains(from);
-    const QHostAddress stranger = strangerOf(from);
-    const auto fromThere = std::count_if(m_checks.cbegin(), m_checks.cend(),
-        [&](const std::shared_ptr<Check>& check) { return phone ? check->from == from : check->stranger == stranger; });
-    return fromThere < MaxChecksPerAddress;
+    const bool phone = m_phones.contains(from.address);
+    const auto count
+        = [this](const auto& counted) { return std::count_if(m_checks.cbegin(), m_checks.cend(), counted); };
+    const auto own = count([&from](const std::shared_ptr<Check>& check) { return check->from == from.address; });
+    const auto share = phone
+        ? own
+        : count([&from](const std::shared_ptr<Check>& check) { return check->stranger == from.stranger; });
+    if (share < MaxChecksPerAddress)
+        return Room::now;
+    // Another address of a crowded network may be a neighbour's, the phone's among them.
+    return own == 0 ? Room::inTurn : Room::none;
 }
 
-std::shared_ptr<AccesDistant::Check> AccesDistant::newCheck(const QString& token, const QHostAddress& from)
+std::shared_ptr<AccesDistant::Check> AccesDistant::newCheck(const QString& token, const RequestOrigin& from, Room room)
 {
     auto check = std::make_shared<Check>();
-    check->from = from;
-    check->stranger = strangerOf(from);
+    check->from = from.address;
+    check->stranger = from.stranger;
     check->arrival = m_arrivals++;
     m_checks.insert(token, check);
-    if (m_phones.contains(from) || underWay() < m_maxChecks)
+    // One in line goes when a check ends: at once when none is under way to end.
+    const int underWay = this->underWay();
+    if (m_phones.contains(from.address) || underWay == 0 || (room == Room::now && underWay < m_maxChecks))
         start(token, check);
     return check;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Services/Remote/PeerFilter.h"
+
 #include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
@@ -16,12 +18,13 @@ class Clock;
 /// Decides whether a phone's token opens the library: the backend must attribute it to the
 /// account signed in here (the owner). Answers are remembered per token for at most an hour (less
 /// when the token expires sooner); an expired token is refused without asking anybody. One
-/// backend check runs per token at a time, a few per stranger (an address, or an IPv6 /64); past
-/// those, a new token is refused unasked. A bounded number run in all; the others wait for their
-/// turn, which goes to the stranger with the fewest checks under way, so that a crowd's made-up
-/// tokens never keep another's out. An address a token was admitted from (the phone) never waits
-/// for the others' checks. A check during which the owner changed is refused and forgotten. Lives
-/// on the GUI thread.
+/// backend check runs per token at a time, a few per stranger (an address, or an IPv6 /64 off the
+/// server's links); past those, a new token of an address that has none under way waits for its
+/// turn, and another is turned away as busy, never as refused. A bounded number run in all; the
+/// others wait for their turn, which goes to the stranger with the fewest checks under way, so that
+/// a crowd's made-up tokens never keep another's out. An address a token was admitted from (the
+/// phone) never waits for the others' checks. A check during which the owner changed means nothing:
+/// it is forgotten and told busy, to be asked again. Lives on the GUI thread.
 class AccesDistant : public QObject
 {
     Q_OBJECT
@@ -33,6 +36,13 @@ public:
     /// for its turn, false once it is under way. The caller holds it for as long as it still wants
     /// the verdict: a check waiting for its turn whose requests all let theirs go is dropped unasked.
     using Attente = std::function<void(bool enFile)>;
+
+    /// What a token's check comes to.
+    enum class Decision {
+        admis,
+        refuse, ///< not the owner's token, or nobody signed in
+        occupe, ///< not checked for now: the phone asks again
+    };
 
     /// Checks of new tokens from one stranger, under way or waiting: made-up tokens from one host
     /// never hold up another's.
@@ -50,7 +60,10 @@ public:
     /// The signed-in account's user id, none when signed out; forgets every remembered answer.
     void definirProprietaire(std::optional<QString> userID);
     [[nodiscard]] const std::optional<QString>& proprietaire() const { return m_owner; }
-    /// `from`: the address the request came from; `attente`: see `Attente`, none to wait in any case.
+    /// `from`: where the request came from; `attente`: see `Attente`, none to wait in any case.
+    [[nodiscard]] QCoro::Task<Decision> decide(
+        QString token, RequestOrigin from = {}, std::shared_ptr<const Attente> attente = {});
+    /// Whether `decide` admits the token, the stranger counted as `from` stands for off the links.
     [[nodiscard]] QCoro::Task<bool> autorise(
         QString token, QHostAddress from = {}, std::shared_ptr<const Attente> attente = {});
     /// The "exp" of a JSON Web Token's payload; none when it cannot be read. The signature is not
@@ -71,7 +84,10 @@ private:
     };
     struct Check;
 
-    [[nodiscard]] std::shared_ptr<Check> newCheck(const QString& token, const QHostAddress& from);
+    /// Whether a new token from there is checked now, waits for its turn, or is turned away.
+    enum class Room { now, inTurn, none };
+
+    [[nodiscard]] std::shared_ptr<Check> newCheck(const QString& token, const RequestOrigin& from, Room room);
     void start(QString token, std::shared_ptr<Check> check);
     /// Starts the waiting checks while there is room, the stranger with the fewest under way first.
     void startWaiting();
@@ -79,7 +95,7 @@ private:
     void dropWithdrawn();
     [[nodiscard]] int underWay() const;
     [[nodiscard]] QCoro::Task<> ask(QString token, std::shared_ptr<Check> check);
-    [[nodiscard]] bool roomForCheck(const QHostAddress& from);
+    [[nodiscard]] Room roomForCheck(const RequestOrigin& from);
     void admittedFrom(const QHostAddress& from);
     void remember(const QString& token, const QString& account, const std::optional<QDateTime>& expiry);
 

@@ -27,6 +27,8 @@ QString HTTPResponse::raison(int status)
         return u"Range Not Satisfiable"_s;
     case 500:
         return u"Internal Server Error"_s;
+    case 503:
+        return u"Service Unavailable"_s;
     default:
         return u"Status"_s;
     }

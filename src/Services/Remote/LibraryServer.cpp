@@ -28,8 +28,8 @@ LibraryServer::LibraryServer(
         setConnected(std::max(0, m_connected - 1));
     });
     connect(m_transport, &ServerTransport::requestArrived, this,
-        [this](ConnectionId connection, const QHostAddress& peer, const HTTPRequest& request, const QByteArray& body) {
-            traiter(request, body, connection, peer);
+        [this](ConnectionId connection, const RequestOrigin& from, const HTTPRequest& request, const QByteArray& body) {
+            traiter(request, body, connection, from);
         });
     // Queued after any admission told before: the phone's addresses are those of the owner of the time.
     connect(&m_acces, &AccesDistant::proprietaireChanged, m_transport, &ServerTransport::forgetPhones);

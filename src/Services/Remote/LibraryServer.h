@@ -53,10 +53,10 @@ public:
     /// Stops listening; connections already accepted finish by themselves. The handlers stay.
     void stop();
 
-    /// One complete request from the server's thread, sent from `peer`: the open ping, else the
-    /// token check, then `servir`.
+    /// One complete request from the server's thread, sent from `from`: the open ping, else the
+    /// token check, then `servir`. A check put off for load is answered 503 with a time to ask again.
     void traiter(
-        const HTTPRequest& request, const QByteArray& corps, ConnectionId connection, const QHostAddress& peer);
+        const HTTPRequest& request, const QByteArray& corps, ConnectionId connection, const RequestOrigin& from);
     /// Sends an answer; `ferme` adds "Connection: close" (every caller sets it).
     void repondre(ConnectionId connection, HTTPResponse response, bool ferme = true);
     /// Streams a file with its ranges, or its head alone for HEAD.
@@ -83,7 +83,7 @@ private:
     struct Call;
 
     void servir(const HTTPRequest& request, const QByteArray& corps, const Sources& sources, ConnectionId connection);
-    [[nodiscard]] QCoro::Task<> admettre(Call call, QString token, QHostAddress peer);
+    [[nodiscard]] QCoro::Task<> admettre(Call call, QString token, RequestOrigin from);
     /// What the request on `connection` is told while its token is checked, held until it is answered
     /// or its connection goes: the transport learns whether the check waits for its turn.
     [[nodiscard]] std::shared_ptr<const AccesDistant::Attente> attente(ConnectionId connection);

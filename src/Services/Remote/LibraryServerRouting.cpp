@@ -89,7 +89,7 @@ QByteArray pingDocument(const QString& version)
 } // namespace
 
 void LibraryServer::traiter(
-    const HTTPRequest& request, const QByteArray& corps, ConnectionId connection, const QHostAddress& peer)
+    const HTTPRequest& request, const QByteArray& corps, ConnectionId connection, const RequestOrigin& from)
 {
     const Call bare { request, {}, {}, connection };
     if (!m_sources) {
@@ -107,24 +107,32 @@ void LibraryServer::traiter(
         answer(bare, HTTPResponse::text(u"Connexion requise"_s, 401));
         return;
     }
-    (void)admettre(Call { request, corps, *m_sources, connection }, *token, peer);
+    (void)admettre(Call { request, corps, *m_sources, connection }, *token, from);
 }
 
-QCoro::Task<> LibraryServer::admettre(Call call, QString token, QHostAddress peer)
+QCoro::Task<> LibraryServer::admettre(Call call, QString token, RequestOrigin from)
 {
     QPointer<LibraryServer> self(this);
-    auto check = m_acces.autorise(token, peer, attente(call.connection));
-    const bool admitted = co_await check;
+    auto check = m_acces.decide(token, from, attente(call.connection));
+    const AccesDistant::Decision decision = co_await check;
     if (!self)
         co_return;
     m_attentes.remove(call.connection);
-    if (!admitted) {
+    if (decision == AccesDistant::Decision::refuse) {
         answer(Call { call.request, {}, {}, call.connection }, HTTPResponse::text(u"Connexion requise"_s, 401));
+        co_return;
+    }
+    if (decision == AccesDistant::Decision::occupe) {
+        // Told apart from a refusal: the phone keeps its token and asks again.
+        HTTPResponse busy = HTTPResponse::text(u"Serveur occupé, réessayez dans un instant"_s, 503);
+        busy.headers.insert(u"Retry-After"_s, u"1"_s);
+        answer(Call { call.request, {}, {}, call.connection }, busy);
         co_return;
     }
     // Told before the answer goes: the phone's next connection finds its address known.
     QMetaObject::invokeMethod(
-        m_transport, [transport = m_transport, peer] { transport->admitted(peer); }, Qt::QueuedConnection);
+        m_transport, [transport = m_transport, peer = from.address] { transport->admitted(peer); },
+        Qt::QueuedConnection);
     servir(call.request, call.body, call.sources, call.connection);
 }
 

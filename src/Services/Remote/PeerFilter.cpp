@@ -1,6 +1,7 @@
 #include "Services/Remote/PeerFilter.h"
 
 #include <QHostAddress>
+#include <QNetworkInterface>
 #include <algorithm>
 #include <array>
 
@@ -28,7 +29,21 @@ bool isLocalPeer(const QHostAddress& peer)
     return peer.isLoopback() || peer.isLinkLocal() || peer.isUniqueLocalUnicast();
 }
 
-QHostAddress strangerOf(const QHostAddress& peer)
+Subnets ownLinks()
+{
+    Subnets links;
+    for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
+        if (!interface.flags().testFlag(QNetworkInterface::IsUp))
+            continue;
+        for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
+            if (entry.ip().protocol() == QAbstractSocket::IPv6Protocol && !entry.ip().isLoopback())
+                links.append({ entry.ip(), entry.prefixLength() });
+        }
+    }
+    return links;
+}
+
+QHostAddress networkOf(const QHostAddress& peer)
 {
     bool mapped = false;
     const quint32 ipv4 = peer.toIPv4Address(&mapped);
@@ -39,4 +54,15 @@ QHostAddress strangerOf(const QHostAddress& peer)
     Q_IPV6ADDR prefix = peer.toIPv6Address();
     std::fill(std::begin(prefix.c) + 8, std::end(prefix.c), quint8(0));
     return QHostAddress(prefix);
+}
+
+QHostAddress strangerOf(const QHostAddress& peer, const Subnets& links)
+{
+    const QHostAddress network = networkOf(peer);
+    if (network.protocol() != QAbstractSocket::IPv6Protocol)
+        return network;
+    const bool neighbour = peer.isLinkLocal() || std::any_of(links.cbegin(), links.cend(), [&peer](const auto& link) {
+        return peer.isInSubnet(link.first, link.second);
+    });
+    return neighbour ? peer : network;
 }

@@ -17,15 +17,15 @@ struct ServerLimits
     /// After an answer, how long unread bytes of the peer are drained before closing.
     std::chrono::milliseconds drainTime { std::chrono::seconds(2) };
     int maxConnections = 32;
-    /// Connections of one address; a stranger's IPv6 addresses count by /64, as one host may take
-    /// any number of its link's.
+    /// Connections of one address; a stranger's IPv6 addresses past the server's links count by /64,
+    /// as one host may take any number of its network's. A neighbour on them counts by its own.
     int maxPerAddress = 8;
     /// Connections of one address still sending their requests; past it, the address is refused.
     /// Only once half the places are taken, and never for the phone. The phone's HTTP client opens up
     /// to six connections at once, each head a network round trip behind its connection: from an
     /// address not yet known as the phone's, all six must pass.
     int maxUnfinishedPerAddress = 6;
-    /// A stranger's address idles once it has held places for this long, one connection after
+    /// A stranger's network idles once it has held places for this long, one connection after
     /// another. When every place is taken, an idle address gives a connection that asks nothing of
     /// the server (its request not all arrived, or its answer sent and the peer not gone) up to a
     /// stranger that idles on none, whatever that connection's own age: a crowd gains nothing by

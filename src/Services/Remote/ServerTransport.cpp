@@ -97,6 +97,7 @@ void ServerTransport::accept()
 void ServerTransport::admit(QTcpSocket* socket)
 {
     const QHostAddress peer = socket->peerAddress();
+    readLinks();
     const QHostAddress holder = holderOf(peer);
     if (!isLocalPeer(peer) || !makeRoom(peer, holder)) {
         socket->abort();
@@ -106,61 +107,95 @@ void ServerTransport::admit(QTcpSocket* socket)
     const ConnectionId id = m_nextId++;
     auto* connection = new ServerConnection(socket, holder, m_limits, m_clock, this);
     m_connections.insert(id, connection);
-    if (!m_phones.contains(peer))
-        m_strangers.hold(holder, m_clock.monotonic());
+    if (!m_phones.contains(peer)) {
+        const QHostAddress network = networkOf(peer);
+        m_strangers.hold(network, m_clock.monotonic());
+        m_strangerNetworks.insert(id, network);
+        ++m_perNetwork[network];
+    }
     ++m_perHolder[holder];
     connect(connection, &ServerConnection::requestRead, this,
-        [this, id, peer](
-            const HTTPRequest& request, const QByteArray& body) { Q_EMIT requestArrived(id, peer, request, body); });
+        [this, id, peer, holder](const HTTPRequest& request, const QByteArray& body) {
+            Q_EMIT requestArrived(id, RequestOrigin { peer, holder }, request, body);
+        });
     connect(connection, &ServerConnection::ended, this, [this, id] { forget(id); });
     Q_EMIT opened(id);
 }
 
+void ServerTransport::readLinks()
+{
+    // The links change seldom (a new prefix from the router): read again now and then.
+    constexpr std::chrono::seconds LinksKept(10);
+    const std::chrono::milliseconds now = m_clock.monotonic();
+    if (m_linksReadAt && now - *m_linksReadAt < LinksKept)
+        return;
+    m_links = ownLinks();
+    m_linksReadAt = now;
+}
+
 QHostAddress ServerTransport::holderOf(const QHostAddress& peer) const
 {
-    return m_phones.contains(peer) ? peer : strangerOf(peer);
+    return m_phones.contains(peer) ? peer : strangerOf(peer, m_links);
 }
 
 // Slow or idle connections never hold every place, and strangers never keep the phone out. Once half
 // the places are taken, a stranger past its share of unfinished requests is refused. When every place
 // is taken, the phone takes a stranger's place, whatever it is doing; a stranger takes the place of
-// an idle stranger's connection that asks nothing of the server, the oldest of the stranger with
-// most, as long as it idles on none itself and has not lost a place for idling of late. Idling is
-// the stranger's, not the connection's: a crowd that opens its connections again before they age
-// gives its places up all the same, to the phone not yet known too (its six connections at once
-// among them), and reopening what was closed cannot set off a chain. A stranger is an IPv6 /64, so
-// new addresses of one host add nothing to its share, nor make it young again.
+// an idle stranger's connection that asks nothing of the server, the oldest of the network with
+// most, as long as its network idles on none itself and has not lost a place for idling of late.
+// Idling is the network's, not the connection's: a crowd that opens its connections again before
+// they age gives its places up all the same, to the phone not yet known too (its six connections at
+// once among them), and reopening what was closed cannot set off a chain. A network is an IPv6 /64,
+// so new addresses of one host never make it young again, nor add to the share of a stranger
+// counted by its /64. An address that holds nothing is never shut out by its network, whose
+// neighbours it may be: it takes the place of that network's oldest connection that asks nothing,
+// which gains the network nothing, or waits until one does.
 bool ServerTransport::makeRoom(const QHostAddress& peer, const QHostAddress& holder)
 {
     const bool phone = m_phones.contains(peer);
-    if (m_perHolder.value(holder) >= m_limits.maxPerAddress)
+    const bool holdsNothing = std::none_of(m_connections.cbegin(), m_connections.cend(),
+        [&peer](const ServerConnection* connection) { return connection->peer() == peer; });
+    const bool atShare = m_perHolder.value(holder) >= m_limits.maxPerAddress;
+    if (atShare && (phone || !holdsNothing))
         return false;
     const bool crowded = m_connections.size() * 2 >= m_limits.maxConnections;
-    if (!phone && crowded
-        && countedByHolder(&ServerConnection::isReading).value(holder) >= m_limits.maxUnfinishedPerAddress)
+    if (!phone && !holdsNothing && crowded
+        && countedBy(&ServerConnection::holder, &ServerConnection::isReading).value(holder)
+            >= m_limits.maxUnfinishedPerAddress)
         return false;
-    if (!phone && !m_strangers.hasRoomFor(holder, m_clock.monotonic()))
-        return false;
-    if (m_connections.size() < m_limits.maxConnections)
+    if (!atShare && m_connections.size() < m_limits.maxConnections)
         return true;
-    ServerConnection* giving = phone
-        ? busiestOldest(m_perHolder, [this](const ServerConnection& c) { return !m_phones.contains(c.peer()); }).first
-        : idlePlaceFor(holder);
+    if (phone) {
+        const auto stranger = [this](const ServerConnection& c) { return !m_phones.contains(c.peer()); };
+        return giveUp(busiestOldest(m_perHolder, &ServerConnection::holder, stranger), false);
+    }
+    if (ServerConnection* neighbour = holdsNothing ? neighbourPlaceFor(peer) : nullptr)
+        return giveUp(neighbour, false);
+    return !atShare && giveUp(idlePlaceFor(networkOf(peer)), true);
+}
+
+bool ServerTransport::giveUp(ServerConnection* giving, bool barred)
+{
     if (!giving)
         return false;
-    if (!phone)
-        m_strangers.bar(giving->holder(), m_clock.monotonic());
+    if (barred)
+        m_strangers.bar(networkOf(giving->peer()), m_clock.monotonic());
     giving->end();
     return true;
 }
 
-QHash<QHostAddress, int> ServerTransport::countedByHolder(
-    const std::function<bool(const ServerConnection&)>& counted) const
+QHostAddress ServerTransport::networkOfConnection(const ServerConnection& connection)
+{
+    return networkOf(connection.peer());
+}
+
+QHash<QHostAddress, int> ServerTransport::countedBy(
+    const KeyOf& keyOf, const std::function<bool(const ServerConnection&)>& counted) const
 {
     QHash<QHostAddress, int> counts;
     for (const ServerConnection* connection : m_connections) {
         if (counted(*connection))
-            ++counts[connection->holder()];
+            ++counts[keyOf(*connection)];
     }
     return counts;
 }
@@ -175,22 +210,30 @@ bool ServerTransport::asksNothing(const ServerConnection& connection) const
 bool ServerTransport::idles(const ServerConnection& connection) const
 {
     return !m_phones.contains(connection.peer())
-        && m_strangers.heldSince(connection.holder(), m_clock.monotonic() - m_limits.slowAfter);
+        && m_strangers.heldSince(networkOf(connection.peer()), m_clock.monotonic() - m_limits.slowAfter);
 }
 
-ServerConnection* ServerTransport::idlePlaceFor(const QHostAddress& newcomer) const
+ServerConnection* ServerTransport::neighbourPlaceFor(const QHostAddress& newcomer) const
 {
-    if (m_strangers.barred(newcomer, m_clock.monotonic()))
+    const QHostAddress network = networkOf(newcomer);
+    return busiestOldest({}, &ServerTransport::networkOfConnection, [this, &network](const ServerConnection& c) {
+        return !m_phones.contains(c.peer()) && networkOf(c.peer()) == network && asksNothing(c);
+    });
+}
+
+ServerConnection* ServerTransport::idlePlaceFor(const QHostAddress& network) const
+{
+    if (m_strangers.barred(network, m_clock.monotonic()))
         return nullptr;
     const auto idle = [this](const ServerConnection& c) { return asksNothing(c) && idles(c); };
-    const QHash<QHostAddress, int> idling = countedByHolder(idle);
-    if (idling.contains(newcomer))
+    const QHash<QHostAddress, int> idling = countedBy(&ServerTransport::networkOfConnection, idle);
+    if (idling.contains(network))
         return nullptr;
-    return busiestOldest(idling, idle).first;
+    return busiestOldest(idling, &ServerTransport::networkOfConnection, idle);
 }
 
-std::pair<ServerConnection*, int> ServerTransport::busiestOldest(
-    const QHash<QHostAddress, int>& counts, const std::function<bool(const ServerConnection&)>& may) const
+ServerConnection* ServerTransport::busiestOldest(const QHash<QHostAddress, int>& counts, const KeyOf& keyOf,
+    const std::function<bool(const ServerConnection&)>& may) const
 {
     ServerConnection* giving = nullptr;
     int givingCount = 0;
@@ -198,14 +241,14 @@ std::pair<ServerConnection*, int> ServerTransport::busiestOldest(
     for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
         if (!may(*it.value()))
             continue;
-        const int count = counts.value(it.value()->holder());
+        const int count = counts.value(keyOf(*it.value()));
         if (!giving || count > givingCount || (count == givingCount && it.key() < givingId)) {
             giving = it.value();
             givingCount = count;
             givingId = it.key();
         }
     }
-    return { giving, givingCount };
+    return giving;
 }
 
 void ServerTransport::admitted(const QHostAddress& peer)
@@ -235,9 +278,14 @@ void ServerTransport::forget(ConnectionId id)
     ServerConnection* connection = m_connections.take(id);
     if (!connection)
         return;
-    if (int& count = m_perHolder[connection->holder()]; --count <= 0) {
+    if (int& count = m_perHolder[connection->holder()]; --count <= 0)
         m_perHolder.remove(connection->holder());
-        m_strangers.letGo(connection->holder(), m_clock.monotonic());
+    if (const auto network = m_strangerNetworks.constFind(id); network != m_strangerNetworks.cend()) {
+        if (int& count = m_perNetwork[*network]; --count <= 0) {
+            m_perNetwork.remove(*network);
+            m_strangers.letGo(*network, m_clock.monotonic());
+        }
+        m_strangerNetworks.erase(network);
     }
     connection->deleteLater();
     Q_EMIT closed(id);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Services/Remote/HTTPRequest.h"
+#include "Services/Remote/PeerFilter.h"
 #include "Services/Remote/ServerLimits.h"
 #include "Services/Remote/StrangerHolds.h"
 
@@ -54,28 +55,37 @@ Q_SIGNALS:
     void opened(ConnectionId connection);
     void closed(ConnectionId connection);
     void requestArrived(
-        ConnectionId connection, const QHostAddress& peer, const HTTPRequest& request, const QByteArray& body);
+        ConnectionId connection, const RequestOrigin& origin, const HTTPRequest& request, const QByteArray& body);
 
 private:
+    using KeyOf = std::function<QHostAddress(const ServerConnection&)>;
+
     void accept();
     void admit(class QTcpSocket* socket);
+    /// The machine's links, read again once they may have changed.
+    void readLinks();
     /// Whom a place of `peer` is counted for: the phone's own address, else the stranger it stands for.
     [[nodiscard]] QHostAddress holderOf(const QHostAddress& peer) const;
     [[nodiscard]] bool makeRoom(const QHostAddress& peer, const QHostAddress& holder);
-    /// The connections `counted` picks, by holder.
-    [[nodiscard]] QHash<QHostAddress, int> countedByHolder(
-        const std::function<bool(const ServerConnection&)>& counted) const;
+    /// Ends `giving` for a newcomer; `barred`: its network takes no idle place for a while.
+    [[nodiscard]] bool giveUp(ServerConnection* giving, bool barred);
+    [[nodiscard]] static QHostAddress networkOfConnection(const ServerConnection& connection);
+    /// The connections `counted` picks, by `keyOf`.
+    [[nodiscard]] QHash<QHostAddress, int> countedBy(
+        const KeyOf& keyOf, const std::function<bool(const ServerConnection&)>& counted) const;
     /// Nothing is being done for it: its peer has yet to send or to go, or its token check waits
     /// for its turn, or has taken longer than a place takes to idle.
     [[nodiscard]] bool asksNothing(const ServerConnection& connection) const;
-    /// Whether it is a stranger's that has held places for long enough to give one up.
+    /// Whether it is a stranger's whose network has held places for long enough to give one up.
     [[nodiscard]] bool idles(const ServerConnection& connection) const;
-    /// A connection of an idle stranger that asks nothing of the server, given up to `newcomer`, a
-    /// stranger that idles on none; none when no place may go.
-    [[nodiscard]] ServerConnection* idlePlaceFor(const QHostAddress& newcomer) const;
-    /// Of the connections `may` lets go, the oldest of the holder with most in `counts`, and that count.
-    [[nodiscard]] std::pair<ServerConnection*, int> busiestOldest(
-        const QHash<QHostAddress, int>& counts, const std::function<bool(const ServerConnection&)>& may) const;
+    /// The oldest connection of a stranger of `newcomer`'s network that asks nothing of the server.
+    [[nodiscard]] ServerConnection* neighbourPlaceFor(const QHostAddress& newcomer) const;
+    /// A connection of an idle network that asks nothing of the server, given up to a newcomer of
+    /// `network`, which idles on none; none when no place may go.
+    [[nodiscard]] ServerConnection* idlePlaceFor(const QHostAddress& network) const;
+    /// Of the connections `may` lets go, the oldest of the key with most in `counts`.
+    [[nodiscard]] ServerConnection* busiestOldest(const QHash<QHostAddress, int>& counts, const KeyOf& keyOf,
+        const std::function<bool(const ServerConnection&)>& may) const;
     void forget(ConnectionId connection);
     void startStream(ConnectionId id, std::shared_ptr<class FileStream> stream);
     void respondText(ServerConnection& connection, const QString& method, const QString& text, int status,
@@ -88,7 +98,12 @@ private:
     QHash<QHostAddress, int> m_perHolder;
     /// The addresses whose tokens were admitted, with the last time: the phone's.
     QHash<QHostAddress, std::chrono::milliseconds> m_phones;
+    /// The strangers' networks, by the connections they hold, and how many each holds.
+    QHash<ConnectionId, QHostAddress> m_strangerNetworks;
+    QHash<QHostAddress, int> m_perNetwork;
     StrangerHolds m_strangers;
+    Subnets m_links;
+    std::optional<std::chrono::milliseconds> m_linksReadAt;
     ConnectionId m_nextId = 1;
     QThreadPool m_streams;
 };

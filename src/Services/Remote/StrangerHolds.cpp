@@ -7,12 +7,21 @@ StrangerHolds::StrangerHolds(Time remembered, Time barredFor, qsizetype capacity
 {
 }
 
-bool StrangerHolds::hasRoomFor(const QHostAddress& stranger, Time now)
+bool StrangerHolds::makeRoom(Time now)
 {
-    if (m_entries.size() < m_capacity || m_entries.contains(stranger))
-        return true;
     forgetTheBygone(now);
-    return m_entries.size() < m_capacity;
+    if (m_entries.size() < m_capacity)
+        return true;
+    // A walk of the table, only for a newcomer while it is full of the remembered.
+    auto longest = m_entries.end();
+    for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry) {
+        if (entry->until != Holding && (longest == m_entries.end() || entry->until < longest->until))
+            longest = entry;
+    }
+    if (longest == m_entries.end())
+        return false;
+    m_entries.erase(longest);
+    return true;
 }
 
 void StrangerHolds::forgetTheBygone(Time now)
@@ -27,6 +36,8 @@ void StrangerHolds::forgetTheBygone(Time now)
 
 void StrangerHolds::hold(const QHostAddress& stranger, Time now)
 {
+    if (!m_entries.contains(stranger) && m_entries.size() >= m_capacity && !makeRoom(now))
+        return;
     Entry& entry = m_entries[stranger];
     if (entry.until <= now)
         entry.since = now;

@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <chrono>
 
-/// Since when each stranger of the phone server (an address, or an IPv6 /64) has held places, one
-/// connection after another, until when it is remembered as holding, and until when it takes no
-/// other's place. Bounded, and never forgetting a stranger before its time: when full of strangers
-/// still remembered, it has no room for a new one, and the server turns that one away. A crowd that
-/// made it forget by bringing new addresses would come back to places as a newcomer each time.
+/// Since when each stranger network of the phone server (an IPv4 address, or an IPv6 /64) has held
+/// places, one connection after another, until when it is remembered as holding, and until when it
+/// takes no other's place. Bounded: when full, a newcomer takes the entry of the stranger remembered
+/// longest that holds no place, and is left unremembered when every one holds places. A table full
+/// of a crowd's networks never keeps a new phone out; the crowd that made it forget gains only
+/// that its oldest networks come back as newcomers.
 class StrangerHolds
 {
 public:
@@ -20,9 +21,7 @@ public:
 
     StrangerHolds(Time remembered, Time barredFor, qsizetype capacity = Capacity);
 
-    /// Whether `stranger` may take a place: it is known, or there is room for it.
-    [[nodiscard]] bool hasRoomFor(const QHostAddress& stranger, Time now);
-    /// `stranger` takes a place: it carries on its hold, or starts one. Only with room for it.
+    /// `stranger` takes a place: it carries on its hold, or starts one.
     void hold(const QHostAddress& stranger, Time now);
     /// `stranger` let its last place go: remembered as holding for a while.
     void letGo(const QHostAddress& stranger, Time now);
@@ -46,6 +45,9 @@ private:
 
     /// Drops whom nothing needs remembered any more; not before something can be.
     void forgetTheBygone(Time now);
+    /// Room for one more: the bygone forgotten, else the one let go longest ago. False when every
+    /// one remembered holds places.
+    [[nodiscard]] bool makeRoom(Time now);
 
     const Time m_remembered;
     const Time m_barredFor;

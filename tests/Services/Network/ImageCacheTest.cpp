@@ -255,10 +255,11 @@ TEST_F(ImageCacheTest, OnlyAJpegOrAPngOfAPostersSizeIsDecoded)
     }
 }
 
-// A picture asked of its host at a width ("…/w500/…") is bounded by what a full colour poster of
-// that width takes: one declaring more pixels there, or more components read in several scans, is
-// refused unread, the same bytes at the original size are read, and the one-colour picture of a
-// few bytes that declares 6000 × 4000 is refused at any size.
+// A picture asked of its host at a width ("…/w500/…") is bounded by what the costliest poster of
+// that width takes: one declaring more pixels there is refused unread, the same bytes at the
+// original size are read, a CMYK one read in several scans is read (it was refused, past what a
+// full colour one takes), and the one-colour picture of a few bytes that declares 6000 × 4000 is
+// refused at any size.
 TEST_F(ImageCacheTest, APictureAskedAtASizeIsBoundedByThatSize)
 {
     using HostilePictures::oneColourJpeg;
@@ -276,7 +277,7 @@ TEST_F(ImageCacheTest, APictureAskedAtASizeIsBoundedByThatSize)
         { "/t/p/w500/b.jpg", HostilePictures::plain(QSize(500, 750), "JPEG"), QSize(333, 500) },
         { "/t/p/w500/c.jpg", HostilePictures::plain(QSize(750, 500), "JPEG"), QSize(500, 333) },
         { "/t/p/w780/d.jpg", oneColourJpeg(QSize(780, 1170), 3, 64), QSize(333, 500) },
-        { "/t/p/w780/e.jpg", cmyk, std::nullopt },
+        { "/t/p/w780/e.jpg", cmyk, QSize(333, 500) },
         { "/t/p/original/e.jpg", cmyk, QSize(333, 500) },
         { "/t/p/w780/f.jpg", oneColour, std::nullopt },
         { "/t/p/original/f.jpg", oneColour, std::nullopt },

@@ -679,21 +679,35 @@ TEST(PeerFilterTest, OnlyHomeNetworkAddressesAreServed)
 }
 
 // A host of a home network may take any number of the addresses of its link's IPv6 prefixes, not of
-// its IPv4 network: it is an IPv4 address, or an IPv6 /64.
-TEST(PeerFilterTest, AStrangerIsAnIPv4AddressOrAnIPv6Network)
+// its IPv4 network: its network is an IPv4 address, or an IPv6 /64. Every device of a home shares the
+// link's prefixes, so a neighbour on the server's links (link-local, or a prefix of its own
+// addresses) is a stranger by its address, as on IPv4; past them, a stranger is its network.
+TEST(PeerFilterTest, AStrangerIsItsNetworkBeyondTheServersLinksAndItsAddressOnThem)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        { "192.168.1.7", "192.168.1.7" },
-        { "::ffff:192.168.1.7", "192.168.1.7" },
-        { "127.0.0.2", "127.0.0.2" },
-        { "fd00::7", "fd00::" },
-        { "fd00::1:2:3:4", "fd00::" },
-        { "fd00:0:0:1::7", "fd00:0:0:1::" },
-        { "fd12:3456:789a:bcde:1:2:3:4", "fd12:3456:789a:bcde::" },
-        { "fe80::1234:5678:9abc:def0", "fe80::" },
-        { "::1", "::" },
+    const Subnets links { { QHostAddress(u"fd00::1"_s), 64 }, { QHostAddress(u"fd12::"_s), 48 } };
+    const struct
+    {
+        const char* address;
+        const char* network;
+        const char* onLinks;
+    } cases[] = {
+        { "192.168.1.7", "192.168.1.7", "192.168.1.7" },
+        { "::ffff:192.168.1.7", "192.168.1.7", "192.168.1.7" },
+        { "127.0.0.2", "127.0.0.2", "127.0.0.2" },
+        { "fd00::7", "fd00::", "fd00::7" },
+        { "fd00::1:2:3:4", "fd00::", "fd00::1:2:3:4" },
+        { "fd00:0:0:1::7", "fd00:0:0:1::", "fd00:0:0:1::" },
+        { "fd12:0:0:5::7", "fd12:0:0:5::", "fd12:0:0:5::7" },
+        { "fd12:3456:789a:bcde:1:2:3:4", "fd12:3456:789a:bcde::", "fd12:3456:789a:bcde::" },
+        { "fe80::1234:5678:9abc:def0", "fe80::", "fe80::1234:5678:9abc:def0" },
+        { "::1", "::", "::" },
     };
-    for (const auto& [address, stranger] : cases)
-        EXPECT_EQ(strangerOf(QHostAddress(QString::fromLatin1(address))), QHostAddress(QString::fromLatin1(stranger)))
-            << address;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        const QHostAddress address(QString::fromLatin1(c.address));
+        EXPECT_EQ(networkOf(address), QHostAddress(QString::fromLatin1(c.network)));
+        EXPECT_EQ(strangerOf(address, links), QHostAddress(QString::fromLatin1(c.onLinks)));
+        const bool linkLocal = address.isLinkLocal() && address.protocol() == QAbstractSocket::IPv6Protocol;
+        EXPECT_EQ(strangerOf(address), linkLocal ? address : networkOf(address)) << "no links known";
+    }
 }

@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <cstring>
 #include <gmock/gmock.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -40,8 +41,13 @@ inline QHostAddress homeHost(int n)
 /// The server's address in the private network, whose prefixes below are routed to it whole.
 inline const QHostAddress PrivateServer(u"fd00::1"_qs);
 
+/// The server's link-local address on the home link of a test's own network, `HomeLink`.
+inline const QHostAddress LinkServer(u"fe80::1"_qs);
+inline const char* const HomeLink = "vimbo0";
+
 /// Connects `fd` from `from` to the server's `port`: on 127.0.0.1 from an IPv4 address, on
-/// `PrivateServer` from an IPv6 one, which may be any of a prefix routed to this host.
+/// `LinkServer` from a link-local one, else on `PrivateServer`; an IPv6 address may be any of a
+/// prefix routed to this host.
 inline bool connectFrom(int fd, const QHostAddress& from, quint16 port)
 {
     if (from.protocol() == QAbstractSocket::IPv4Protocol) {
@@ -57,13 +63,17 @@ inline bool connectFrom(int fd, const QHostAddress& from, quint16 port)
     }
     const int one = 1;
     ::setsockopt(fd, IPPROTO_IPV6, IPV6_FREEBIND, &one, sizeof one);
+    const bool linkLocal = from.isLinkLocal();
+    const quint32 scope = linkLocal ? if_nametoindex(HomeLink) : 0;
     sockaddr_in6 local {};
     local.sin6_family = AF_INET6;
+    local.sin6_scope_id = scope;
     std::memcpy(&local.sin6_addr, from.toIPv6Address().c, 16);
     sockaddr_in6 server {};
     server.sin6_family = AF_INET6;
     server.sin6_port = htons(port);
-    std::memcpy(&server.sin6_addr, PrivateServer.toIPv6Address().c, 16);
+    server.sin6_scope_id = scope;
+    std::memcpy(&server.sin6_addr, (linkLocal ? LinkServer : PrivateServer).toIPv6Address().c, 16);
     return ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0
         && ::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0;
 }
@@ -132,9 +142,20 @@ protected:
 
     QList<int> askFrom(const QHostAddress& from, const QByteArray& bytes)
     {
-        const auto sockets = open(from, 1);
-        sockets.front()->write(bytes);
-        return statuses(sockets);
+        const bool phone = from == m_phone;
+        if (phone && !m_sincePhoneAsked.isValid())
+            m_sincePhoneAsked.start();
+        QList<int> found;
+        if (from.protocol() == QAbstractSocket::IPv6Protocol) {
+            found = { statusFrom(from, bytes) };
+        } else {
+            const auto sockets = open(from, 1);
+            sockets.front()->write(bytes);
+            found = statuses(sockets);
+        }
+        if (phone && found.contains(200) && !m_phoneServedAfter)
+            m_phoneServedAfter = m_sincePhoneAsked.elapsed();
+        return found;
     }
 
     /// A connection from `from` that sends `bytes` and never closes, nor reads, nor sees its end:
@@ -205,7 +226,8 @@ protected:
         }));
         const QList<int> phone = askFrom(homeHost(1), libraryRequest());
         m_unknownTokensHeld->fire();
-        EXPECT_EQ(statuses(strangers), QList<int>(4, 401));
+        // Past its address's checks, the stranger is told to ask again, not that its token is refused.
+        EXPECT_EQ(statuses(strangers), QList({ 401, 401, 503, 503 }));
         return phone;
     }
 
@@ -326,12 +348,13 @@ protected:
     /// A crowd holds every place it may, each for under a second of the server's clock and by an
     /// address never seen before: 2,000 addresses of `networks` in turn, four new places every
     /// 100 ms, the four oldest let go first. The phone, never served before, asks every 500 ms until it
-    /// is served: the statuses of its answers, 0 for each refusal.
-    QList<int> phoneAmidNewAddresses(const QList<QHostAddress>& networks, const QByteArray& bytes)
+    /// is served: the statuses of its answers, 0 for each refusal. The phone asks from `phone`.
+    QList<int> phoneAmidNewAddresses(
+        const QList<QHostAddress>& networks, const QByteArray& bytes, const QHostAddress& phone = homeHost(1))
     {
         using namespace std::chrono_literals;
-        QList<int> phone;
-        for (int address = 0, step = 0; address < 2000 && !phone.contains(200); ++step) {
+        QList<int> statuses;
+        for (int address = 0, step = 0; address < 2000 && !statuses.contains(200); ++step) {
             if (m_held.size() >= std::size_t(ServerLimits().maxConnections)) {
                 for (auto held = m_held.begin(); held != m_held.begin() + 4; ++held)
                     ::close(held->fd);
@@ -345,10 +368,24 @@ protected:
             }
             // Once the crowd holds its places.
             if (step >= 8 && step % 5 == 0)
-                phone += askFrom(homeHost(1), libraryRequest());
+                statuses += askFrom(phone, libraryRequest());
             m_clock.advance(100ms);
         }
-        return phone;
+        return statuses;
+    }
+
+    /// The status of the answer to `bytes` sent from `from`, 0 for a connection closed unanswered.
+    int statusFrom(const QHostAddress& from, const QByteArray& bytes)
+    {
+        const int fd = socketFor(from);
+        int status = 0;
+        if (connectFrom(fd, from, quint16(m_server->port()))
+            && ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size()) {
+            EXPECT_TRUE(turnUntil([fd] { return ended(fd); }));
+            status = WireAnswer::from(received(fd)).status;
+        }
+        ::close(fd);
+        return status;
     }
 
     /// A connection asking for the library with a token.
@@ -456,6 +493,10 @@ protected:
     };
     TestClock m_clock;
     std::vector<Held> m_held;
+    /// The phone's address where a test times it: from its first request to its first answer, in ms.
+    QHostAddress m_phone;
+    QElapsedTimer m_sincePhoneAsked;
+    std::optional<qint64> m_phoneServedAfter;
     /// Connections the server holds beside those held with `hold`.
     int m_besides = 0;
 };

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <iostream>
 
 /// Tests that need a network of their own: the test runs again, alone, inside new namespaces made by
 /// unshare(1), where it may give its loopback addresses and start daemons that stay there.
@@ -36,7 +37,9 @@ inline bool available(const QStringList& namespaces)
     return run(QStringLiteral("unshare"), namespaces + QStringList { QStringLiteral("true") });
 }
 
-/// Runs the current test again inside the namespaces and checks that it passed there.
+/// Runs the current test again inside the namespaces and checks that it passed there; a test that
+/// skipped itself there, for want of what it needs, is skipped here too. The lines it printed there
+/// starting with "» " are printed here.
 inline void runCurrentTestInside(const QStringList& namespaces)
 {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
@@ -49,6 +52,13 @@ inline void runCurrentTestInside(const QStringList& namespaces)
                     .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name())) },
         &output);
     qunsetenv(InsideVariable);
+    // What the test reports of itself there, each line marked so.
+    for (const QString& line : output.split(u'\n')) {
+        if (line.startsWith(QStringLiteral("» ")))
+            std::cout << line.toStdString() << std::endl;
+    }
+    if (passed && output.contains(QStringLiteral("[  SKIPPED ]")))
+        GTEST_SKIP() << output.toStdString();
     EXPECT_TRUE(passed) << output.toStdString();
 }
 

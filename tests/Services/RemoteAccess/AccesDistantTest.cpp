@@ -415,7 +415,10 @@ TEST_F(AccesDistantTest, ChecksPastTheirShareWaitTheStrangerWithFewestUnderWayFi
 }
 
 // The addresses of one IPv6 /64 are one stranger: a host that takes many of them has the checks of
-// one. The phone's address counts for itself, even among them.
+// one. The phone's address counts for itself, even among them. Another address of the /64 with none
+// under way may be a neighbour's, the phone's among them: it waited behind the crowd's made-up tokens
+// and was refused unasked. It now waits for its turn; an address past its share with its own under
+// way is told busy, which the server answers 503, never refused.
 TEST_F(AccesDistantTest, AnIPv6NetworkHasTheChecksOfOneStranger)
 {
     GatedLookups backend;
@@ -433,15 +436,24 @@ TEST_F(AccesDistantTest, AnIPv6NetworkHasTheChecksOfOneStranger)
     backend.hold();
     (void)request(u"faux1"_s, "fd00::1");
     (void)request(u"faux2"_s, "fd00::2:3");
-    EXPECT_EQ(request(u"faux3"_s, "fd00::4"), false) << "another address of the same /64";
-    EXPECT_EQ(request(u"faux4"_s, "fe80::1"), std::nullopt) << "another /64";
+    const std::optional<bool>& neighbour = request(u"bon3"_s, "fd00::4");
+    EXPECT_EQ(neighbour, std::nullopt) << "another address of the same /64, none of its own under way";
+    const QHostAddress crowd(u"fd00::1"_s);
+    std::optional<AccesDistant::Decision> past;
+    auto pastRun = TestTasks::store(acces.decide(u"faux5"_s, { crowd, strangerOf(crowd) }), past);
+    EXPECT_EQ(past, AccesDistant::Decision::occupe) << "its own under way, past its /64's share";
+    EXPECT_EQ(request(u"faux4"_s, "fe80::1"), std::nullopt) << "link-local, counted by its address";
     EXPECT_EQ(request(u"bon2"_s, "fd00::99"), std::nullopt) << "the phone, beside the crowd";
-    EXPECT_EQ(backend.asked, 5);
+    EXPECT_EQ(backend.asked, 5) << "the neighbour in line, not asked yet";
     backend.answerAll();
     requests.settle();
+    EXPECT_EQ(neighbour, true) << "asked once a check of its /64 ended";
+    EXPECT_EQ(backend.asked, 6);
 }
 
-TEST_F(AccesDistantTest, ACheckDuringWhichTheOwnerChangedIsRefusedAndForgotten)
+// The owner's valid token, checked while the owner changed and back, was answered 401: now busy, and
+// admitted when asked again.
+TEST_F(AccesDistantTest, ACheckDuringWhichTheOwnerChangedIsToldBusyAndForgotten)
 {
     FakeHttpServer server;
     FakeResponse slow = FakeResponse::json(R"({"id":"a"})");
@@ -449,12 +461,12 @@ TEST_F(AccesDistantTest, ACheckDuringWhichTheOwnerChangedIsRefusedAndForgotten)
     server.route("GET", u"/auth/v1/user"_s, slow);
     useBackend(server.baseUrl().toString(), u"cle"_s);
     m_acces->definirProprietaire(u"a"_s);
-    std::optional<bool> verdict;
-    auto run = TestTasks::store(m_acces->autorise(u"jeton"_s), verdict);
+    std::optional<AccesDistant::Decision> verdict;
+    auto run = TestTasks::store(m_acces->decide(u"jeton"_s), verdict);
     m_acces->definirProprietaire(u"b"_s);
     m_acces->definirProprietaire(u"a"_s);
     TestTasks::turnUntil([&] { return verdict.has_value(); }, m_clock);
-    EXPECT_FALSE(*verdict);
+    EXPECT_EQ(verdict, AccesDistant::Decision::occupe);
     EXPECT_TRUE(autorise(u"jeton"_s));
     EXPECT_EQ(m_sent, 2);
 }
