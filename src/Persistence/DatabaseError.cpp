@@ -36,7 +36,8 @@ DatabaseError DatabaseError::migrating(const QString& path, int version, const S
 
 DatabaseError DatabaseError::tooNew(const QString& path, int version)
 {
-    return { Kind::newer, path, SQLiteError { 0, QStringLiteral("schéma v%1 inconnu de cette version").arg(version), std::nullopt }, version };
+    return { Kind::newer, path,
+        SQLiteError { 0, QStringLiteral("schéma v%1 inconnu de cette version").arg(version), std::nullopt }, version };
 }
 
 QString DatabaseError::description() const

@@ -1,6 +1,7 @@
+#include "Persistence/LibrarySchema.h"
+
 #include "LogCapture.h"
 #include "OldLibraryFiles.h"
-#include "Persistence/LibrarySchema.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Clock.h"
 #include "SchemaInspection.h"

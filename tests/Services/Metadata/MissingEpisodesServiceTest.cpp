@@ -1,10 +1,10 @@
 #include "Services/Metadata/MissingEpisodesService.h"
 
+#include "MetadataServiceTestSupport.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include "MetadataServiceTestSupport.h"
 
 using namespace MetadataServiceTest;
 
