@@ -68,7 +68,7 @@ QString DatabaseError::description() const
                    .arg(cause.message)
             + untouched;
     case Kind::newer:
-        return QStringLiteral("La bibliothèque « %1 » a été écrite par une version plus récente de Vimbo (schéma "
+        return QStringLiteral("La bibliothèque « %1 » a été écrite par une version plus récente de Vimbo (schéma "
                               "%2) : mettez Vimbo à jour pour l'ouvrir.")
                    .arg(path)
                    .arg(version)

@@ -211,7 +211,7 @@ TEST(LibrarySchema, AFileFromALaterVersionIsRefusedUntouched)
     EXPECT_EQ(opened.error().kind, DatabaseError::Kind::newer);
     EXPECT_EQ(opened.error().version, later);
     EXPECT_EQ(opened.error().description(),
-        QStringLiteral("La bibliothèque « %1 » a été écrite par une version plus récente de Vimbo (schéma %2) : "
+        QStringLiteral("La bibliothèque « %1 » a été écrite par une version plus récente de Vimbo (schéma %2) : "
                        "mettez Vimbo à jour pour l'ouvrir. Vos données sont intactes : rien n'a été effacé.")
             .arg(path)
             .arg(later));
