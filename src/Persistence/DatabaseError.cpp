@@ -34,6 +34,12 @@ DatabaseError DatabaseError::migrating(const QString& path, int version, const S
     return { kind, path, cause, version };
 }
 
+DatabaseError DatabaseError::tooNew(const QString& path, int version)
+{
+    return { Kind::newer, path,
+        SQLiteError { 0, QStringLiteral("schéma v%1 inconnu de cette version").arg(version), std::nullopt }, version };
+}
+
 QString DatabaseError::description() const
 {
     const QString untouched = QStringLiteral(" Vos données sont intactes : rien n'a été effacé.");
@@ -60,6 +66,12 @@ QString DatabaseError::description() const
                    .arg(path)
                    .arg(version)
                    .arg(cause.message)
+            + untouched;
+    case Kind::newer:
+        return QStringLiteral("La bibliothèque « %1 » a été écrite par une version plus récente de Vimbo (schéma "
+                              "%2) : mettez Vimbo à jour pour l'ouvrir.")
+                   .arg(path)
+                   .arg(version)
             + untouched;
     }
     return cause.description();

@@ -352,6 +352,8 @@ static_assert(sizeof(Steps) / sizeof(Steps[0]) == CurrentVersion, "each version 
 Result<Done, DatabaseError> migrate(SQLiteDatabase& db)
 {
     const int stored = db.userVersion();
+    if (stored > CurrentVersion)
+        return DatabaseError::tooNew(db.path(), stored);
     for (const Step& step : Steps) {
         if (stored >= step.version)
             continue;

@@ -16,7 +16,8 @@ constexpr int CurrentVersion = 8;
 /// first failing step stops the migration and its error is returned. What an interrupted earlier
 /// attempt left behind is cleared inside the step's own transaction, and rows that break a
 /// constraint of a rebuilt table are kept aside in the old table, renamed, rather than failing the
-/// step. A file at a later version is left alone.
+/// step. A file at a later version is refused untouched: an older program would misread its rows,
+/// and its deletes would cascade through rows it does not know.
 [[nodiscard]] Result<Done, DatabaseError> migrate(SQLiteDatabase& db);
 
 } // namespace LibrarySchema

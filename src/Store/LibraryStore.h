@@ -494,6 +494,12 @@ private:
     void applyEnrichment(const EnrichmentResult& result);
     /// Publishes many results as one change of the list, written in one go.
     void applyEnrichments(const QList<EnrichmentResult>& results);
+    /// The title with the result's identification, less the progress sync brought for a former one.
+    [[nodiscard]] LibraryItem enriched(LibraryItem item, const EnrichmentResult& result);
+    /// Where the time of the progress sync last brought to a file is kept, in the key-value table.
+    [[nodiscard]] static QString pulledProgressKey(const QString& fileID);
+    /// Drops the progress of the title's files that is still as sync brought it.
+    void dropPulledProgress(LibraryItem& item);
     void writeLater(QList<EnrichmentResult> results);
     [[nodiscard]] QCoro::Task<> flushWrites();
     void postRematchBanner(const Media& media);

@@ -103,12 +103,8 @@ void LibraryStore::applyEnrichment(const EnrichmentResult& result)
 {
     reportIdentificationFailure(result);
     const qsizetype index = indexOfMedia(result.media.id);
-    if (index >= 0) {
-        LibraryItem item = m_items.at(index);
-        item.media = result.media;
-        item.files = result.files;
-        publishItem(index, std::move(item));
-    }
+    if (index >= 0)
+        publishItem(index, enriched(m_items.at(index), result));
     writeLater({ result });
 }
 
@@ -123,11 +119,22 @@ void LibraryStore::applyEnrichments(const QList<EnrichmentResult>& results)
         const qsizetype index = indexOfMedia(result.media.id);
         if (index < 0)
             continue;
-        items[index].media = result.media;
-        items[index].files = result.files;
+        items[index] = enriched(items.at(index), result);
     }
     publishItems(std::move(items));
     writeLater(results);
+}
+
+// Sync finds a title's progress by its identification: what it brought while the title was another
+// film is that film's, and goes with the identification it came through.
+LibraryItem LibraryStore::enriched(LibraryItem item, const EnrichmentResult& result)
+{
+    const bool reidentified = item.media.tmdbID && result.media.tmdbID != item.media.tmdbID;
+    item.media = result.media;
+    item.files = result.files;
+    if (reidentified)
+        dropPulledProgress(item);
+    return item;
 }
 
 void LibraryStore::writeLater(QList<EnrichmentResult> results)

@@ -5,6 +5,7 @@
 #include "Store/LibraryStore.h"
 
 #include <QCoroFuture>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -67,10 +68,48 @@ QCoro::Task<> LibraryStore::applyRemoteProgress(
     co_await untilWritable();
     VimboDatabase* database = &m_database;
     QFuture<void> saving = onDatabase([database, records] {
-        saveInSlices(*database, records,
-            [](VimboDatabase& into, const PlaybackProgress& record) { return into.saveUnlessNewer(record); });
+        saveInSlices(*database, records, [](VimboDatabase& into, const PlaybackProgress& record) {
+            auto saved = into.saveUnlessNewer(record);
+            if (saved && record.lastPlayedAt)
+                into.setValue(
+                    QString::number(record.lastPlayedAt->toMSecsSinceEpoch()), pulledProgressKey(record.fileID));
+            return saved;
+        });
     });
     co_await saving;
+}
+
+QString LibraryStore::pulledProgressKey(const QString& fileID)
+{
+    return u"progressPulled."_s + fileID;
+}
+
+// A record played here since it came carries a later time, and stays; so does a report not yet
+// published. The marks of the former identification go either way.
+void LibraryStore::dropPulledProgress(LibraryItem& item)
+{
+    for (const VideoFile& file : std::as_const(item.files)) {
+        const QString key = pulledProgressKey(file.id);
+        const std::optional<QString> pulledAt = m_database.value(key);
+        if (!pulledAt)
+            continue;
+        const auto record = item.progress.constFind(file.id);
+        const bool asPulled = record != item.progress.cend() && record->lastPlayedAt
+            && std::abs(record->lastPlayedAt->toMSecsSinceEpoch() - pulledAt->toLongLong()) < 1000
+            && !m_heldProgress.contains(file.id);
+        if (asPulled)
+            item.progress.remove(file.id);
+        whenWritable([this, key, fileID = file.id, asPulled] {
+            if (asPulled) {
+                const auto deleted
+                    = m_database.db().run(u"DELETE FROM progress WHERE file_id = ?;"_s, { SQLValue::text(fileID) });
+                if (!deleted)
+                    qCWarning(lcLibrary).noquote()
+                        << "Progression synchronisée non retirée :" << deleted.error().description();
+            }
+            m_database.setValue(std::nullopt, key);
+        });
+    }
 }
 
 // Saved for the account signed in now, even should another sign in before the pool saves them;

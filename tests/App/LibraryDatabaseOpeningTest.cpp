@@ -87,6 +87,34 @@ TEST_F(LibraryDatabaseOpening, ALibraryThatCannotBeUpdatedIsKeptAndTheUserIsTold
     EXPECT_EQ(kept->size(), 1);
 }
 
+// A library from a later version is not this program's to read: the user is told to update, the
+// program runs on a fallback, and the file stays byte for byte as that version left it.
+TEST_F(LibraryDatabaseOpening, ALibraryFromALaterVersionIsRefusedUntouched)
+{
+    {
+        auto written = open();
+        ASSERT_TRUE(written);
+        ASSERT_TRUE(written->database->db().execute(u"CREATE TABLE future (x); INSERT INTO future VALUES (1);"_s));
+        written->database->db().setUserVersion(LibrarySchema::CurrentVersion + 1);
+    }
+    QFile file(normalPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    auto opened = open();
+
+    ASSERT_TRUE(opened) << opened.error().toStdString();
+    EXPECT_NE(opened->database->fileURL(), normalPath);
+    ASSERT_TRUE(opened->failure);
+    EXPECT_TRUE(opened->failure->contains(u"écrite par une version plus récente de Vimbo"_s))
+        << opened->failure->toStdString();
+    EXPECT_TRUE(opened->failure->contains(u"Vos données sont intactes"_s));
+    opened->database.reset();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
 TEST_F(LibraryDatabaseOpening, TheFixedFallbackKeepsWhatAnEarlierRunWrote)
 {
     blockNormalFile();

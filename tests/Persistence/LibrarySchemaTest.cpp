@@ -1,3 +1,5 @@
+#include "Persistence/LibrarySchema.h"
+
 #include "LogCapture.h"
 #include "OldLibraryFiles.h"
 #include "Persistence/VimboDatabase.h"
@@ -139,6 +141,12 @@ std::unique_ptr<VimboDatabase> openOrFail(const QString& path)
     return opened ? std::move(*opened) : nullptr;
 }
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QStringList texts(SQLiteDatabase& db, const QString& sql)
 {
     QStringList result;
@@ -181,22 +189,34 @@ TEST(LibrarySchema, ReopeningACurrentFileRunsNoStep)
     expectCurrentSchema(reopened->db(), ColumnOrder::Exact);
 }
 
-TEST(LibrarySchema, AFileFromALaterVersionOpensUnchanged)
+// An older program would misread a later schema's rows, and its deletes would cascade through rows
+// it does not know: the file is refused before any step, byte for byte as it was.
+TEST(LibrarySchema, AFileFromALaterVersionIsRefusedUntouched)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("vimbo.sqlite"));
+    const int later = LibrarySchema::CurrentVersion + 1;
     {
-        auto raw = SQLiteDatabase::open(path);
-        ASSERT_TRUE(raw);
-        ASSERT_TRUE((*raw)->execute(QStringLiteral("CREATE TABLE future (x);")));
-        (*raw)->setUserVersion(9);
+        auto current = openOrFail(path);
+        ASSERT_TRUE(current);
+        ASSERT_TRUE(current->db().execute(QStringLiteral("CREATE TABLE future (x); INSERT INTO future VALUES (1);")));
+        current->db().setUserVersion(later);
     }
+    const QByteArray before = fileBytes(path);
     LogCapture log;
-    auto database = openOrFail(path);
-    ASSERT_TRUE(database);
-    EXPECT_EQ(database->db().userVersion(), 9);
-    EXPECT_EQ(tables(database->db()), QStringList { QStringLiteral("future") });
-    EXPECT_TRUE(log.messages(DatabaseCategory).isEmpty());
+
+    auto opened = VimboDatabase::open(path, Clock::system());
+
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().kind, DatabaseError::Kind::newer);
+    EXPECT_EQ(opened.error().version, later);
+    EXPECT_EQ(opened.error().description(),
+        QStringLiteral("La bibliothèque « %1 » a été écrite par une version plus récente de Vimbo (schéma %2) : "
+                       "mettez Vimbo à jour pour l'ouvrir. Vos données sont intactes : rien n'a été effacé.")
+            .arg(path)
+            .arg(later));
+    EXPECT_FALSE(log.contains(QStringLiteral("Schéma migré")));
+    EXPECT_EQ(fileBytes(path), before);
 }
 
 TEST(LibrarySchema, AFileThatIsNotADatabaseIsRefused)

@@ -303,6 +303,48 @@ TEST_F(LibraryStoreRefreshTest, rematchFetchesTheChosenTitleAndMarksItAsTheUsers
     EXPECT_EQ(library.phase(), LibraryPhase::idle());
 }
 
+// Sync finds progress by the title's identification: what it brought while « Le Grand Restaurant »
+// was taken for « Le Grand Bleu » was that film's, and goes once the title is identified anew, in
+// the database too. What was played here since, and a title whose identification stays, keep theirs.
+TEST_F(LibraryStoreRefreshTest, aNewIdentificationDropsTheProgressSyncBroughtForTheFormerOne)
+{
+    struct Case
+    {
+        const char* name;
+        bool playedHereSince;
+        qint64 newID;
+        bool kept;
+    };
+    const Case cases[] = {
+        { "re-identified", false, 5967, false },
+        { "re-identified, played here since", true, 5967, true },
+        { "identified again as the same film", false, 175, true },
+    };
+    serveFilms();
+    QList<std::pair<Media, VideoFile>> titles;
+    for (const Case& test : cases) {
+        const Media film = addMedia(QString::fromUtf8(test.name), MediaKind::movie, 175);
+        titles.append({ film, addFile(film, QString::fromUtf8(test.name) + u".mkv"_s) });
+    }
+    LibraryStore& library = openWithServers();
+    QList<PlaybackProgress> pulled;
+    for (const auto& [film, file] : titles)
+        pulled.append(PlaybackProgress { file.id, film.id, 3 * 60, 6000, false, 0, clock.now().addSecs(-3600) });
+    run(library.applyRemoteProgress(pulled));
+
+    for (qsizetype index = 0; index < titles.size(); ++index) {
+        const Case& test = cases[index];
+        const auto& [film, file] = titles.at(index);
+        if (test.playedHereSince)
+            library.recordProgress(file.id, 600, 6000, false, true);
+
+        drive(library.rematch(itemOf(film), MetadataCandidate { test.newID, u"Autre"_s }));
+
+        EXPECT_EQ(itemOf(film).progress.contains(file.id), test.kept) << test.name;
+        EXPECT_EQ(storedProgress(file.id).has_value(), test.kept) << test.name;
+    }
+}
+
 // A refused fetch is no success: the user is told it failed.
 TEST_F(LibraryStoreRefreshTest, failedRematchIsReportedAsAFailure)
 {

@@ -1,6 +1,7 @@
 // A genre's catalogue against a fake TMDB and OMDb: batches of three pages, duplicates kept once,
-// the end of the catalogue, failed pages, orders, owned titles, ratings, and restarts that begin
-// a new generation so that a batch still travelling from an earlier visit changes nothing.
+// the end of the catalogue, failed pages told and asked again, orders, owned titles, ratings, and
+// restarts that begin a new generation so that a batch still travelling from an earlier visit
+// changes nothing.
 #include "App/AppState.h"
 #include "Library/GenreCatalogueModel.h"
 #include "LibraryStoreMetadataFixture.h"
@@ -10,7 +11,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -193,23 +196,58 @@ TEST_F(GenreCatalogueTest, ShortAndEmptyCataloguesEnd)
     }
 }
 
-TEST_F(GenreCatalogueTest, FailedPagesCountAsEmptyAndAreNotAskedAgain)
+// A page TMDB did not answer is not an empty page: the catalogue says TMDB failed, neither ends nor
+// claims to be empty, asks nothing more by itself, and a retry asks again from that page on.
+TEST_F(GenreCatalogueTest, AFailedPageIsToldAndAskedAgainOnRetry)
 {
-    tmdbHost.route("GET", "/3/discover/movie", [](const RecordedRequest& request) {
-        return pageAsked(request) == 2 ? FakeResponse::json("{}", 500)
-                                       : FakeResponse::json(page(fullPage(int(pageAsked(request)))));
-    });
-    catalogue.recommencer();
-    ASSERT_TRUE(settled());
-    EXPECT_EQ(catalogue.count(), 40);
-    EXPECT_EQ(catalogue.page(), 3);
-    EXPECT_FALSE(catalogue.epuise());
+    struct Case
+    {
+        const char* name;
+        FakeResponse failure;
+        QSet<qint64> failing; ///< pages of the first batch TMDB does not answer
+        int shownBefore; ///< titles shown once the first batch ends
+    };
+    const QList<Case> cases {
+        { "offline from the start", FakeResponse::json("{}", 401), { 1, 2, 3 }, 0 },
+        { "the middle page fails", FakeResponse::json("{}", 500), { 2 }, 20 },
+        { "the last page fails", FakeResponse::json("{}", 503), { 3 }, 40 },
+    };
+    for (const Case& test : cases) {
+        tmdbHost.clearRequests();
+        const auto failing = std::make_shared<std::atomic_bool>(true);
+        tmdbHost.route("GET", "/3/discover/movie", [failing, test](const RecordedRequest& request) {
+            return *failing && test.failing.contains(pageAsked(request))
+                ? test.failure
+                : FakeResponse::json(page(fullPage(int(pageAsked(request)))));
+        });
+        catalogue.recommencer();
+        ASSERT_TRUE(settled()) << test.name;
 
-    tmdbHost.route("GET", "/3/discover/movie", FakeResponse::json("{}", 401));
-    catalogue.charger();
-    ASSERT_TRUE(settled());
-    EXPECT_TRUE(catalogue.epuise()) << "offline: a batch that brings nothing ends the catalogue";
-    EXPECT_TRUE(catalogue.showsEnd());
+        EXPECT_EQ(catalogue.count(), test.shownBefore) << test.name;
+        EXPECT_TRUE(catalogue.showsFailure()) << test.name;
+        EXPECT_FALSE(catalogue.failureText().isEmpty()) << test.name;
+        EXPECT_FALSE(catalogue.epuise()) << test.name;
+        EXPECT_FALSE(catalogue.showsEmptyState()) << test.name << ": « Rien dans ce genre » for a failure";
+        EXPECT_FALSE(catalogue.showsEnd()) << test.name << ": « tout parcouru » for a failure";
+        catalogue.charger();
+        catalogue.tileShown(catalogue.count() - 1);
+        EXPECT_FALSE(catalogue.charge()) << test.name << ": a failed batch is asked again only on the user's word";
+
+        const qint64 firstFailed = *std::min_element(test.failing.cbegin(), test.failing.cend());
+        const qsizetype askedBefore = pagesAsked().count(firstFailed);
+        *failing = false;
+        catalogue.reessayer();
+        EXPECT_FALSE(catalogue.showsFailure()) << test.name;
+        ASSERT_TRUE(settled()) << test.name;
+        EXPECT_FALSE(catalogue.showsFailure()) << test.name;
+        EXPECT_GT(pagesAsked().count(firstFailed), askedBefore) << test.name;
+        EXPECT_EQ(catalogue.page(), firstFailed + GenreCatalogueModel::PagesPerBatch - 1) << test.name;
+        QList<qint64> expected;
+        for (qint64 number = 1; number <= catalogue.page(); ++number)
+            for (const Title& title : fullPage(int(number)))
+                expected.append(title.id);
+        EXPECT_EQ(shownIDs(), expected) << test.name << ": every title once, in TMDB's order";
+    }
 }
 
 TEST_F(GenreCatalogueTest, ComingBackDuringTheFirstBatchDropsTheStaleOne)

@@ -14,7 +14,9 @@
 #include <QJsonObject>
 #include <QQmlProperty>
 #include <QTest>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -89,6 +91,21 @@ QJsonObject catalogueEntry(int index)
         entry.insert("vote_average", 6.1 + (index % 7) * 0.4);
     return entry;
 }
+
+/// The genre's first page holds `count` entries, the others none.
+FakeResponse cataloguePage(const RecordedRequest& request, int count)
+{
+    QJsonArray results;
+    for (int index = 0; request.queryValue(u"page"_s).toInt() == 1 && index < count; ++index)
+        results.append(catalogueEntry(index));
+    return FakeResponse::json(QJsonDocument(QJsonObject { { "results", results } }).toJson());
+}
+
+const char* const GenreCatalogueScene = R"(
+VimboCanvas {
+    width: 1240; height: 860
+    CategorieView { anchors.fill: parent; genreID: 28; genreName: "Action" }
+})";
 
 } // namespace
 
@@ -295,19 +312,10 @@ TEST_F(LibraryScreensRenderTest, GenreCatalogueWithOwnedTitles)
 {
     for (int index = 0; index < 18; ++index)
         posterTitles.insert(u"c"_s + QString::number(index), catalogueEntry(index).value("title").toString());
-    tmdbHost.route("GET", u"/3/discover/movie"_s, [](const RecordedRequest& request) {
-        const int page = request.queryValue(u"page"_s).toInt();
-        QJsonArray results;
-        for (int index = 0; page == 1 && index < 18; ++index)
-            results.append(catalogueEntry(index));
-        return FakeResponse::json(QJsonDocument(QJsonObject { { "results", results } }).toJson());
-    });
+    tmdbHost.route(
+        "GET", u"/3/discover/movie"_s, [](const RecordedRequest& request) { return cataloguePage(request, 18); });
     auto scene = makeScene(QSize(1240, 860));
-    QQuickItem* root = scene->show(R"(
-VimboCanvas {
-    width: 1240; height: 860
-    CategorieView { anchors.fill: parent; genreID: 28; genreName: "Action" }
-})");
+    QQuickItem* root = scene->show(GenreCatalogueScene);
     ASSERT_TRUE(root);
     ASSERT_TRUE(until([&] { return find(root, "count")->property("text").toString() == u"18 titres"_s; }));
     scene->save(u"genre-catalogue"_s);
@@ -316,4 +324,27 @@ VimboCanvas {
     for (QQuickItem* mark : QuickTree::named(root, u"ownedMark"_s))
         owned += mark->isVisible() ? 1 : 0;
     EXPECT_EQ(owned, 3) << "Léon, Taxi and Nikita are in the library";
+}
+
+// TMDB unreachable: the genre screen says so, neither « Rien dans ce genre » nor the end of the
+// catalogue, and « Réessayer » loads the titles once TMDB answers.
+TEST_F(LibraryScreensRenderTest, GenreCatalogueOfflineSaysSoAndTriesAgain)
+{
+    const auto answering = std::make_shared<std::atomic_bool>(false);
+    tmdbHost.route("GET", u"/3/discover/movie"_s, [answering](const RecordedRequest& request) {
+        return *answering ? cataloguePage(request, 4) : FakeResponse::json("{}", 503);
+    });
+    auto scene = makeScene(QSize(1240, 860));
+    QQuickItem* root = scene->show(GenreCatalogueScene);
+    ASSERT_TRUE(root);
+    QQuickItem* failure = find(root, "failureState");
+    ASSERT_TRUE(until([&] { return failure->isVisible(); }));
+    scene->save(u"genre-catalogue-offline"_s);
+    EXPECT_FALSE(find(root, "emptyState")->isVisible());
+    EXPECT_FALSE(find(root, "endText")->isVisible());
+
+    *answering = true;
+    click(*scene, find(failure, "action"));
+    ASSERT_TRUE(until([&] { return find(root, "count")->property("text").toString() == u"4 titres"_s; }));
+    EXPECT_FALSE(failure->isVisible());
 }

@@ -9,11 +9,16 @@ SyncKeys SyncKeys::of(const QList<LibraryItem>& items)
     keys.mediaIDsByKey.reserve(items.size());
     keys.keysByMediaID.reserve(items.size());
     for (const LibraryItem& item : items) {
-        const QString key = MediaKey::make(item.media.kind, item.media.tmdbID, item.media.title, item.media.year);
+        const QString key = keyOf(item.media);
         keys.mediaIDsByKey.insert(key, item.media.id);
         keys.keysByMediaID.insert(item.media.id, key);
     }
     return keys;
+}
+
+QString SyncKeys::keyOf(const Media& media)
+{
+    return MediaKey::make(media.kind, media.tmdbID, media.title, media.year);
 }
 
 SyncLibrary::SyncLibrary(QList<LibraryItem> items, QHash<QString, PlaybackProgress> heldProgress)
@@ -45,11 +50,13 @@ namespace SyncMerge {
 
 namespace {
 
-/// The title a row's key stands for, as the library holds it.
+/// The title a row's key stands for, as the library holds it: none once it was identified anew
+/// since the keys were taken, the row being another title's then.
 const LibraryItem* titleOf(const QString& mediaKey, const SyncLibrary& library, const SyncKeys& keys)
 {
     const auto mediaID = keys.mediaIDsByKey.constFind(mediaKey);
-    return mediaID == keys.mediaIDsByKey.cend() ? nullptr : library.item(*mediaID);
+    const LibraryItem* title = mediaID == keys.mediaIDsByKey.cend() ? nullptr : library.item(*mediaID);
+    return title && SyncKeys::keyOf(title->media) == mediaKey ? title : nullptr;
 }
 
 } // namespace

@@ -24,6 +24,8 @@ struct SyncKeys
     QHash<QString, QString> keysByMediaID;
 
     [[nodiscard]] static SyncKeys of(const QList<LibraryItem>& items);
+    /// The key the title has now: it follows its identification.
+    [[nodiscard]] static QString keyOf(const Media& media);
 };
 
 /// The library's titles as a step read them, found by media id, with the player's reports held

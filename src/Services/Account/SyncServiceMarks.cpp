@@ -34,8 +34,8 @@ struct ProgressMarks
     using Record = PlaybackProgress;
     static inline const QString Table = u"vimbo_progress"_s;
 
-    static QList<ProgressRow> rows(const QList<LibraryItem>& items, const SyncKeys& keys, const QString& userID,
-        const QDateTime& now)
+    static QList<ProgressRow> rows(
+        const QList<LibraryItem>& items, const SyncKeys& keys, const QString& userID, const QDateTime& now)
     {
         return SyncMerge::progressRows(items, keys, userID, now);
     }
@@ -47,15 +47,20 @@ struct ProgressMarks
         Result<QList<Candidate>, AccountError> candidates = SyncMerge::progressCandidates(answer, library, keys);
         if (!candidates)
             return candidates.error();
-        QList<Record> records = SyncMerge::toApply<Record>(*candidates, [&library](const Candidate& candidate) {
-            return library.progress(candidate.mediaID, candidate.fileID);
-        });
+        QList<Record> records = SyncMerge::toApply<Record>(*candidates,
+            [&library](const Candidate& candidate) { return library.progress(candidate.mediaID, candidate.fileID); });
         QList<LibraryItem> items = LibraryStore::withProgress(basis.items, records);
         return Pulled<Candidate, Record> { std::move(candidates).value(), std::move(records), std::move(items) };
     }
 
     static std::optional<Record> current(const LibraryStore& store, const Candidate& candidate)
     {
+        // Identified anew since the run read the library, the title is no longer the one the row is for.
+        const qsizetype row = store.indexOfMedia(candidate.mediaID);
+        if (row < 0)
+            return std::nullopt;
+        if (SyncKeys::keyOf(store.items().at(row).media) != candidate.row.mediaKey)
+            return std::nullopt;
         return store.currentProgress(candidate.mediaID, candidate.fileID);
     }
 
@@ -73,8 +78,8 @@ struct UserDataMarks
     using Record = UserData;
     static inline const QString Table = u"vimbo_user_data"_s;
 
-    static QList<UserDataRow> rows(const QList<LibraryItem>& items, const SyncKeys& keys, const QString& userID,
-        const QDateTime& now)
+    static QList<UserDataRow> rows(
+        const QList<LibraryItem>& items, const SyncKeys& keys, const QString& userID, const QDateTime& now)
     {
         return SyncMerge::userDataRows(items, keys, userID, now);
     }
@@ -155,7 +160,19 @@ template <typename Marks> SyncService::Step SyncService::pullMarks(const Run& ru
     co_return Done {};
 }
 
-SyncService::Step SyncService::pushProgress(const Run& run) { return pushMarks<ProgressMarks>(run); }
-SyncService::Step SyncService::pushUserData(const Run& run) { return pushMarks<UserDataMarks>(run); }
-SyncService::Step SyncService::pullProgress(const Run& run) { return pullMarks<ProgressMarks>(run); }
-SyncService::Step SyncService::pullUserData(const Run& run) { return pullMarks<UserDataMarks>(run); }
+SyncService::Step SyncService::pushProgress(const Run& run)
+{
+    return pushMarks<ProgressMarks>(run);
+}
+SyncService::Step SyncService::pushUserData(const Run& run)
+{
+    return pushMarks<UserDataMarks>(run);
+}
+SyncService::Step SyncService::pullProgress(const Run& run)
+{
+    return pullMarks<ProgressMarks>(run);
+}
+SyncService::Step SyncService::pullUserData(const Run& run)
+{
+    return pullMarks<UserDataMarks>(run);
+}

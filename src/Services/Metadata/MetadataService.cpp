@@ -8,6 +8,8 @@
 #include "Services/Metadata/MetadataQueries.h"
 #include "Services/Metadata/SeriesEpisodes.h"
 
+#include <cstdlib>
+
 namespace {
 
 constexpr qint64 FirstPage = 1;
@@ -47,6 +49,19 @@ QStringList identificationNotes(MediaKind kind, qsizetype index, const QString& 
     if (withoutYear)
         notes.append(QStringLiteral("Identifié sans tenir compte de l'année du fichier."));
     return notes;
+}
+
+/// A shortened query's answers may be any title that begins the same way ("Le Grand" for "Le Grand
+/// Restaurant"): only those of the file's own year, give or take one, may stand for it.
+QList<TitleMatcher::Candidate> agreeingWithTheFile(
+    QList<TitleMatcher::Candidate> candidates, qsizetype queryIndex, std::optional<qint64> fileYear)
+{
+    if (queryIndex == 0 || !fileYear)
+        return candidates;
+    candidates.removeIf([&](const TitleMatcher::Candidate& candidate) {
+        return !candidate.year || std::abs(*candidate.year - *fileYear) > 1;
+    });
+    return candidates;
 }
 
 } // namespace
@@ -113,6 +128,7 @@ template <typename Summary> QCoro::Task<Result<MetadataService::Lookup, HTTPErro
             QList<TitleMatcher::Candidate> candidates;
             for (const Summary& summary : std::as_const(*results))
                 candidates.append(MetadataQueries::matcherCandidate(summary));
+            candidates = agreeingWithTheFile(std::move(candidates), index, media.year);
             if (const auto best = TitleMatcher::best(candidates, query, year, MinimumMatchScore))
                 co_return Lookup { best->id, identificationNotes(media.kind, index, query, !withYear) };
         }

@@ -133,8 +133,14 @@ QCoro::Task<Result<QList<MissingEpisodesService::SeasonGapSeed>, HTTPError>> Mis
         auto season
             = m_endpoints.tmdbClient(m_http, m_configuration.tmdbKey, m_configuration.language).season(tmdbID, number);
         const Result<TMDBSeasonDetail, HTTPError> answer = co_await season;
-        if (answer)
-            seeds.append(seed(number, answer.value()));
+        // A season left out would read as one with nothing missing: the comparison fails whole,
+        // and nothing is kept, so that the next one asks again.
+        if (!answer) {
+            qCWarning(lcMetadata) << "Épisodes manquants : la saison" << number << "de la série" << tmdbID
+                                  << "n'a pas pu être lue :" << answer.error().description();
+            co_return answer.error();
+        }
+        seeds.append(seed(number, answer.value()));
     }
     if (self)
         m_cache.insert(tmdbID, seeds);

@@ -46,7 +46,8 @@ public:
     [[nodiscard]] static QString description(const Failure& failure);
 
     /// The gaps of every regular season TMDB lists with at least one episode, ascending. Fails with
-    /// `notMatched` without a TMDB id, or with the series request's error.
+    /// `notMatched` without a TMDB id, or with the first failing request's error (the series or
+    /// one of its seasons); only a whole answer is kept.
     [[nodiscard]] QCoro::Task<Result<QList<SeasonGap>, Failure>> gaps(
         std::optional<qint64> tmdbID, QSet<QString> ownedEpisodes);
     /// New key or language: the cache is emptied.

@@ -106,6 +106,12 @@ GlassPanel {
             wrapMode: Text.WordWrap
         }
         SecondaryButtonStyle {
+            objectName: "retryButton"
+            visible: block.model.bodyName === "error"
+            text: "Réessayer"
+            onClicked: block.model.load(true)
+        }
+        SecondaryButtonStyle {
             visible: block.model.bodyName === "notChecked"
             text: "Vérifier ce qui manque"
             onClicked: block.model.load(false)

@@ -98,7 +98,9 @@ Item {
         footer: Item {
             x: Theme.sectionPadding - grid.inset
             width: grid.width - 2 * Theme.sectionPadding
-            height: (catalogue.showsEmptyState ? empty.height : catalogue.charge ? 56 : catalogue.showsEnd ? end.implicitHeight + 48 : 0) + 80
+            height: (catalogue.showsEmptyState ? empty.height
+                     : catalogue.showsFailure ? (catalogue.count === 0 ? unanswered.height : failed.implicitHeight + 48)
+                     : catalogue.charge ? 56 : catalogue.showsEnd ? end.implicitHeight + 48 : 0) + 80
 
             EmptyStateView {
                 id: empty
@@ -109,6 +111,42 @@ Item {
                 symbol: "square.grid.2x2"
                 title: "Rien dans ce genre"
                 message: "TMDB ne rend aucun titre pour cette catégorie."
+            }
+            // A page TMDB did not answer: nothing is said about the genre, the user may ask again.
+            EmptyStateView {
+                id: unanswered
+                objectName: "failureState"
+                visible: catalogue.showsFailure && catalogue.count === 0
+                width: parent.width
+                height: 300
+                symbol: "wifi.exclamationmark"
+                title: "TMDB ne répond pas"
+                message: catalogue.failureText
+                actionTitle: "Réessayer"
+                action: () => catalogue.reessayer()
+            }
+            Column {
+                id: failed
+                objectName: "failureLine"
+                visible: catalogue.showsFailure && catalogue.count > 0
+                y: 24
+                width: parent.width
+                spacing: 10
+                Text {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "TMDB ne répond pas : la suite du catalogue n'a pas pu être chargée. " + catalogue.failureText
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    font: Fonts.caption
+                    color: Theme.tertiaryText
+                }
+                SecondaryButtonStyle {
+                    objectName: "retryButton"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "Réessayer"
+                    onClicked: catalogue.reessayer()
+                }
             }
             Spinner {
                 objectName: "loading"

@@ -148,13 +148,14 @@ void GenreCatalogueModel::recommencer()
     m_page = 0;
     m_epuise = false;
     m_charge = false;
+    m_failure.reset();
     Q_EMIT stateChanged();
     charger();
 }
 
 void GenreCatalogueModel::charger()
 {
-    if (m_charge || m_epuise || !m_store)
+    if (m_charge || m_epuise || m_failure || !m_store)
         return;
     const qint64 first = m_page + 1;
     const qint64 last = std::min<qint64>(m_page + PagesPerBatch, LastPage);
@@ -168,6 +169,14 @@ void GenreCatalogueModel::charger()
     (void)loadBatch(m_generation, first, last); // runs on; its generation decides whether it counts
 }
 
+void GenreCatalogueModel::reessayer()
+{
+    if (!m_failure || m_charge)
+        return;
+    m_failure.reset();
+    charger();
+}
+
 QCoro::Task<> GenreCatalogueModel::loadBatch(quint64 generation, qint64 first, qint64 last)
 {
     QPointer<GenreCatalogueModel> self(this);
@@ -176,18 +185,26 @@ QCoro::Task<> GenreCatalogueModel::loadBatch(quint64 generation, qint64 first, q
     std::vector<QCoro::Task<MetadataService::Candidates>> requests;
     for (qint64 page = first; page <= last; ++page)
         requests.push_back(metadata.catalogue(m_kind, page, m_genreID));
+    // Pages after one that failed are asked again with it, so that the order stays TMDB's.
     QList<QList<MetadataCandidate>> pages;
+    std::optional<QString> failure;
     for (QCoro::Task<MetadataService::Candidates>& request : requests) {
         const MetadataService::Candidates answer = co_await request;
-        pages.append(answer ? *answer : QList<MetadataCandidate>()); // a failed page counts as empty
+        if (failure)
+            continue;
+        if (answer)
+            pages.append(*answer);
+        else
+            failure = answer.error().description();
     }
     // A restart meanwhile (shown again, another kind or order) owns the list now.
     if (!self || generation != m_generation)
         co_return;
-    merge(pages, last);
+    merge(pages, first - 1 + pages.size(), failure);
 }
 
-void GenreCatalogueModel::merge(const QList<QList<MetadataCandidate>>& pages, qint64 last)
+void GenreCatalogueModel::merge(
+    const QList<QList<MetadataCandidate>>& pages, qint64 last, std::optional<QString> failure)
 {
     qsizetype added = 0;
     for (const QList<MetadataCandidate>& page : pages) {
@@ -200,7 +217,9 @@ void GenreCatalogueModel::merge(const QList<QList<MetadataCandidate>>& pages, qi
         }
     }
     m_page = last;
-    if (last >= LastPage || added == 0)
+    m_failure = std::move(failure);
+    // Only pages TMDB answered tell that the catalogue ends.
+    if (!m_failure && (last >= LastPage || added == 0))
         m_epuise = true;
     m_charge = false;
     Q_EMIT stateChanged();

@@ -21,7 +21,8 @@ class LibraryStore;
 /// TMDB's catalogue of one genre, films or series, in batches of three pages as the user scrolls,
 /// shown in the chosen order with the titles already owned marked and each tile's rating (IMDb's
 /// once known, TMDB's until then). Every restart (shown again, another kind or order) begins a
-/// new generation: a batch or a rating of an earlier one that ends late changes nothing.
+/// new generation: a batch or a rating of an earlier one that ends late changes nothing. A page TMDB
+/// did not answer is told as such and asked again on the user's word, never taken for an empty one.
 class GenreCatalogueModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -44,6 +45,10 @@ class GenreCatalogueModel : public QAbstractListModel
     Q_PROPERTY(QString countText READ countText NOTIFY stateChanged FINAL)
     /// Loading ended with nothing at all.
     Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY stateChanged FINAL)
+    /// A page of the last batch was not answered: loading waits for `reessayer`.
+    Q_PROPERTY(bool showsFailure READ showsFailure NOTIFY stateChanged FINAL)
+    /// What went wrong, in French, under the view's "TMDB ne répond pas"; empty while nothing failed.
+    Q_PROPERTY(QString failureText READ failureText NOTIFY stateChanged FINAL)
     /// Everything was loaded and something was.
     Q_PROPERTY(bool showsEnd READ showsEnd NOTIFY stateChanged FINAL)
 
@@ -99,13 +104,17 @@ public:
     [[nodiscard]] QString countText() const;
     [[nodiscard]] bool showsEmptyState() const { return m_shown.isEmpty() && !m_charge && m_epuise; }
     [[nodiscard]] bool showsEnd() const { return !m_shown.isEmpty() && !m_charge && m_epuise; }
+    [[nodiscard]] bool showsFailure() const { return m_failure.has_value() && !m_charge; }
+    [[nodiscard]] QString failureText() const { return m_failure.value_or(QString()); }
     /// The titles in the order shown.
     [[nodiscard]] const QList<MetadataCandidate>& triees() const { return m_shown; }
 
     /// Starts again from nothing: an empty list, then the first batch.
     Q_INVOKABLE void recommencer();
-    /// Loads the next batch unless one is loading or the catalogue is exhausted.
+    /// Loads the next batch unless one is loading, one failed or the catalogue is exhausted.
     Q_INVOKABLE void charger();
+    /// Asks again from the first page that failed.
+    Q_INVOKABLE void reessayer();
     /// A tile came into view: its rating is asked for, and near the end the next batch.
     Q_INVOKABLE void tileShown(int row);
     /// Opens the title's library page when it is owned, else its TMDB page.
@@ -123,7 +132,7 @@ Q_SIGNALS:
 private:
     [[nodiscard]] QCoro::Task<> loadBatch(quint64 generation, qint64 first, qint64 last);
     [[nodiscard]] QCoro::Task<> askNote(quint64 generation, MetadataCandidate title);
-    void merge(const QList<QList<MetadataCandidate>>& pages, qint64 last);
+    void merge(const QList<QList<MetadataCandidate>>& pages, qint64 last, std::optional<QString> failure);
     void insertInOrder(const MetadataCandidate& title);
     [[nodiscard]] bool before(const MetadataCandidate& a, const MetadataCandidate& b) const;
     [[nodiscard]] std::optional<QString> ownedID(const MetadataCandidate& title) const;
@@ -139,6 +148,7 @@ private:
     qint64 m_page = 0;
     bool m_charge = false;
     bool m_epuise = false;
+    std::optional<QString> m_failure;
     quint64 m_generation = 0;
     QHash<qint64, std::optional<double>> m_notes;
     QSet<qint64> m_askedNotes;

@@ -1,4 +1,5 @@
 // What a run writes, here and on the backend, when the library or the account changes under it.
+#include "Models/MetadataCandidate.h"
 #include "Persistence/VimboDatabase.h"
 #include "SyncServiceFixture.h"
 
@@ -156,6 +157,28 @@ TEST_F(SyncMergeTest, ProgressPlayedDuringARunIsKeptWhenNewerThanThePulledRow)
     EXPECT_DOUBLE_EQ(computer.item(u"Drive"_s).progressFor(computer.item(u"Drive"_s).files.first()).position, 1200);
     ASSERT_EQ(computer.database->allProgress()->size(), 1);
     EXPECT_DOUBLE_EQ(computer.database->allProgress()->first().position, 1200);
+}
+
+// The run read the library while the film was taken for another; the user corrects it before the
+// other film's progress arrives: that progress is not this film's.
+TEST_F(SyncMergeTest, ProgressPulledForAFormerIdentificationDoesNotLandOnTheTitleIdentifiedAnew)
+{
+    SyncMachine& computer = machine();
+    const LibraryItem film = plantFilm(u"Le Grand Bleu"_s);
+    answerRows(u"vimbo_progress"_s, { progressRow(film, 600, m_clock.now().addSecs(60)) });
+    holdNext("GET", u"vimbo_progress"_s);
+    bool ended = false;
+    auto running = TestTasks::markDone(computer.sync->sync(), ended);
+    waitForHold();
+
+    drive(computer.store->rematch(film, MetadataCandidate { 5967, u"Le Grand Restaurant"_s }));
+    ASSERT_EQ(computer.item(u"Le Grand Bleu"_s).media.tmdbID, 5967);
+    release();
+    while (!ended)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    EXPECT_TRUE(computer.item(u"Le Grand Bleu"_s).progress.isEmpty());
+    EXPECT_TRUE(computer.database->allProgress()->isEmpty());
 }
 
 TEST_F(SyncMergeTest, NewerPulledRowsAreMergedAndOfTwoForOneFileTheLastStays)

@@ -60,6 +60,15 @@ const IdentifyCase IdentifyCases[] = {
             { { "Le Grand Bleu", "" }, "tmdb/metadata/search_unrelated.json" } },
         std::nullopt, {}, 4 },
     { "nothingToSearch", film("X", 2001, "/Films/X.mkv"), {}, std::nullopt, {}, 0 },
+    // A shortened query's answer stands for the file only when its year agrees with the file's.
+    { "shortenedQueryRefusesAFilmOfAnotherYear", film("Le Grand Restaurant", 1966),
+        { { { "Le Grand", "" }, "tmdb/metadata/search_le_grand.json" } }, std::nullopt, {}, 4 },
+    { "shortenedQueryTakesAFilmOfTheFileYearGiveOrTakeOne", film("Mission Impossible 2", 2001),
+        { { { "Mission Impossible", "" }, "tmdb/metadata/search_mission_impossible.json" } }, 955,
+        { "Identifié via la recherche « Mission Impossible ».", "Identifié sans tenir compte de l'année du fichier." },
+        4 },
+    { "shortenedSeriesQueryRefusesASeriesOfAnotherYear", show("The Office US Version", 2015, "/Séries/The Office US"),
+        { { { "The Office", "" }, "tmdb/metadata/search_the_office.json" } }, std::nullopt, {}, 6 },
 };
 
 class SearchServing : public Environment

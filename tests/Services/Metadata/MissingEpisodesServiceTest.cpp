@@ -1,10 +1,10 @@
 #include "Services/Metadata/MissingEpisodesService.h"
 
+#include "MetadataServiceTestSupport.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include "MetadataServiceTestSupport.h"
 
 using namespace MetadataServiceTest;
 
@@ -136,15 +136,26 @@ TEST_F(MissingEpisodesServiceTest, SeasonsAreCachedUntilForgottenOrReconfigured)
     EXPECT_EQ(tmdbHost.requests("/3/tv/42").last().query.queryItemValue("language"), QStringLiteral("en-US"));
 }
 
-TEST_F(MissingEpisodesServiceTest, AFailedSeasonIsLeftOutWithoutAnError)
+// A season whose list could not be read is not a season with nothing missing: the comparison fails
+// with its error, keeps nothing, and the next one asks again and completes.
+TEST_F(MissingEpisodesServiceTest, AFailedSeasonFailsTheComparisonAndIsAskedAgain)
 {
-    tmdbHost.route("GET", "/3/tv/42/season/1", FakeResponse::json("{}", 404));
+    for (const int status : { 404, 500 }) {
+        tmdbHost.route("GET", "/3/tv/42/season/1", FakeResponse::json("{}", status));
 
-    const auto result = gaps(42, {});
+        const auto failed = gaps(42, {});
 
-    ASSERT_TRUE(result.ok());
-    ASSERT_EQ(result->size(), 1);
-    EXPECT_EQ(result->at(0).season, 2);
+        ASSERT_FALSE(failed.ok()) << status;
+        ASSERT_TRUE(std::holds_alternative<HTTPError>(failed.error())) << status;
+        EXPECT_EQ(std::get<HTTPError>(failed.error()).status, status);
+        EXPECT_FALSE(missing.isCached(42)) << status;
+    }
+
+    tmdbHost.route("GET", "/3/tv/42/season/1", FakeResponse::json(seasonJson(1, { episode(1, "2020-01-01") })));
+    const auto answered = gaps(42, {});
+    ASSERT_TRUE(answered.ok());
+    ASSERT_EQ(answered->size(), 2);
+    EXPECT_EQ(answered->at(0).season, 1);
     EXPECT_TRUE(missing.isCached(42));
 }
 

@@ -152,6 +152,27 @@ TEST_F(MissingEpisodesTest, CompleteSeriesSaysSo)
     EXPECT_EQ(block.subtitle(), QStringLiteral("Rien ne manque"));
 }
 
+// A season TMDB did not list is not a complete one: the block tells the failure, and « Réessayer »
+// asks TMDB again rather than answering from a cache.
+TEST_F(MissingEpisodesTest, ASeasonThatFailedNeverMakesTheSeriesComplete)
+{
+    series(42, { { 2, 1 }, { 2, 2 } });
+    tmdb.route("GET", "/3/tv/42/season/1", FakeResponse::text("panne", 503));
+
+    load(false);
+
+    EXPECT_EQ(block.body(), Body::error);
+    EXPECT_NE(block.subtitle(), QStringLiteral("Rien ne manque"));
+    EXPECT_FALSE(block.errorText().isEmpty());
+
+    const qsizetype askedBefore = tmdb.requestCount("/3/tv/42/season/1");
+    tmdb.route("GET", "/3/tv/42/season/1", FakeResponse::json(json({ { "id", 1 }, { "episodes", episodes(3) } })));
+    load(true);
+    EXPECT_EQ(block.body(), Body::gaps);
+    EXPECT_EQ(block.subtitle(), QStringLiteral("3 épisodes absents du disque"));
+    EXPECT_GT(tmdb.requestCount("/3/tv/42/season/1"), askedBefore);
+}
+
 TEST_F(MissingEpisodesTest, RequestsOpenThePickerWithTheSeriesFolder)
 {
     const Media media = series(42, { { 1, 1 } });
