@@ -42,6 +42,29 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
 
+    /// Records "A.mkv" renamed "B.mkv" with its subtitles "A.srt" and "A.fr.srt"; their ids, video first.
+    Result<QList<QUuid>, QString> renameWithTwoSubtitles(JournalRenommage& journal) const
+    {
+        auto ids = journal.prevoir({ { inLibrary(u"A.mkv"_s), inLibrary(u"B.mkv"_s), std::nullopt },
+                                       { inLibrary(u"A.srt"_s), inLibrary(u"B.srt"_s), 0 },
+                                       { inLibrary(u"A.fr.srt"_s), inLibrary(u"B.fr.srt"_s), 0 } },
+            u"Titre"_s);
+        if (ids)
+            journal.conclure(*ids, {});
+        return ids;
+    }
+
+    /// A journal holding as many entries as it keeps, each of its own title's rename: "0" to "999".
+    void writeFullJournal() const
+    {
+        QJsonArray full;
+        for (int index = 0; index < JournalRenommage::Capacity; ++index)
+            full.append(JournalRenommage::Entree {
+                QUuid::createUuid(), QString::number(index), u"after"_s, clock.now(), u"t"_s }
+                            .toJson());
+        writeJournal(QJsonDocument(full).toJson());
+    }
+
     void writeJournal(const QByteArray& bytes) const
     {
         QFile file(journalFile());
@@ -75,12 +98,7 @@ TEST_F(JournalRenommageTest, recordsAreSavedAndReadBackInTheirFileForm)
 
 TEST_F(JournalRenommageTest, keepsTheNewestThousandEntries)
 {
-    QJsonArray full;
-    for (int index = 0; index < JournalRenommage::Capacity; ++index)
-        full.append(
-            JournalRenommage::Entree { QUuid::createUuid(), QString::number(index), u"after"_s, clock.now(), u"t"_s }
-                .toJson());
-    writeJournal(QJsonDocument(full).toJson());
+    writeFullJournal();
 
     open()->noter(u"newest"_s, u"after"_s, u"t"_s);
 
@@ -286,12 +304,8 @@ TEST_F(JournalRenommageTest, aVideosSubtitlesGoBackWithItOrNoneDoes)
     auto journal = open();
     for (const QString& name : { u"B.mkv"_s, u"B.srt"_s, u"B.fr.srt"_s })
         touch(inLibrary(name));
-    const auto ids = journal->prevoir({ { inLibrary(u"A.mkv"_s), inLibrary(u"B.mkv"_s), std::nullopt },
-                                          { inLibrary(u"A.srt"_s), inLibrary(u"B.srt"_s), 0 },
-                                          { inLibrary(u"A.fr.srt"_s), inLibrary(u"B.fr.srt"_s), 0 } },
-        u"Titre"_s);
+    const auto ids = renameWithTwoSubtitles(*journal);
     ASSERT_TRUE(ids);
-    journal->conclure(*ids, {});
     EXPECT_EQ(open()->entrees(), journal->entrees()) << "read back with their video";
     ASSERT_EQ(journal->annulables().size(), 1);
     EXPECT_EQ(journal->annulables().first().id, ids->at(0));
@@ -343,12 +357,8 @@ TEST_F(JournalRenommageTest, aPipeInASubtitlesPlaceIsLeftAndSaid)
     touch(inLibrary(u"B.srt"_s));
     const NamedPipe pipe(inLibrary(u"B.fr.srt"_s));
     ASSERT_TRUE(pipe.made());
-    const auto ids = journal->prevoir({ { inLibrary(u"A.mkv"_s), inLibrary(u"B.mkv"_s), std::nullopt },
-                                          { inLibrary(u"A.srt"_s), inLibrary(u"B.srt"_s), 0 },
-                                          { inLibrary(u"A.fr.srt"_s), inLibrary(u"B.fr.srt"_s), 0 } },
-        u"Titre"_s);
+    const auto ids = renameWithTwoSubtitles(*journal);
     ASSERT_TRUE(ids);
-    journal->conclure(*ids, {});
     LogCapture log;
 
     const auto undone = journal->annuler(journal->annulables().first());
@@ -511,12 +521,7 @@ TEST_F(JournalRenommageTest, anEntryThisBuildCannotReadIsKeptAside)
 // the files it just renamed without their undo. Older titles go whole, oldest first.
 TEST_F(JournalRenommageTest, theNewestTitlesRenameIsNeverTrimmed)
 {
-    QJsonArray full;
-    for (int index = 0; index < JournalRenommage::Capacity; ++index)
-        full.append(
-            JournalRenommage::Entree { QUuid::createUuid(), QString::number(index), u"after"_s, clock.now(), u"t"_s }
-                .toJson());
-    writeJournal(QJsonDocument(full).toJson());
+    writeFullJournal();
     QList<JournalRenommage::Deplacement> moves { { u"/a/A.mkv"_s, u"/a/B.mkv"_s, std::nullopt } };
     for (int index = 0; index < JournalRenommage::Capacity; ++index)
         moves.append({ u"/a/A.%1.srt"_s.arg(index), u"/a/B.%1.srt"_s.arg(index), 0 });
