@@ -14,6 +14,8 @@ QString TrashFailure::description() const
         return QStringLiteral("introuvable");
     case Reason::readOnlyFolder:
         return QStringLiteral("dossier en lecture seule");
+    case Reason::notRegular:
+        return QStringLiteral("pas un fichier ordinaire");
     case Reason::refused:
         break;
     }

@@ -11,6 +11,7 @@ struct TrashFailure
         held, ///< a download still reads or writes it
         missing, ///< no longer there
         readOnlyFolder, ///< its folder may not be written
+        notRegular, ///< a named pipe, a device or a folder now lies where a subtitle file was listed
         refused, ///< the move failed for another reason
     };
 

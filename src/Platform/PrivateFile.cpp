@@ -97,7 +97,8 @@ Result<Done, QString> append(const QString& path, const QByteArray& bytes, bool 
     }
     if (fd < 0)
         return privateFileSystemError("ouverture");
-    bool ok = writeAll(fd, bytes) && (!durable || ::fdatasync(fd) == 0);
+    // A file an earlier version left readable by others is made private before it grows.
+    bool ok = (created || ::fchmod(fd, FileMode) == 0) && writeAll(fd, bytes) && (!durable || ::fdatasync(fd) == 0);
     const QString error = ok ? QString() : privateFileSystemError("écriture");
     ok = ::close(fd) == 0 && ok;
     if (!ok)

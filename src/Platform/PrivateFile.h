@@ -16,7 +16,8 @@ namespace PrivateFile {
 [[nodiscard]] Result<Done, QString> write(const QString& path, const QByteArray& bytes);
 
 /// Appends `bytes` to `path`, creating it (and its missing folders) private when it is missing, its
-/// folder then flushed. With `durable`, returns once the bytes are on disk.
+/// folder then flushed, or making it private when it is not. With `durable`, returns once the bytes
+/// are on disk.
 [[nodiscard]] Result<Done, QString> append(const QString& path, const QByteArray& bytes, bool durable);
 
 /// Creates every missing folder of `path` with mode 0700; folders that exist keep their mode.

@@ -23,6 +23,12 @@ Result<int, Refusal> open(const QString& path)
     return examined ? Refusal::notRegular : Refusal::unreadable;
 }
 
+bool isSomethingElse(const QString& path)
+{
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
 qsizetype readStart(int descriptor, char* buffer, qsizetype wanted)
 {
     return readAt(descriptor, buffer, wanted, 0);

@@ -21,6 +21,10 @@ enum class Refusal {
 /// A descriptor of the regular file at `path`, for the caller to close.
 [[nodiscard]] Result<int, Refusal> open(const QString& path);
 
+/// Whether something other than a regular file (a folder, a named pipe, a device, a socket) lies
+/// at `path`, a link followed: what a listing took for a file may have been swapped since.
+[[nodiscard]] bool isSomethingElse(const QString& path);
+
 /// Reads from the start until `wanted` bytes are in or the file ends: how many came, or -1 when a
 /// read failed.
 [[nodiscard]] qsizetype readStart(int descriptor, char* buffer, qsizetype wanted);

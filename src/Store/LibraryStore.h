@@ -44,6 +44,7 @@ class LibraryItemModel;
 class MetadataService;
 class OneShot;
 class RenameReport;
+class DeferredRenames;
 class VimboDatabase;
 struct EnrichmentResult;
 struct LibrarySnapshot;
@@ -516,7 +517,13 @@ private:
     /// Plans a pass over the titles whose files `report` left for being written to lately, once
     /// the last of them is quiet; one wait serves every pass that leaves some.
     void renameWhenQuiet(const RenameReport& report, RenameReason reason);
+    /// Starts the wait for the titles left for later, once the library is loaded.
+    void renameOnceQuietWhenLoaded();
     [[nodiscard]] QCoro::Task<> renameOnceQuiet();
+    /// Takes up the titles an earlier run left for later (see `DeferredRenames`).
+    [[nodiscard]] QCoro::Task<> resumeDeferredRenames();
+    /// Writes down, off the interface thread, the titles still to be renamed later.
+    void saveDeferredRenames();
     void setTmdbGenres(QList<TMDBGenre> genres);
 
     // Collections and wish list.
@@ -565,6 +572,9 @@ private:
         bool waiting = false;
     };
     QuietRename m_quietRename;
+    QHash<QString, RenameReason> m_renamingDue; ///< the titles of the pass under way that are not done yet
+    std::shared_ptr<DeferredRenames> m_deferredRenames; ///< where those titles are written down
+    quint64 m_deferredOrder = 0; ///< bumped at each save asked
 
     std::function<void(UserDataChange)> m_onUserDataChanged;
     std::function<void(const LibraryItem&)> m_onProgressReset;

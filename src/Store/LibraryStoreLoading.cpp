@@ -88,6 +88,8 @@ void LibraryStore::apply(LibrarySnapshot&& snapshot)
         qCWarning(lcLibrary).noquote() << "Chargement impossible:" << description;
         setPhase(LibraryPhase::failed(QStringLiteral("Base de données illisible : ") + description));
     }
-    if (first)
+    if (first) {
         Q_EMIT hasLoadedChanged();
+        renameOnceQuietWhenLoaded(); // titles an earlier run left for later
+    }
 }

@@ -5,6 +5,7 @@
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
 #include "Services/Library/CompanionCache.h"
+#include "Services/Library/DeferredRenames.h"
 #include "Services/Library/DurableRename.h"
 #include "Services/Library/FileRenamer.h"
 #include "Store/LibraryStore.h"
@@ -38,14 +39,19 @@ QSet<QString> keptNames(const LibraryItem& item)
 }
 
 // "Nom rendu : « Alien (1979).mkv » redevient « alien.1979.mkv », avec son sous‑titre."
-QString nameGivenBack(const JournalRenommage::Entree& entree, qsizetype subtitles)
+QString nameGivenBack(const JournalRenommage::Entree& entree, const JournalRenommage::Retour& retour)
 {
+    const qsizetype subtitles = retour.compagnons;
     QString text = u"Nom rendu : "_s + FrenchText::quoted(QFileInfo(entree.apres).fileName()) + u" redevient "_s
         + FrenchText::quoted(QFileInfo(entree.avant).fileName());
     if (subtitles == 1)
         text += u", avec son sous‑titre"_s;
     else if (subtitles > 1)
         text += u", avec ses "_s + QString::number(subtitles) + u" sous‑titres"_s;
+    // A subtitle that could not follow is named: the user would believe the whole film went back.
+    if (!retour.laisses.isEmpty())
+        text += (retour.laisses.size() == 1 ? u" ; sous‑titre laissé : "_s : u" ; sous‑titres laissés : "_s)
+            + retour.laisses.join(u", "_s);
     return text + u"."_s;
 }
 
@@ -62,6 +68,45 @@ void LibraryStore::setJournalRenommage(JournalRenommage* journal)
     // Renames a crash interrupted are concluded before anything else reads or renames files.
     if (journal && DurableRename::recover(m_database, *journal, m_clock.now()) > 0)
         (void)reloadFromDatabase();
+    m_deferredRenames
+        = journal ? std::make_shared<DeferredRenames>(DeferredRenames::besideJournal(journal->filePath())) : nullptr;
+    if (m_deferredRenames)
+        (void)resumeDeferredRenames();
+}
+
+QCoro::Task<> LibraryStore::resumeDeferredRenames()
+{
+    const QPointer self(this);
+    const std::shared_ptr<DeferredRenames> deferred = m_deferredRenames;
+    QFuture<DeferredRenames::State> reading = onDatabase([deferred] { return deferred->load(); });
+    const DeferredRenames::State promised = co_await reading;
+    if (!self || promised.titles.isEmpty())
+        co_return;
+    for (auto title = promised.titles.cbegin(); title != promised.titles.cend(); ++title) {
+        if (title.value() || !m_quietRename.titles.contains(title.key()))
+            m_quietRename.titles.insert(title.key(), title.value() ? RenameReason::manual : RenameReason::automatic);
+    }
+    m_quietRename.at = m_quietRename.at.isValid() ? std::max(m_quietRename.at, promised.quietAt) : promised.quietAt;
+    renameOnceQuietWhenLoaded();
+}
+
+void LibraryStore::saveDeferredRenames()
+{
+    if (!m_deferredRenames)
+        return;
+    DeferredRenames::State state { {}, m_quietRename.at.isValid() ? m_quietRename.at : m_clock.now() };
+    for (const auto* titles : { &m_renamingDue, &m_quietRename.titles }) {
+        for (auto title = titles->cbegin(); title != titles->cend(); ++title)
+            state.titles.insert(title.key(), state.titles.value(title.key()) || title.value() == RenameReason::manual);
+    }
+    const std::shared_ptr<DeferredRenames> deferred = m_deferredRenames;
+    (void)onDatabase([deferred, state, order = ++m_deferredOrder] { deferred->save(state, order); });
+}
+
+void LibraryStore::renameOnceQuietWhenLoaded()
+{
+    if (m_hasLoaded && !m_quietRename.titles.isEmpty() && !m_quietRename.waiting)
+        (void)renameOnceQuiet();
 }
 
 QCoro::Task<int> LibraryStore::renameMatchedFiles(std::optional<LibraryItem> only, RenameReason reason)
@@ -127,8 +172,9 @@ void LibraryStore::renameWhenQuiet(const RenameReport& report, RenameReason reas
         m_quietRename.titles.insert(title, manual ? RenameReason::manual : RenameReason::automatic);
     }
     m_quietRename.at = m_quietRename.at.isValid() ? std::max(m_quietRename.at, *quiet) : *quiet;
-    if (!m_quietRename.waiting)
-        (void)renameOnceQuiet();
+    // Promised to the user: written down before anything else happens, so that a quit keeps it.
+    saveDeferredRenames();
+    renameOnceQuietWhenLoaded();
 }
 
 QCoro::Task<> LibraryStore::renameOnceQuiet()
@@ -143,6 +189,8 @@ QCoro::Task<> LibraryStore::renameOnceQuiet()
             co_return;
     }
     const QuietRename due = std::exchange(m_quietRename, {});
+    // Still written down until their pass is over: a quit during it keeps them for the next launch.
+    m_renamingDue.insert(due.titles);
     for (const RenameReason reason : { RenameReason::manual, RenameReason::automatic }) {
         QList<LibraryItem> targets;
         for (const LibraryItem& item : std::as_const(m_items)) {
@@ -151,12 +199,15 @@ QCoro::Task<> LibraryStore::renameOnceQuiet()
                 targets.append(item);
         }
         // Renaming after a scan turned off meanwhile: the scan's leftovers stay as they are.
-        if (targets.isEmpty() || (reason == RenameReason::automatic && !m_settings.renameAfterMatch()))
-            continue;
-        QCoro::Task<int> pass = renameTitles(targets, reason, false);
-        (void)co_await pass;
-        if (!self)
-            co_return;
+        if (!targets.isEmpty() && (reason == RenameReason::manual || m_settings.renameAfterMatch())) {
+            QCoro::Task<int> pass = renameTitles(targets, reason, false);
+            (void)co_await pass;
+            if (!self)
+                co_return;
+        }
+        m_renamingDue.removeIf(
+            [reason](QHash<QString, RenameReason>::iterator title) { return title.value() == reason; });
+        saveDeferredRenames();
     }
 }
 
@@ -172,14 +223,15 @@ QCoro::Task<Result<Done, QString>> LibraryStore::giveNameBack(JournalRenommage::
     VimboDatabase* database = &m_database;
     JournalRenommage* journal = m_journal;
     const QDateTime now = m_clock.now();
-    QFuture<Result<qsizetype, QString>> undoing = onDatabase(
+    QFuture<Result<JournalRenommage::Retour, QString>> undoing = onDatabase(
         [database, journal, entree, now] { return DurableRename::undo(*database, *journal, entree, now); });
-    const Result<qsizetype, QString> undone = co_await undoing;
+    const Result<JournalRenommage::Retour, QString> undone = co_await undoing;
     if (!undone)
         co_return undone.error();
     if (self)
         co_await reloadFromDatabase();
     if (self)
-        postBanner(BannerMessage::Kind::success, nameGivenBack(entree, *undone));
+        postBanner(undone->laisses.isEmpty() ? BannerMessage::Kind::success : BannerMessage::Kind::warning,
+            nameGivenBack(entree, *undone));
     co_return Done {};
 }

@@ -42,6 +42,10 @@ constexpr Telling Tellings[] = {
         u"%1 fichiers n'ont pas été renommés, faute d'avoir pu noter leur renommage", true, true },
     { Reason::subtitleStranded, u"1 sous‑titre n'a pas pu suivre sa vidéo et garde son ancien nom",
         u"%1 sous‑titres n'ont pas pu suivre leur vidéo et gardent leur ancien nom", true, true },
+    { Reason::beyondJournal,
+        u"1 sous‑titre garde son ancien nom, au‑delà de ce que le journal des renommages retient d'un titre",
+        u"%1 sous‑titres gardent leur ancien nom, au‑delà de ce que le journal des renommages retient d'un titre", true,
+        true },
 };
 
 // The file a failure concerns, named, with the system's word when it gave one.

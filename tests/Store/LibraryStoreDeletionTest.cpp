@@ -1,4 +1,5 @@
 #include "LibraryStoreFilesFixture.h"
+#include "NamedPipe.h"
 #include "Services/Library/VideoTrash.h"
 
 #include <QCoroTask>
@@ -118,6 +119,25 @@ TEST_F(LibraryStoreDeletionTest, aSubtitleLeftBehindIsNamedAndTheTitleLeaves)
     EXPECT_EQ(library.banner()->text(),
         u"« Alien » mis à la corbeille ; 1 sous‑titre reste en place : « alien.fr.srt » (utilisé par un "
         "téléchargement)."_s);
+}
+
+// A named pipe by a subtitle's name is none of the video's files: it stays where it is, with its
+// folder, and the regular subtitle beside it goes with the video.
+TEST_F(LibraryStoreDeletionTest, aPipeNamedLikeASubtitleStaysWhereItIs)
+{
+    const QString folder = films() + u"/Film"_s;
+    const Media film = addTitle(u"Film"_s, MediaKind::movie, folder);
+    addFileAt(film, folder + u"/Film (2020).mkv"_s);
+    placeFile(folder + u"/Film (2020).en.srt"_s);
+    const NamedPipe pipe(folder + u"/Film (2020).fr.srt"_s);
+    ASSERT_TRUE(pipe.made());
+    LibraryStore& library = open();
+
+    EXPECT_TRUE(QCoro::waitFor(library.deleteFromDisk(itemOf(film))));
+
+    EXPECT_EQ(trashed(), (QStringList { u"Film (2020).en.srt"_s, u"Film (2020).mkv"_s }));
+    EXPECT_TRUE(QFileInfo::exists(pipe.path()));
+    EXPECT_EQ(library.banner()->text(), u"« Film » mis à la corbeille."_s);
 }
 
 // The download engine may still be writing or seeding a file: it is never pulled from under it, and

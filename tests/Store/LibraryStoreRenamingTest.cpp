@@ -3,6 +3,7 @@
 #include "TestWait.h"
 
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace {
 
@@ -311,6 +312,38 @@ TEST_F(RecentFiles, aSecondWriteWaitsAgainAndATurnedOffSettingIsFollowed)
     clock.advance(std::chrono::seconds(210));
     EXPECT_TRUE(TestWait::until([&] { return QFile::exists(films() + u"/Heat (1995).mkv"_s); }));
     EXPECT_TRUE(QFile::exists(still));
+    EXPECT_EQ(clock.pendingSleepers(), 0u);
+}
+
+// "Renamed later" outlives a quit: the titles left for later are written down, for the user's eyes
+// alone, and the next run renames them once their files are quiet, though renaming after a scan
+// is off; once done, nothing is left written down.
+TEST_F(RecentFiles, arePromisedAcrossAQuitAndRenamedByTheNextRun)
+{
+    placeFilm(u"heat.mkv"_s, u"Heat"_s, 1995, std::chrono::seconds(60));
+    placeFilm(u"drive.mkv"_s, u"Drive"_s, 2011, std::chrono::seconds(60));
+    const QString promised = sandbox.path(u"data/renommages-a-venir.json"_s);
+    LibraryStore& library = openWithJournal();
+    ASSERT_FALSE(settings->renameAfterMatch());
+    EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(std::nullopt, LibraryStore::RenameReason::manual)), 0);
+    EXPECT_EQ(bannerText(library).toStdString(),
+        "Aucun fichier renommé : 2 fichiers écrits il y a moins de 5 minutes seront renommés plus tard.");
+
+    store.reset(); // quit at once
+    ASSERT_TRUE(QFile::exists(promised));
+    struct stat status = {};
+    ASSERT_EQ(::stat(QFile::encodeName(promised).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    clock.advance(std::chrono::seconds(100));
+    LibraryStore& next = openWithJournal();
+    EXPECT_TRUE(QFile::exists(films() + u"/heat.mkv"_s)) << "not quiet yet";
+    clock.advance(std::chrono::seconds(140));
+
+    EXPECT_TRUE(TestWait::until([&] {
+        return QFile::exists(films() + u"/Heat (1995).mkv"_s) && QFile::exists(films() + u"/Drive (2011).mkv"_s)
+            && bannerText(next) == u"2 fichiers renommés."_s;
+    })) << bannerText(next).toStdString();
+    EXPECT_TRUE(TestWait::until([&] { return !QFile::exists(promised); }));
     EXPECT_EQ(clock.pendingSleepers(), 0u);
 }
 

@@ -61,6 +61,13 @@ TEST(RenameReportTest, tellsWhatWasDoneAndWhatWasLeftAndWhy)
             u"gardent leur nom ; 1 fichier garde son nom, le nouveau (ou celui de son sous‑titre) étant déjà pris "
             u"(« x.mkv »)."_s },
         { "lastingReasonsAfterAScan", { left({ { u"x.mkv"_s, Reason::nameTaken } }) }, false, std::nullopt, {} },
+        { "subtitlesBeyondTheJournalAfterAScan",
+            { renamed(1, 999),
+                left({ { u"alien.mkv"_s, Reason::beyondJournal, u"alien.zu.srt"_s },
+                    { u"alien.mkv"_s, Reason::beyondJournal, u"alien.zz.srt"_s } }) },
+            false, BannerMessage::Kind::warning,
+            u"1 fichier renommé, avec 999 sous‑titres ; 2 sous‑titres gardent leur ancien nom, "
+            u"au‑delà de ce que le journal des renommages retient d'un titre (« alien.zu.srt »…)."_s },
     };
     for (const auto& c : cases) {
         RenameReport report;

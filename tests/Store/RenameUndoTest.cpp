@@ -4,6 +4,7 @@
 #include "LibraryStoreFilesFixture.h"
 #include "LogCapture.h"
 #include "Models/FrenchText.h"
+#include "NamedPipe.h"
 #include "Services/Library/JournalRenommage.h"
 
 #include <QFileInfo>
@@ -212,6 +213,33 @@ TEST_F(RenameUndo, aNameGivenBackSurvivesTheScansAfterItUntilTheUserRenames)
     expectTheSameRecordAt(cleanPath);
     EXPECT_FALSE(database->fileAtPath(cleanPath).value()->nameKept);
     EXPECT_EQ(journal->annulables().size(), 1);
+}
+
+// A pipe put in a renamed subtitle's place does not follow the undo: the video goes back with its
+// other subtitle, and « Rendre son nom » names the one left rather than telling the whole undo done.
+TEST_F(RenameUndo, aSubtitleLeftByTheUndoIsNamed)
+{
+    place(LooseFilm);
+    placeFile(films() + u"/les.visiteurs.1993.fr.srt"_s);
+    placeFile(films() + u"/les.visiteurs.1993.en.srt"_s);
+    LibraryStore& library = openWithJournal();
+    ASSERT_EQ(QCoro::waitFor(library.renameMatchedFiles(std::nullopt, LibraryStore::RenameReason::manual)), 1);
+    const QString cleanFrench = films() + u"/Les Visiteurs (1993).fr.srt"_s;
+    ASSERT_TRUE(QFile::remove(cleanFrench));
+    const NamedPipe pipe(cleanFrench);
+    ASSERT_TRUE(pipe.made());
+
+    ASSERT_TRUE(giveTheNameBack(library));
+
+    ASSERT_TRUE(library.banner());
+    EXPECT_EQ(library.banner()->kind(), BannerMessage::Kind::warning);
+    EXPECT_EQ(library.banner()->text(),
+        u"Nom rendu : "_s + FrenchText::quoted(LooseFilm.cleanName) + u" redevient "_s
+            + FrenchText::quoted(LooseFilm.file) + u", avec son sous‑titre ; sous‑titre laissé : "_s
+            + FrenchText::quoted(u"Les Visiteurs (1993).fr.srt"_s) + u" (n'est plus un fichier ordinaire)."_s);
+    expectTheSameRecordAt(originalPath());
+    EXPECT_TRUE(QFile::exists(films() + u"/les.visiteurs.1993.en.srt"_s));
+    EXPECT_TRUE(QFileInfo::exists(cleanFrench));
 }
 
 // Two files that would take one name: the first takes it, the other keeps its own name and its

@@ -13,6 +13,7 @@ namespace {
 void fill(DirectoryEntry& entry, const struct stat& info)
 {
     entry.isDirectory = S_ISDIR(info.st_mode);
+    entry.isRegular = S_ISREG(info.st_mode);
     entry.size = qint64(info.st_size);
     entry.modifiedAt
         = QDateTime::fromMSecsSinceEpoch(qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000, Qt::UTC);

@@ -13,6 +13,9 @@ struct DirectoryEntry
     bool isDirectory = false; ///< a real folder; a symbolic link to a folder is never one
     qint64 size = 0;
     std::optional<QDateTime> modifiedAt;
+    /// A regular file, or a link to one: not a folder, a named pipe, a device or a socket, which
+    /// nothing may open or move as a video's subtitle.
+    bool isRegular = false;
 };
 
 /// Folder listings as the library scan reads them.

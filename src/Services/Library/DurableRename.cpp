@@ -246,10 +246,10 @@ FileRenamer::Answer apply(VimboDatabase& database, JournalRenommage& journal, co
     return answer;
 }
 
-Result<qsizetype, QString> undo(VimboDatabase& database, JournalRenommage& journal,
+Result<JournalRenommage::Retour, QString> undo(VimboDatabase& database, JournalRenommage& journal,
     const JournalRenommage::Entree& entree, const QDateTime& now, const StepObserver& observer)
 {
-    Result<qsizetype, QString> undone = journal.annuler(entree, [&] {
+    Result<JournalRenommage::Retour, QString> undone = journal.annuler(entree, [&] {
         tell(observer, Step::moved);
         const Outcome saved = database.db().transaction(
             [&]() -> Outcome { return carry(database, entree.apres, entree.avant, Name::kept, now); });

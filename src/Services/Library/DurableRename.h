@@ -36,9 +36,9 @@ using StepObserver = std::function<void(Step)>;
 /// Gives the file of `entree` its former name back, its row (so its id, progress and episode
 /// details) and its title's key following it, and marks the row so that the renaming after a scan
 /// leaves the name alone. Written down in the journal before the file moves, like a rename; when
-/// the row cannot follow, the file keeps its new name. The number of its subtitles that went back
-/// with it, or why not, in French, when the file did not go back (see `JournalRenommage::annuler`).
-Result<qsizetype, QString> undo(VimboDatabase& database, JournalRenommage& journal,
+/// the row cannot follow, the file keeps its new name. Its subtitles that went back with it and
+/// those left, or why not, in French, when the file did not go back (see `JournalRenommage::annuler`).
+Result<JournalRenommage::Retour, QString> undo(VimboDatabase& database, JournalRenommage& journal,
     const JournalRenommage::Entree& entree, const QDateTime& now, const StepObserver& observer = {});
 
 /// Concludes the moves and undos a crash left open: a file found where it was going gets its row

@@ -2,8 +2,10 @@
 
 #include "Models/Text.h"
 #include "Platform/NoReplaceMove.h"
+#include "Platform/RegularFile.h"
 #include "Services/Library/CompanionCache.h"
 #include "Services/Library/FilmParts.h"
+#include "Services/Library/JournalRenommage.h"
 #include "Services/Library/VideoCompanions.h"
 
 #include <QDir>
@@ -122,7 +124,23 @@ struct Context
     const HeldFiles& held;
     const QDateTime& now;
     CompanionCache& folders;
+    qsizetype room = JournalRenommage::Capacity; ///< the moves the journal can still hold of this title
 };
+
+// The video takes one entry of the journal, its companions what room is left; those past it keep
+// their names and are named.
+FileRenamer::Decision moving(
+    const VideoFile& file, const QString& to, QList<FileRenamer::CompanionMove> companions, qsizetype& room)
+{
+    room = std::max<qsizetype>(room - 1, 0);
+    const qsizetype carried = std::min(room, companions.size());
+    room -= carried;
+    QStringList left;
+    for (const FileRenamer::CompanionMove& companion : companions.sliced(carried))
+        left.append(QFileInfo(companion.from).fileName());
+    companions.resize(carried);
+    return { file.id, file.filename, file.path, to, std::move(companions), std::nullopt, std::move(left) };
+}
 
 FileRenamer::Decision leave(const VideoFile& file, FileRenamer::Reason reason, QString subtitle = {},
     std::optional<QDateTime> quiet = std::nullopt)
@@ -156,7 +174,7 @@ std::optional<FileRenamer::Decision> decide(const VideoFile& file, Context& cont
         = companionMoves(info, *newName, context.folders.of(info), context.held, context.now);
     if (!companions)
         return leave(file, companions.error().reason, companions.error().subtitle, companions.error().quietAt);
-    return FileRenamer::Decision { file.id, file.filename, file.path, info.dir().filePath(*newName), *companions };
+    return moving(file, info.dir().filePath(*newName), *companions, context.room);
 }
 
 void tell(const std::function<void()>& moved)
@@ -179,6 +197,14 @@ void strand(const FileRenamer::Decision& decision, const Refusal& refusal, FileR
         refusal.failure.description });
 }
 
+// A subtitle file as listed, which may have been swapped since for a pipe or a device: never moved as one.
+Result<Done, NoReplaceMove::Failure> moveCompanion(const FileRenamer::CompanionMove& companion)
+{
+    if (RegularFile::isSomethingElse(companion.from))
+        return NoReplaceMove::Failure { false, u"ce n'est pas un fichier ordinaire"_s };
+    return NoReplaceMove::move(companion.from, companion.to);
+}
+
 // A video's companions move after it. Should one not follow, the video goes back first, then those
 // that moved: whatever fails, the video and its subtitles keep one name. Whether the video stays moved.
 bool carryCompanions(
@@ -187,7 +213,7 @@ bool carryCompanions(
     QList<FileRenamer::CompanionMove> carried;
     std::optional<Refusal> refused;
     for (const FileRenamer::CompanionMove& companion : decision.companions) {
-        const Result<Done, NoReplaceMove::Failure> done = NoReplaceMove::move(companion.from, companion.to);
+        const Result<Done, NoReplaceMove::Failure> done = moveCompanion(companion);
         if (!done) {
             refused = Refusal { QFileInfo(companion.from).fileName(), done.error() };
             break;
@@ -308,6 +334,8 @@ FileRenamer::Answer FileRenamer::perform(const Plan& plan, const std::function<v
         tell(moved);
         const qsizetype leftBefore = answer.left.size();
         const bool stays = carryCompanions(decision, answer, moved);
+        for (const QString& companion : stays ? decision.companionsLeft : QStringList {})
+            answer.left.append({ decision.filename, Reason::beyondJournal, companion });
         if (folders && listingCurrent && stays && answer.left.size() == leftBefore)
             folders->moved(decision.from, *decision.to, decision.companions);
         else if (folders)

@@ -35,6 +35,7 @@ enum class Reason {
     noName, ///< its title leaves no usable file name
     moveRefused, ///< the system refused its move, or one of its subtitles'
     subtitleStranded, ///< renamed, but one of its subtitles could not follow and it could not go back
+    beyondJournal, ///< renamed, but this subtitle keeps its name: the rename journal could not hold its move
     unrecorded, ///< its move could not be recorded (the rename journal, the library's records)
 };
 
@@ -88,6 +89,7 @@ struct Decision
     std::optional<QString> to; ///< the path to move it to; none: the file is left alone
     QList<CompanionMove> companions; ///< moved with the file, after it
     std::optional<Left> left; ///< why the file is left alone; none when it moves
+    QStringList companionsLeft; ///< its companions past what the journal holds of one title: they keep their names
 
     bool operator==(const Decision&) const = default;
 };
@@ -108,6 +110,8 @@ inline constexpr std::chrono::seconds QuietPeriod { 300 };
 /// Decides, without moving anything, which files of a matched item get which clean name;
 /// what `held` holds is never touched. `now` is the moment recency is judged at. `folders`, shared
 /// by the titles of one batch, lists each folder once; without it the item's folders are listed.
+/// A title moves at most as many files as the rename journal holds (`JournalRenommage::Capacity`):
+/// the companions past that keep their names, and are told.
 [[nodiscard]] Plan plan(
     const LibraryItem& item, const HeldFiles& held, const QDateTime& now, CompanionCache* folders = nullptr);
 

@@ -6,6 +6,7 @@
 #include "Models/Text.h"
 #include "Persistence/JSONCoding.h"
 #include "Platform/AppPaths.h"
+#include "Platform/Background.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
 #include "Platform/NoReplaceMove.h"
@@ -70,13 +71,22 @@ JournalRenommage::JournalRenommage(Clock& clock, LibraryFolders libraryFolders, 
     , m_filePath(std::move(filePath))
 {
     load();
+    // A rename a crash left open is the newest one.
+    for (const Entree& entree : std::as_const(m_entrees)) {
+        if (entree.enCours)
+            m_newest.insert(entree.id);
+    }
+    // The journal is opened as the program starts: its files are written off the interface thread.
+    if (m_foldPending)
+        m_folding = Background::run([this] { fold(); });
 }
 
 JournalRenommage::~JournalRenommage()
 {
+    m_folding.waitForFinished();
     // Left whole in one file, as earlier versions read it.
     QMutexLocker guard(&m_lock);
-    if (m_suiteBytes > 0)
+    if (m_suiteBytes > 0 || m_foldPending)
         (void)ecrireTout();
 }
 
@@ -94,24 +104,34 @@ QList<JournalRenommage::Entree> JournalRenommage::entrees() const
 void JournalRenommage::append(QList<Entree> added)
 {
     m_entrees.append(std::move(added));
-    // The oldest concluded entries go first; a move or an undo not concluded stays until it is.
-    const auto concluded = [](const Entree& entree) { return !entree.enCours && !entree.retour; };
+    // The oldest concluded entries go first; a move or an undo not concluded stays until it is, and
+    // the newest title's rename stays whole: trimmed, it would leave its own files without an undo.
+    const auto droppable
+        = [this](const Entree& entree) { return !entree.enCours && !entree.retour && !m_newest.contains(entree.id); };
     for (qsizetype index = 0; m_entrees.size() > Capacity && index < m_entrees.size();) {
-        if (!concluded(m_entrees.at(index))) {
+        if (!droppable(m_entrees.at(index))) {
             ++index;
             continue;
         }
         const QUuid video = m_entrees.takeAt(index).id;
         // Its companions go with it: alone, they would be given back without their video.
-        m_entrees.removeIf([&](const Entree& entree) { return entree.compagnonDe == video && concluded(entree); });
+        m_entrees.removeIf([&](const Entree& entree) { return entree.compagnonDe == video && droppable(entree); });
     }
+}
+
+void JournalRenommage::appendTitle(QList<Entree> added)
+{
+    m_newest.clear();
+    for (const Entree& entree : std::as_const(added))
+        m_newest.insert(entree.id);
+    append(std::move(added));
 }
 
 void JournalRenommage::noter(const QString& avant, const QString& apres, const QString& titre)
 {
     QMutexLocker guard(&m_lock);
     const QList<Entree> before = m_entrees;
-    append({ Entree { QUuid::createUuid(), avant, apres, m_clock.now(), titre } });
+    appendTitle({ Entree { QUuid::createUuid(), avant, apres, m_clock.now(), titre } });
     (void)enregistrer(before, Durability::beforeMoving);
 }
 
@@ -127,7 +147,7 @@ Result<QList<QUuid>, QString> JournalRenommage::prevoir(const QList<Deplacement>
             added.last().compagnonDe = ids.at(*move.compagnonDe);
         ids.append(added.last().id);
     }
-    append(std::move(added));
+    appendTitle(std::move(added));
     if (Result<Done, QString> saved = enregistrer(before, Durability::beforeMoving); !saved) {
         m_entrees = before; // nothing may move without its record on disk
         return saved.error();

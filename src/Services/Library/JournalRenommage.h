@@ -4,6 +4,8 @@
 #include "Models/Result.h"
 
 #include <QDateTime>
+#include <QFuture>
+#include <QJsonArray>
 #include <QJsonValue>
 #include <QList>
 #include <QMutex>
@@ -21,7 +23,9 @@ class Clock;
 /// A rename is written down as intended before the file moves and concluded once the move is done,
 /// so that a crash in between can be finished or rolled back at the next launch; an undo is written
 /// down the same way. Changes are appended to a file beside it ("renommages.json.suite"), folded into
-/// the whole list once they weigh as much as it, at the next load and when the journal closes. A video's companions
+/// the whole list once they weigh as much as it, after the next load (off the interface thread, and
+/// only when there are any) and when the journal closes. Entries this build cannot read are kept as
+/// they were, apart from the others. A video's companions
 /// (its subtitle files) are entries of their own that name the video's: they go back with it and are offered on their
 /// own only once it is gone from the journal. Moves files only on undo; never touches the database. One instance for
 /// the whole run; its calls may come from any thread.
@@ -62,6 +66,16 @@ public:
         Deplacement chemins;
     };
 
+    /// What went back with a file given its former name.
+    struct Retour
+    {
+        qsizetype compagnons = 0; ///< its subtitles that went back with it
+        /// Those left as they are, each named with why: "« B.fr.srt » (n'est plus un fichier ordinaire)".
+        QStringList laisses;
+
+        bool operator==(const Retour&) const = default;
+    };
+
     /// The library folders at the moment of an undo: a file is only ever moved back inside them.
     using LibraryFolders = std::function<QStringList()>;
 
@@ -77,6 +91,7 @@ public:
     JournalRenommage& operator=(const JournalRenommage&) = delete;
 
     [[nodiscard]] static QString defaultFilePath();
+    [[nodiscard]] const QString& filePath() const { return m_filePath; }
 
     /// Records one rename, dated now, and saves the journal at once (a failed save is silent).
     void noter(const QString& avant, const QString& apres, const QString& titre);
@@ -95,13 +110,12 @@ public:
     [[nodiscard]] QList<Entree> annulables() const;
 
     /// Gives the file of `entree` and its companions their former names back, and says how many
-    /// companions went with it; or says in French why not (a clause in lower case: "le nom « x.mkv »
-    /// est déjà pris dans son dossier"), and the entries stay. The undo is written down before
-    /// anything moves; the companions go back first, then the file, then `suivre` (when given)
+    /// companions went with it and which it left (removed since, or no longer a regular file); or says in French why
+    /// not (a clause in lower case: "le nom « x.mkv » est déjà pris dans son dossier"), and the entries stay. The undo
+    /// is written down before anything moves; the companions go back first, then the file, then `suivre` (when given)
     /// carries the file's records along: should any of these fail, what moved goes back to the new
-    /// names, so that a video and its subtitles keep one name. A companion removed since is left out.
-    /// Every refusal is logged.
-    Result<qsizetype, QString> annuler(const Entree& entree, const std::function<bool()>& suivre = {});
+    /// names, so that a video and its subtitles keep one name. Every refusal is logged.
+    Result<Retour, QString> annuler(const Entree& entree, const std::function<bool()>& suivre = {});
     /// The undos written down and never concluded (a crash came in between), oldest first.
     [[nodiscard]] QList<Entree> retoursEnCours() const;
     /// Concludes undos left open by a crash: those whose file went back are forgotten, the others
@@ -116,18 +130,24 @@ private:
     /// the next launch draws it again from where the files lie.
     enum class Durability { beforeMoving, lazy };
 
-    /// Reads the whole list, replays the changes written since, and folds them into it.
+    /// Reads the whole list and replays the changes written since; writes nothing.
     void load();
+    /// Folds the changes read at the load into the whole list, when there were any.
+    void fold();
     [[nodiscard]] QString suitePath() const;
-    /// Appends and keeps the newest `Capacity` entries (moves not concluded are never dropped).
+    /// Appends and keeps the newest `Capacity` entries: moves not concluded and the newest title's
+    /// entries are never dropped.
     void append(QList<Entree> added);
+    /// The entries of one title's rename, which become the newest.
+    void appendTitle(QList<Entree> added);
     /// Writes down that the file of `entree` and `compagnons` are about to go back; why not when
     /// that cannot be saved.
     [[nodiscard]] Result<Done, QString> prevoirRetour(const Entree& entree, const QList<RetourCompagnon>& compagnons);
-    /// The companions of `entree` that go back with it, or why one still there cannot.
+    /// The companions of `entree` that go back with it, or why one still there cannot; those with
+    /// nothing to bring back are named in `laisses`.
     [[nodiscard]] Result<QList<RetourCompagnon>, QString> compagnonsDuRetour(
-        const Entree& entree, const QStringList& roots) const;
-    [[nodiscard]] Result<qsizetype, QString> rendreSonNom(const Entree& entree, const std::function<bool()>& suivre);
+        const Entree& entree, const QStringList& roots, QStringList& laisses) const;
+    [[nodiscard]] Result<Retour, QString> rendreSonNom(const Entree& entree, const std::function<bool()>& suivre);
     /// Brings the companions back in order, up to the first that cannot go (`why` then says why);
     /// how many went.
     [[nodiscard]] static qsizetype ramenerCompagnons(const QList<RetourCompagnon>& compagnons, QString& why);
@@ -158,5 +178,11 @@ private:
     mutable QMutex m_lock; ///< guards `m_entrees` and the files
     qint64 m_wholeBytes = 0; ///< the size of the whole list on disk
     qint64 m_suiteBytes = 0; ///< the size of the changes appended since
+    bool m_foldPending = false; ///< changes read at the load are still apart from the whole list
+    QFuture<void> m_folding; ///< that fold, off the interface thread
     QList<Entree> m_entrees;
+    /// Entries this build cannot read (written by another version), kept as they were and written
+    /// back with the list: never offered, never dropped.
+    QJsonArray m_misDeCote;
+    QSet<QUuid> m_newest; ///< the entries of the newest title's rename
 };

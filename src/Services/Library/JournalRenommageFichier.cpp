@@ -45,19 +45,27 @@ Changement changesBetween(const QList<JournalRenommage::Entree>& before, const Q
     return change;
 }
 
+// The entries of `values` this build reads; the others go to `aside`, kept as they were written.
+QList<JournalRenommage::Entree> readable(const QJsonArray& values, QJsonArray& aside)
+{
+    QList<JournalRenommage::Entree> entrees;
+    for (const QJsonValue& value : values) {
+        Result<JournalRenommage::Entree, JsonError> entree = JournalRenommage::Entree::fromJson(value);
+        if (entree)
+            entrees.append(std::move(entree).value());
+        else
+            aside.append(value);
+    }
+    return entrees;
+}
+
 // Replays one line over the list; false when it cannot be read (a line cut short by a crash).
-bool replay(const QByteArray& line, QList<JournalRenommage::Entree>& entrees)
+bool replay(const QByteArray& line, QList<JournalRenommage::Entree>& entrees, QJsonArray& aside)
 {
     const QJsonObject change = QJsonDocument::fromJson(line).object();
     if (change.isEmpty())
         return false;
-    QList<JournalRenommage::Entree> changed;
-    for (const QJsonValue& value : change.value(u"entrees"_s).toArray()) {
-        Result<JournalRenommage::Entree, JsonError> entree = JournalRenommage::Entree::fromJson(value);
-        if (!entree)
-            return false;
-        changed.append(std::move(entree).value());
-    }
+    QList<JournalRenommage::Entree> changed = readable(change.value(u"entrees"_s).toArray(), aside);
     QSet<QUuid> removed;
     for (const QJsonValue& id : change.value(u"retires"_s).toArray())
         removed.insert(QUuid::fromString(id.toString()));
@@ -86,31 +94,41 @@ void JournalRenommage::load()
 {
     QFile whole(m_filePath);
     if (whole.open(QIODevice::ReadOnly)) {
-        m_entrees = JSONCoding::decodeList<Entree>(QString::fromUtf8(whole.readAll())).value_or(QList<Entree> {});
-        m_wholeBytes = whole.size();
+        const QByteArray bytes = whole.readAll();
+        m_wholeBytes = bytes.size();
+        if (const std::optional<QJsonArray> array = JSONCoding::decodeArray(QString::fromUtf8(bytes)))
+            m_entrees = readable(*array, m_misDeCote);
     }
     QFile suite(suitePath());
-    if (!suite.open(QIODevice::ReadWrite))
-        return;
-    // Each line was whole on disk before anything moved; a last one cut short changed nothing, and
-    // goes, so that lines written after it are read.
-    while (!suite.atEnd() && replay(suite.readLine(), m_entrees))
+    if (!suite.open(QIODevice::ReadOnly))
+        return; // nothing to fold: nothing is written
+    // Each line was whole on disk before anything moved; a last one cut short changed nothing.
+    while (!suite.atEnd() && replay(suite.readLine(), m_entrees, m_misDeCote))
         m_suiteBytes = suite.pos();
-    if (m_suiteBytes < suite.size())
-        (void)suite.resize(m_suiteBytes);
-    suite.close();
-    (void)ecrireTout();
+    // Folded whole, later lines are never written after a cut one.
+    m_foldPending = suite.size() > 0;
+}
+
+void JournalRenommage::fold()
+{
+    QMutexLocker guard(&m_lock);
+    if (m_foldPending)
+        (void)ecrireTout();
 }
 
 Result<Done, QString> JournalRenommage::ecrireTout()
 {
-    const QByteArray bytes = JSONCoding::encodeList(m_entrees).toUtf8();
+    QJsonArray array = m_misDeCote;
+    for (const Entree& entree : std::as_const(m_entrees))
+        array.append(entree.toJson());
+    const QByteArray bytes = JSONCoding::encodeArray(array).toUtf8();
     if (Result<Done, QString> written = PrivateFile::write(m_filePath, bytes); !written)
         return written;
     m_wholeBytes = bytes.size();
     // Replayed over the list that holds them already, these lines would change nothing.
     QFile::remove(suitePath());
     m_suiteBytes = 0;
+    m_foldPending = false;
     return Done {};
 }
 
@@ -122,7 +140,7 @@ Result<Done, QString> JournalRenommage::enregistrer(const QList<Entree>& before,
     QByteArray line = QJsonDocument(QJsonObject { { u"entrees"_s, change.entrees }, { u"retires"_s, change.retires } })
                           .toJson(QJsonDocument::Compact);
     line += '\n';
-    if (m_suiteBytes + line.size() > std::max(m_wholeBytes, SmallestFold))
+    if (m_foldPending || m_suiteBytes + line.size() > std::max(m_wholeBytes, SmallestFold))
         return ecrireTout();
     const Result<Done, QString> appended
         = PrivateFile::append(suitePath(), line, durability == Durability::beforeMoving);

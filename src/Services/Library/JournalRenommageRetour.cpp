@@ -110,7 +110,7 @@ Result<JournalRenommage::Deplacement, QString> JournalRenommage::undoable(
 }
 
 Result<QList<JournalRenommage::RetourCompagnon>, QString> JournalRenommage::compagnonsDuRetour(
-    const Entree& entree, const QStringList& roots) const
+    const Entree& entree, const QStringList& roots, QStringList& laisses) const
 {
     QList<RetourCompagnon> compagnons;
     for (const Entree& compagnon : entrees()) {
@@ -120,9 +120,13 @@ Result<QList<JournalRenommage::RetourCompagnon>, QString> JournalRenommage::comp
             compagnons.append({ compagnon, *back });
             continue;
         }
-        // One removed since has nothing to bring back; one still there would be parted from its video.
-        if (!isRegularFile(compagnon.apres))
+        // One removed since, or no longer a file (a pipe put in its place), has nothing to bring back
+        // and is said; one still there would be parted from its video.
+        if (!isRegularFile(compagnon.apres)) {
+            laisses.append(fileName(compagnon.apres)
+                + (existsAt(compagnon.apres) ? u" (n'est plus un fichier ordinaire)"_s : u" (introuvable)"_s));
             continue;
+        }
         if (existsAt(compagnon.avant))
             return u"le nom "_s + fileName(compagnon.avant)
                 + u", que doit reprendre son sous‑titre, est déjà pris dans son dossier"_s;
@@ -156,24 +160,29 @@ Result<Done, QString> JournalRenommage::prevoirRetour(const Entree& entree, cons
     return Done {};
 }
 
-Result<qsizetype, QString> JournalRenommage::annuler(const Entree& entree, const std::function<bool()>& suivre)
+Result<JournalRenommage::Retour, QString> JournalRenommage::annuler(
+    const Entree& entree, const std::function<bool()>& suivre)
 {
-    const Result<qsizetype, QString> undone = rendreSonNom(entree, suivre);
-    if (undone)
+    const Result<Retour, QString> undone = rendreSonNom(entree, suivre);
+    if (undone) {
         qCInfo(lcRenamer).noquote() << "Renommage annulé :" << QFileInfo(entree.apres).fileName() << "→"
                                     << QFileInfo(entree.avant).fileName();
-    else
+        for (const QString& laisse : undone->laisses)
+            qCWarning(lcRenamer).noquote() << "Sous‑titre laissé à l'annulation :" << laisse;
+    } else
         qCWarning(lcRenamer).noquote() << "Nom non rendu à" << fileName(entree.apres) << ":" << undone.error();
     return undone;
 }
 
-Result<qsizetype, QString> JournalRenommage::rendreSonNom(const Entree& entree, const std::function<bool()>& suivre)
+Result<JournalRenommage::Retour, QString> JournalRenommage::rendreSonNom(
+    const Entree& entree, const std::function<bool()>& suivre)
 {
     const QStringList roots = resolvedLibraryFolders();
     const Result<Deplacement, QString> back = undoable(entree, roots);
     if (!back)
         return back.error();
-    const Result<QList<RetourCompagnon>, QString> compagnons = compagnonsDuRetour(entree, roots);
+    QStringList laisses;
+    const Result<QList<RetourCompagnon>, QString> compagnons = compagnonsDuRetour(entree, roots, laisses);
     if (!compagnons)
         return compagnons.error();
     if (Result<Done, QString> written = prevoirRetour(entree, *compagnons); !written)
@@ -196,7 +205,7 @@ Result<qsizetype, QString> JournalRenommage::rendreSonNom(const Entree& entree, 
         return renvoyerCompagnons(*compagnons, ramenes, why, all);
     }
     conclureRetours(all, {});
-    return compagnons->size();
+    return Retour { compagnons->size(), laisses };
 }
 
 qsizetype JournalRenommage::ramenerCompagnons(const QList<RetourCompagnon>& compagnons, QString& why)

@@ -76,7 +76,7 @@ QList<Claim> claims(const QList<DirectoryEntry>& entries)
     const VideosByStem videos = videosByStem(entries);
     QList<Claim> found;
     for (const DirectoryEntry& entry : entries) {
-        if (entry.isDirectory || !isCompanionName(entry.name))
+        if (!entry.isRegular || !isCompanionName(entry.name))
             continue;
         if (QStringList claimants = videosOf(entry.name, videos); !claimants.isEmpty())
             found.append({ entry, std::move(claimants) });

@@ -10,7 +10,8 @@
 
 /// The files that go with a video, follow it when it is renamed and go to the Trash with it: the
 /// subtitle files of its folder named after it ("Film.srt", "Film.fr.srt", "Film.pt-BR.forced.ass",
-/// "Film.idx" and "Film.sub"), letter case aside. Between the video's name and the extension there is
+/// "Film.idx" and "Film.sub"), letter case aside, regular files only (a named pipe or a device by
+/// such a name is none). Between the video's name and the extension there is
 /// nothing, or language tags and subtitle flags only (`SubtitleTags`), so that "Alien.Resurrection.srt"
 /// and "Saw.III.srt" never go with "Alien.mkv" and "Saw.mkv"; a file that two videos could claim goes with the one
 /// whose name it repeats the longest, and belongs to all when several videos share that name. Pure: reads no disk.

@@ -1,5 +1,6 @@
 #include "Services/Library/VideoTrash.h"
 
+#include "Platform/RegularFile.h"
 #include "Platform/Trash.h"
 
 #include <QFileInfo>
@@ -70,8 +71,10 @@ void VideoTrash::takeCompanions(Folder& folder, const QString& videoName, Outcom
             ++claim;
             continue;
         }
-        // One gone meanwhile is no longer in the way.
-        const std::optional<TrashFailure::Reason> reason = moveUnlessHeld(claim->companion.path, m_held);
+        // One gone meanwhile is no longer in the way; one swapped for a pipe or a device is none of its files.
+        const std::optional<TrashFailure::Reason> reason = RegularFile::isSomethingElse(claim->companion.path)
+            ? std::optional(TrashFailure::Reason::notRegular)
+            : moveUnlessHeld(claim->companion.path, m_held);
         if (!reason)
             outcome.companionsMoved.append(claim->companion);
         else if (*reason != TrashFailure::Reason::missing)

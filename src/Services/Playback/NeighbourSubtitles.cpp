@@ -3,6 +3,7 @@
 #include "Services/Library/VideoCompanions.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -14,28 +15,50 @@ QString extension(const QString& name)
     return QFileInfo(name).suffix().toLower();
 }
 
+/// A file the player joins, and the pictures the engine reads beside it for a VobSub index.
+struct Joinable
+{
+    DirectoryEntry file;
+    std::optional<DirectoryEntry> pictures;
+};
+
 // The companions the video claims, a VobSub pair's picture file left to its index, and an index
 // without one left out.
-QList<DirectoryEntry> companionsOf(const QString& videoName, const QList<DirectoryEntry>& entries)
+QList<Joinable> companionsOf(const QString& videoName, const QList<DirectoryEntry>& entries)
 {
-    QList<DirectoryEntry> companions;
-    for (const VideoCompanions::Claim& claim : VideoCompanions::claims(entries)) {
-        if (claim.videos.contains(videoName))
-            companions.append(claim.companion);
-    }
+    QList<Joinable> companions;
+    QHash<QString, DirectoryEntry> pictures;
     QSet<QString> indexes;
-    QSet<QString> pictures;
-    for (const DirectoryEntry& companion : std::as_const(companions)) {
-        const QString kind = extension(companion.name);
-        if (kind == u"idx" || kind == u"sub")
-            (kind == u"idx" ? indexes : pictures).insert(VideoCompanions::stem(companion.name));
+    for (const VideoCompanions::Claim& claim : VideoCompanions::claims(entries)) {
+        if (!claim.videos.contains(videoName))
+            continue;
+        const QString kind = extension(claim.companion.name);
+        if (kind == u"sub")
+            pictures.insert(VideoCompanions::stem(claim.companion.name), claim.companion);
+        else if (kind == u"idx")
+            indexes.insert(VideoCompanions::stem(claim.companion.name));
+        companions.append({ claim.companion, std::nullopt });
     }
-    companions.removeIf([&](const DirectoryEntry& companion) {
-        const QString stem = VideoCompanions::stem(companion.name);
-        const QString kind = extension(companion.name);
+    companions.removeIf([&](const Joinable& companion) {
+        const QString stem = VideoCompanions::stem(companion.file.name);
+        const QString kind = extension(companion.file.name);
         return kind == u"idx" ? !pictures.contains(stem) : kind == u"sub" && indexes.contains(stem);
     });
+    for (Joinable& companion : companions) {
+        if (extension(companion.file.name) == u"idx")
+            companion.pictures = pictures.value(VideoCompanions::stem(companion.file.name));
+    }
     return companions;
+}
+
+// The file of a companion over its bound: itself, or the pictures the engine would read beside it.
+std::optional<QString> tooLarge(const Joinable& companion)
+{
+    if (companion.file.size > NeighbourSubtitles::MostBytes)
+        return companion.file.name;
+    if (companion.pictures && companion.pictures->size > NeighbourSubtitles::MostPictureBytes)
+        return companion.pictures->name;
+    return std::nullopt;
 }
 
 // Whether `track` may have been read from `file`, by the language the engine gives such a track.
@@ -64,13 +87,13 @@ Found besides(const QString& videoPath)
 Found among(const QString& videoName, const QList<DirectoryEntry>& entries)
 {
     Found found;
-    for (const DirectoryEntry& companion : companionsOf(videoName, entries)) {
-        if (companion.size > MostBytes)
-            found.tooLarge.append(companion.name);
+    for (const Joinable& companion : companionsOf(videoName, entries)) {
+        if (const std::optional<QString> over = tooLarge(companion))
+            found.tooLarge.append(*over);
         else if (found.joined.size() >= MostFiles)
-            found.beyondCount.append(companion.name);
+            found.beyondCount.append(companion.file.name);
         else
-            found.joined.append(companion.path);
+            found.joined.append(companion.file.path);
     }
     return found;
 }

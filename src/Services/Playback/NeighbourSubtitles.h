@@ -8,15 +8,18 @@
 #include <QStringList>
 #include <optional>
 
-/// The subtitle files the player joins to a video: its companions (`VideoCompanions`) in the
-/// folder's order, a VobSub pair by its index alone (the engine reads the ".sub" beside it), at
-/// most `MostFiles` of them, each of at most `MostBytes`: the engine loads a text subtitle whole,
-/// at several times its size, and every file joined is a reader it opens and closes with the film.
-/// Those left out are named, with why.
+/// The subtitle files the player joins to a video: its companions (`VideoCompanions`, regular files
+/// only) in the folder's order, a VobSub pair by its index alone (the engine reads the ".sub" beside
+/// it), at most `MostFiles` of them, each of at most `MostBytes` and a VobSub's pictures of at most
+/// `MostPictureBytes`: the engine loads a text subtitle whole, at several times its size, reads a
+/// VobSub's pictures as the film plays, and every file joined is a reader it opens and closes with
+/// the film. Those left out are named, with why.
 namespace NeighbourSubtitles {
 
 inline constexpr qsizetype MostFiles = 24;
 inline constexpr qint64 MostBytes = 8 * 1024 * 1024;
+/// A full-length film's VobSub pictures in a dozen languages weigh some tens of megabytes.
+inline constexpr qint64 MostPictureBytes = 128 * 1024 * 1024;
 
 struct Found
 {

@@ -1,9 +1,11 @@
 #include "Services/Library/FileRenamer.h"
 
+#include "NamedPipe.h"
 #include "ParsedNamePrinter.h"
 #include "Services/Library/CompanionCache.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Library/FilmParts.h"
+#include "Services/Library/JournalRenommage.h"
 
 #include <QDir>
 #include <QFile>
@@ -495,6 +497,71 @@ TEST_F(FileRenamerTest, aBatchSharesItsFolderListingAndSeesChangesFromOutside)
     EXPECT_EQ(after,
         (QStringList { u"Alien (1979).fr.srt"_s, u"Alien (1979).mkv"_s, u"Heat (1995).fr.srt"_s, u"Heat (1995).mkv"_s,
             u"Ran (1985).mkv"_s }));
+}
+
+// A named pipe or a device by a subtitle's name is no subtitle: listed, it never follows the video
+// (a reader would hang on it); swapped in after the plan, it is refused at the move and the video
+// keeps its name.
+TEST_F(FileRenamerTest, aPipeNamedLikeASubtitleNeverFollowsItsVideo)
+{
+    const VideoFile video = file(u"alien.1979.mkv"_s);
+    file(u"alien.1979.en.srt"_s);
+    const NamedPipe pipe(dir.filePath(u"alien.1979.fr.srt"_s));
+    ASSERT_TRUE(pipe.made());
+
+    const FileRenamer::Answer answer
+        = FileRenamer::rename(item(MediaKind::movie, u"Alien"_s, 1979, { video }), {}, Now);
+
+    EXPECT_EQ(answer.outcome.renamed, (Renames { { u"alien.1979.mkv"_s, u"Alien (1979).mkv"_s } }));
+    EXPECT_EQ(answer.companions.keys(), QStringList { dir.filePath(u"alien.1979.en.srt"_s) });
+    EXPECT_TRUE(QFileInfo(dir.filePath(u"alien.1979.fr.srt"_s)).exists()) << "the pipe keeps its name";
+    EXPECT_FALSE(QFileInfo(dir.filePath(u"Alien (1979).fr.srt"_s)).exists());
+
+    const VideoFile heat = file(u"heat.1995.mkv"_s);
+    file(u"heat.1995.fr.srt"_s);
+    const FileRenamer::Plan plan = FileRenamer::plan(item(MediaKind::movie, u"Heat"_s, 1995, { heat }), {}, Now);
+    ASSERT_EQ(plan.moves().value(0).companions.size(), 1);
+    ASSERT_TRUE(QFile::remove(dir.filePath(u"heat.1995.fr.srt"_s)));
+    const NamedPipe swappedIn(dir.filePath(u"heat.1995.fr.srt"_s));
+    ASSERT_TRUE(swappedIn.made());
+
+    const FileRenamer::Answer swapped = FileRenamer::perform(plan);
+
+    EXPECT_EQ(swapped.outcome.skipped, QStringList { heat.filename });
+    ASSERT_EQ(swapped.left.size(), 1);
+    EXPECT_EQ(swapped.left.first().reason, FileRenamer::Reason::moveRefused);
+    EXPECT_EQ(swapped.left.first().error, u"ce n'est pas un fichier ordinaire"_s);
+    EXPECT_TRUE(QFile::exists(heat.path));
+    EXPECT_TRUE(QFileInfo(dir.filePath(u"heat.1995.fr.srt"_s)).exists());
+}
+
+// A title moves no more files than the rename journal holds: the subtitles past that keep their
+// names, each told, and the video and the others are renamed.
+TEST_F(FileRenamerTest, aTitleMovesNoMoreFilesThanTheJournalHolds)
+{
+    const VideoFile video = file(u"alien.1979.mkv"_s);
+    const QStringList codes { u"fr"_s, u"en"_s, u"de"_s, u"es"_s, u"it"_s, u"pt"_s, u"nl"_s, u"sv"_s, u"da"_s,
+        u"fi"_s };
+    qsizetype subtitles = 0;
+    for (const QString& first : codes) {
+        for (const QString& second : codes) {
+            for (const QString& third : codes) {
+                file(u"alien.1979.%1.%2.%3.srt"_s.arg(first, second, third));
+                ++subtitles;
+            }
+        }
+    }
+    ASSERT_EQ(subtitles, JournalRenommage::Capacity) << "one more file than the journal holds, the video's own";
+
+    const FileRenamer::Answer answer
+        = FileRenamer::rename(item(MediaKind::movie, u"Alien"_s, 1979, { video }), {}, Now);
+
+    EXPECT_EQ(answer.outcome.renamed.size(), 1);
+    EXPECT_EQ(answer.companions.size(), JournalRenommage::Capacity - 1);
+    ASSERT_EQ(answer.left.size(), 1);
+    EXPECT_EQ(answer.left.first().reason, FileRenamer::Reason::beyondJournal);
+    EXPECT_TRUE(QFile::exists(dir.filePath(answer.left.first().subtitle))) << "it keeps its name";
+    EXPECT_TRUE(QFile::exists(dir.filePath(u"Alien (1979).mkv"_s)));
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "Services/Library/JournalRenommage.h"
 
 #include "LogCapture.h"
+#include "Models/FrenchText.h"
+#include "NamedPipe.h"
 #include "TestClock.h"
 #include "TestSandbox.h"
+#include "TestWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +40,29 @@ protected:
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    /// Records "A.mkv" renamed "B.mkv" with its subtitles "A.srt" and "A.fr.srt"; their ids, video first.
+    Result<QList<QUuid>, QString> renameWithTwoSubtitles(JournalRenommage& journal) const
+    {
+        auto ids = journal.prevoir({ { inLibrary(u"A.mkv"_s), inLibrary(u"B.mkv"_s), std::nullopt },
+                                       { inLibrary(u"A.srt"_s), inLibrary(u"B.srt"_s), 0 },
+                                       { inLibrary(u"A.fr.srt"_s), inLibrary(u"B.fr.srt"_s), 0 } },
+            u"Titre"_s);
+        if (ids)
+            journal.conclure(*ids, {});
+        return ids;
+    }
+
+    /// A journal holding as many entries as it keeps, each of its own title's rename: "0" to "999".
+    void writeFullJournal() const
+    {
+        QJsonArray full;
+        for (int index = 0; index < JournalRenommage::Capacity; ++index)
+            full.append(JournalRenommage::Entree {
+                QUuid::createUuid(), QString::number(index), u"after"_s, clock.now(), u"t"_s }
+                            .toJson());
+        writeJournal(QJsonDocument(full).toJson());
     }
 
     void writeJournal(const QByteArray& bytes) const
@@ -71,12 +98,7 @@ TEST_F(JournalRenommageTest, recordsAreSavedAndReadBackInTheirFileForm)
 
 TEST_F(JournalRenommageTest, keepsTheNewestThousandEntries)
 {
-    QJsonArray full;
-    for (int index = 0; index < JournalRenommage::Capacity; ++index)
-        full.append(
-            JournalRenommage::Entree { QUuid::createUuid(), QString::number(index), u"after"_s, clock.now(), u"t"_s }
-                .toJson());
-    writeJournal(QJsonDocument(full).toJson());
+    writeFullJournal();
 
     open()->noter(u"newest"_s, u"after"_s, u"t"_s);
 
@@ -282,12 +304,8 @@ TEST_F(JournalRenommageTest, aVideosSubtitlesGoBackWithItOrNoneDoes)
     auto journal = open();
     for (const QString& name : { u"B.mkv"_s, u"B.srt"_s, u"B.fr.srt"_s })
         touch(inLibrary(name));
-    const auto ids = journal->prevoir({ { inLibrary(u"A.mkv"_s), inLibrary(u"B.mkv"_s), std::nullopt },
-                                          { inLibrary(u"A.srt"_s), inLibrary(u"B.srt"_s), 0 },
-                                          { inLibrary(u"A.fr.srt"_s), inLibrary(u"B.fr.srt"_s), 0 } },
-        u"Titre"_s);
+    const auto ids = renameWithTwoSubtitles(*journal);
     ASSERT_TRUE(ids);
-    journal->conclure(*ids, {});
     EXPECT_EQ(open()->entrees(), journal->entrees()) << "read back with their video";
     ASSERT_EQ(journal->annulables().size(), 1);
     EXPECT_EQ(journal->annulables().first().id, ids->at(0));
@@ -308,7 +326,7 @@ TEST_F(JournalRenommageTest, aVideosSubtitlesGoBackWithItOrNoneDoes)
 
     ASSERT_TRUE(QFile::remove(inLibrary(u"A.fr.srt"_s)));
     ASSERT_EQ(journal->annulables().size(), 1);
-    EXPECT_EQ(journal->annuler(journal->annulables().first()).value(), 2);
+    EXPECT_EQ(journal->annuler(journal->annulables().first()).value().compagnons, 2);
     for (const QString& name : { u"A.mkv"_s, u"A.srt"_s, u"A.fr.srt"_s })
         EXPECT_TRUE(QFile::exists(inLibrary(name))) << name.toStdString();
     EXPECT_TRUE(open()->entrees().isEmpty());
@@ -325,8 +343,33 @@ TEST_F(JournalRenommageTest, aSubtitleRemovedSinceDoesNotHoldItsVideoBack)
     ASSERT_TRUE(ids);
     journal->conclure(*ids, {});
 
-    EXPECT_EQ(journal->annuler(journal->annulables().first()).value(), 0);
+    EXPECT_EQ(journal->annuler(journal->annulables().first()).value(),
+        (JournalRenommage::Retour { 0, { FrenchText::quoted(u"B.srt"_s) + u" (introuvable)"_s } }));
     EXPECT_TRUE(QFile::exists(inLibrary(u"A.mkv"_s)));
+}
+
+// A named pipe put in a subtitle's place (or one an earlier version moved along) is no file to give
+// back: the video and its other subtitles go back, and the undo says which one it left.
+TEST_F(JournalRenommageTest, aPipeInASubtitlesPlaceIsLeftAndSaid)
+{
+    auto journal = open();
+    touch(inLibrary(u"B.mkv"_s));
+    touch(inLibrary(u"B.srt"_s));
+    const NamedPipe pipe(inLibrary(u"B.fr.srt"_s));
+    ASSERT_TRUE(pipe.made());
+    const auto ids = renameWithTwoSubtitles(*journal);
+    ASSERT_TRUE(ids);
+    LogCapture log;
+
+    const auto undone = journal->annuler(journal->annulables().first());
+
+    EXPECT_EQ(undone.value(),
+        (JournalRenommage::Retour {
+            1, { FrenchText::quoted(u"B.fr.srt"_s) + u" (n'est plus un fichier ordinaire)"_s } }));
+    EXPECT_TRUE(log.contains(u"B.fr.srt"_s)) << log.text();
+    EXPECT_TRUE(QFile::exists(inLibrary(u"A.mkv"_s)) && QFile::exists(inLibrary(u"A.srt"_s)));
+    EXPECT_TRUE(QFileInfo(inLibrary(u"B.fr.srt"_s)).exists()) << "the pipe is never moved";
+    EXPECT_FALSE(QFileInfo(inLibrary(u"A.fr.srt"_s)).exists());
 }
 
 // Changes go to the end of a file beside the list, each on disk before anything it announces moves.
@@ -394,6 +437,111 @@ TEST_F(JournalRenommageTest, aVideoDroppedFromAFullJournalTakesItsSubtitlesWithI
     EXPECT_EQ(kept.size(), JournalRenommage::Capacity - 1);
     EXPECT_EQ(kept.first().avant, u"2"_s);
     EXPECT_EQ(kept.last().avant, u"newest"_s);
+}
+
+// A launch finds the journal whole: it reads it and writes nothing, creating no file beside it.
+TEST_F(JournalRenommageTest, aLaunchWithNothingToFoldWritesNothing)
+{
+    open()->noter(u"/a/old.mkv"_s, u"/a/New.mkv"_s, u"Alien"_s);
+    ASSERT_FALSE(QFile::exists(journalFile() + u".suite"_s)) << "folded as it closed";
+    const QDateTime written = clock.now().addSecs(-3600);
+    {
+        QFile file(journalFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+    struct stat before = {};
+    ASSERT_EQ(::stat(QFile::encodeName(journalFile()).constData(), &before), 0);
+
+    EXPECT_EQ(open()->entrees().size(), 1);
+
+    struct stat after = {};
+    ASSERT_EQ(::stat(QFile::encodeName(journalFile()).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+    EXPECT_EQ(QFileInfo(journalFile()).lastModified(), written);
+    EXPECT_FALSE(QFile::exists(journalFile() + u".suite"_s));
+}
+
+// Changes an earlier run left beside the list (in a file others could read) are folded into it
+// after the load, off the interface thread; every file of the journal is the user's alone.
+TEST_F(JournalRenommageTest, changesLeftBesideAreFoldedAndEveryFileIsPrivate)
+{
+    const JournalRenommage::Entree left { QUuid::createUuid(), inLibrary(u"a.mkv"_s), inLibrary(u"A (2000).mkv"_s),
+        clock.now(), u"A"_s };
+    {
+        QFile suite(journalFile() + u".suite"_s);
+        ASSERT_TRUE(suite.open(QIODevice::WriteOnly));
+        suite.write(QJsonDocument(
+                        QJsonObject { { u"entrees"_s, QJsonArray { left.toJson() } }, { u"retires"_s, QJsonArray {} } })
+                        .toJson(QJsonDocument::Compact)
+            + '\n');
+        ASSERT_TRUE(suite.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    }
+    const auto mode = [](const QString& path) {
+        struct stat status = {};
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 0777 : 0;
+    };
+
+    auto journal = open();
+
+    EXPECT_EQ(journal->entrees(), QList<JournalRenommage::Entree> { left });
+    EXPECT_TRUE(TestWait::until([&] { return !QFile::exists(journalFile() + u".suite"_s); }));
+    EXPECT_EQ(mode(journalFile()), 0600u);
+    journal->noter(inLibrary(u"b.mkv"_s), inLibrary(u"B (2001).mkv"_s), u"B"_s);
+    EXPECT_EQ(mode(journalFile() + u".suite"_s), 0600u);
+    EXPECT_EQ(open()->entrees(), journal->entrees());
+}
+
+// An entry this build cannot read (another version's) is kept as it was, apart from the others:
+// they stay offered, and it is written back with them.
+TEST_F(JournalRenommageTest, anEntryThisBuildCannotReadIsKeptAside)
+{
+    touch(inLibrary(u"A (2000).mkv"_s));
+    const JournalRenommage::Entree readable { QUuid::createUuid(), inLibrary(u"a.mkv"_s), inLibrary(u"A (2000).mkv"_s),
+        clock.now(), u"A"_s };
+    const QJsonObject unreadable { { u"id"_s, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() },
+        { u"avant"_s, inLibrary(u"c.mkv"_s) }, { u"apres"_s, inLibrary(u"C.mkv"_s) }, { u"quand"_s, u"hier"_s },
+        { u"titre"_s, u"C"_s } };
+    writeJournal(QJsonDocument(QJsonArray { readable.toJson(), unreadable }).toJson());
+
+    auto journal = open();
+    EXPECT_EQ(journal->entrees(), QList<JournalRenommage::Entree> { readable });
+    EXPECT_EQ(journal->annulables().size(), 1);
+    journal->noter(inLibrary(u"b.mkv"_s), inLibrary(u"B (2001).mkv"_s), u"B"_s);
+    const QList<JournalRenommage::Entree> kept = journal->entrees();
+    journal.reset();
+
+    QFile file(journalFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QJsonDocument::fromJson(file.readAll()).array().contains(unreadable));
+    EXPECT_EQ(open()->entrees(), kept);
+}
+
+// The newest title's rename is kept whole, however many files it moved: trimmed, it would leave
+// the files it just renamed without their undo. Older titles go whole, oldest first.
+TEST_F(JournalRenommageTest, theNewestTitlesRenameIsNeverTrimmed)
+{
+    writeFullJournal();
+    QList<JournalRenommage::Deplacement> moves { { u"/a/A.mkv"_s, u"/a/B.mkv"_s, std::nullopt } };
+    for (int index = 0; index < JournalRenommage::Capacity; ++index)
+        moves.append({ u"/a/A.%1.srt"_s.arg(index), u"/a/B.%1.srt"_s.arg(index), 0 });
+    auto journal = open();
+
+    const auto ids = journal->prevoir(moves, u"Grand"_s);
+    ASSERT_TRUE(ids);
+    journal->conclure(*ids, {});
+
+    QList<JournalRenommage::Entree> kept = open()->entrees();
+    ASSERT_EQ(kept.size(), moves.size());
+    EXPECT_EQ(kept.first().id, ids->first());
+    EXPECT_EQ(kept.last().id, ids->last());
+    EXPECT_EQ(journal->annulables().size(), 0) << "nothing of it lies on the disk";
+
+    journal->noter(u"/a/C.mkv"_s, u"/a/D.mkv"_s, u"Suivant"_s);
+
+    kept = open()->entrees();
+    ASSERT_EQ(kept.size(), 1) << "the former newest title went whole, its subtitles with its video";
+    EXPECT_EQ(kept.first().titre, u"Suivant"_s);
 }
 
 } // namespace

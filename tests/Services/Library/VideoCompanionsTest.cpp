@@ -13,7 +13,7 @@ QList<DirectoryEntry> listing(const QStringList& names)
 {
     QList<DirectoryEntry> entries;
     for (const QString& name : names)
-        entries.append({ u"/Films/"_s + name, name, false, 1, std::nullopt });
+        entries.append({ u"/Films/"_s + name, name, false, 1, std::nullopt, true });
     return entries;
 }
 

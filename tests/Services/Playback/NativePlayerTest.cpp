@@ -2,6 +2,7 @@
 
 #include "GeneratedFiles.h"
 #include "LogCapture.h"
+#include "NamedPipe.h"
 #include "Platform/VlcMediaPlayer.h"
 #include "PlayerTestFixture.h"
 #include "VobSubPair.h"
@@ -629,6 +630,29 @@ TEST_F(NativePlayerTest, NeighbourSubtitlesAreJoinedInFolderOrderUnselected)
     const QStringList joined = log.messages("com.vimbo.app.player").filter("Sous‑titres joints");
     EXPECT_EQ(joined, QStringList({ "Sous‑titres joints : Film.en.vtt", "Sous‑titres joints : Film.fr.srt" }));
     EXPECT_EQ(m_player.currentSubtitleID(), std::nullopt);
+}
+
+// A named pipe by a subtitle's name beside a film would hold the engine's reader, and the film would
+// never start: it is not joined, the regular subtitle beside it is, and the film plays.
+TEST_F(NativePlayerTest, APipeNamedLikeASubtitleIsNotJoinedAndTheFilmPlays)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(PlaybackFixtures::path("Film.mkv"), dir.filePath("Film (2020).mkv")));
+    ASSERT_TRUE(GeneratedFiles::write(dir.filePath("Film (2020).en.srt"), "1\n00:00:01,000 --> 00:00:02,000\nX\n\n"));
+    // Should a reader wait on it all the same, the pipe lets it go as the test ends, and the player closes.
+    const NamedPipe pipe(dir.filePath("Film (2020).fr.srt"));
+    ASSERT_TRUE(pipe.made());
+    LogCapture log;
+
+    m_player.open(dir.filePath("Film (2020).mkv"), "Film", "F-Film", "M1", 0, true);
+
+    EXPECT_TRUE(waitFor([this] { return m_player.position() >= 1.0; })) << "the film plays";
+    EXPECT_TRUE(waitFor([this] {
+        m_player.refreshTracks();
+        return m_player.subtitleTracks().size() == 2;
+    }));
+    const QStringList joined = log.messages("com.vimbo.app.player").filter("Sous‑titres joints");
+    EXPECT_EQ(joined, QStringList { "Sous‑titres joints : Film (2020).en.srt" });
 }
 
 // Files beside a film, as a user keeps them: a French and a forced English subtitle, one that says

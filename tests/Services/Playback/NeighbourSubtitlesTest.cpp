@@ -1,9 +1,12 @@
 // Which subtitle files beside a film the player joins, and which of them each track was read from.
 #include "Services/Playback/NeighbourSubtitles.h"
 
+#include "NamedPipe.h"
 #include "Services/Library/VideoCompanions.h"
 #include "Services/Playback/PlayerTrack.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -12,7 +15,7 @@ namespace {
 
 DirectoryEntry entry(const QString& name, qint64 size = 1000)
 {
-    return { u"/Films/"_s + name, name, false, size, std::nullopt };
+    return { u"/Films/"_s + name, name, false, size, std::nullopt, true };
 }
 
 QStringList names(const QStringList& paths)
@@ -42,12 +45,42 @@ TEST(NeighbourSubtitles, TheFilmsOwnFilesAnImageSubtitleByItsIndexWithinTheirBou
         { "another film's", { entry(u"Film.III.srt"_s), entry(u"Film.mkv"_s) }, {} },
         { "one past the size", { entry(u"Film.de.srt"_s, over), entry(u"Film.fr.srt"_s), entry(u"Film.mkv"_s) },
             { { u"Film.fr.srt"_s }, { u"Film.de.srt"_s }, {} } },
+        { "an image pair whose pictures are one past theirs",
+            { entry(u"Film.idx"_s), entry(u"Film.mkv"_s),
+                entry(u"Film.sub"_s, NeighbourSubtitles::MostPictureBytes + 1) },
+            { {}, { u"Film.sub"_s }, {} } },
+        { "an image pair whose pictures are at theirs",
+            { entry(u"Film.idx"_s), entry(u"Film.mkv"_s), entry(u"Film.sub"_s, NeighbourSubtitles::MostPictureBytes) },
+            { { u"Film.idx"_s }, {}, {} } },
     };
     for (const auto& c : cases) {
         NeighbourSubtitles::Found found = NeighbourSubtitles::among(u"Film.mkv"_s, c.folder);
         found.joined = names(found.joined);
         EXPECT_EQ(found, c.found) << c.what;
     }
+}
+
+// A named pipe by a subtitle's name would hold the engine's reader, and the film would never start:
+// only regular files beside the film are joined, a pipe standing for a VobSub's pictures included.
+TEST(NeighbourSubtitles, OnlyRegularFilesBesideTheFilmAreJoined)
+{
+    QTemporaryDir folder;
+    const auto place = [&](const QString& name) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1\n00:00:01,000 --> 00:00:02,000\nBonjour\n");
+    };
+    place(u"Film (2020).mkv"_s);
+    place(u"Film (2020).en.srt"_s);
+    const NamedPipe subtitle(folder.filePath(u"Film (2020).fr.srt"_s));
+    place(u"Film (2020).de.idx"_s);
+    const NamedPipe pictures(folder.filePath(u"Film (2020).de.sub"_s));
+    ASSERT_TRUE(subtitle.made() && pictures.made());
+
+    const NeighbourSubtitles::Found found = NeighbourSubtitles::besides(folder.filePath(u"Film (2020).mkv"_s));
+
+    EXPECT_EQ(names(found.joined), QStringList { u"Film (2020).en.srt"_s });
+    EXPECT_TRUE(found.tooLarge.isEmpty());
 }
 
 TEST(NeighbourSubtitles, OnePastTheCountIsNamedNotJoined)
