@@ -66,6 +66,7 @@ TEST(BackendPolicies, AProjectMadeBeforeTheBoundsMigratesToTheFreshRules)
     const QString readable = PgCluster::backendFile(QStringLiteral("migrations/readable-rows.sql"));
     const QString shares = PgCluster::backendFile(QStringLiteral("migrations/shares-per-account.sql"));
     const QString friends = PgCluster::backendFile(QStringLiteral("migrations/friends-at-scale.sql"));
+    const QString parts = PgCluster::backendFile(QStringLiteral("migrations/film-parts-progress.sql"));
     ASSERT_TRUE(cluster->runFiles(QStringLiteral("ancienne"),
         { PgCluster::backendFile(QStringLiteral("platform.sql")),
             TestPaths::fixture(QStringLiteral("backend/schema-before-bounds.sql")),
@@ -73,7 +74,7 @@ TEST(BackendPolicies, AProjectMadeBeforeTheBoundsMigratesToTheFreshRules)
             TestPaths::fixture(QStringLiteral("backend/former-friends.sql")), bounds, bounds, relayCalls, relayCalls,
             departures, departures, TestPaths::fixture(QStringLiteral("backend/unreadable-moments.sql")), readable,
             readable, TestPaths::fixture(QStringLiteral("backend/unbounded-shares.sql")), shares, shares,
-            TestPaths::fixture(QStringLiteral("backend/crowded-friends.sql")), friends, friends },
+            TestPaths::fixture(QStringLiteral("backend/crowded-friends.sql")), friends, friends, parts, parts },
         error))
         << error.toStdString();
 
