@@ -127,6 +127,13 @@ TEST(LibraryActionsFiles, TheDeleteDialogNamesEachFileOfATitleOfSeveral)
     EXPECT_EQ(LibraryActions::filesToTrashText(film),
         u"Ces 2 fichiers partent à la corbeille\u00a0:\n«\u00a0La.Cite.de.la.peur.1994.CD1.avi\u00a0»\n"
         u"«\u00a0La.Cite.de.la.peur.1994.CD2.avi\u00a0»"_s);
+    for (VideoFile& part : film.files) {
+        part.path = u"/films/La Cité de la peur/CD%1/La.Cite.de.la.peur.1994.avi"_s.arg(*part.part);
+        part.filename = u"La.Cite.de.la.peur.1994.avi"_s;
+    }
+    EXPECT_TRUE(LibraryActions::filesToTrashText(film).endsWith(
+        u"«\u00a0CD1/La.Cite.de.la.peur.1994.avi\u00a0»\n«\u00a0CD2/La.Cite.de.la.peur.1994.avi\u00a0»"_s))
+        << "parts of one name are told by their folders";
     film.files.removeLast();
     EXPECT_EQ(LibraryActions::filesToTrashText(film), QString());
 

@@ -10,6 +10,8 @@
 #include "Services/Playback/PlaybackCoordinator.h"
 #include "Store/LibraryStore.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJSEngine>
 #include <QQmlEngine>
 #include <algorithm>
@@ -108,8 +110,14 @@ QString LibraryActions::filesToTrashText(const LibraryItem& item)
     QStringList lines { QStringLiteral("Ces ") + FrenchCount::counted(item.files.size(), u"fichier")
         + QStringLiteral(" partent à la corbeille\u00a0:") };
     const QList<VideoFile> files = item.sortedFiles();
-    for (const VideoFile& file : files.first(std::min(files.size(), NamedFilesToTrash)))
-        lines << FrenchText::quoted(file.filename);
+    for (const VideoFile& file : files.first(std::min(files.size(), NamedFilesToTrash))) {
+        // Parts in "CD1/" and "CD2/" often share one name: their folders tell them apart.
+        const bool nameShared = std::count_if(files.begin(), files.end(),
+                                    [&file](const VideoFile& other) { return other.filename == file.filename; })
+            > 1;
+        lines << FrenchText::quoted(nameShared ? QFileInfo(file.path).dir().dirName() + u'/' + file.filename
+                                               : file.filename);
+    }
     // A whole series would not fit the dialog: its count says the rest.
     if (files.size() > NamedFilesToTrash)
         lines << QStringLiteral("et ") + FrenchCount::counted(files.size() - NamedFilesToTrash, u"autre");
