@@ -47,6 +47,11 @@ const SeenParts Cases[] = {
     { "both watched", FirstLength, SecondLength, "Vus", 1, true, 1, "", false, "Revoir", 1, false, FirstLength },
 };
 
+void PrintTo(const SeenParts& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
 const std::pair<const char*, WatchedFilter> Shelves[] = {
     { "Non vus", WatchedFilter::unwatched },
     { "En cours", WatchedFilter::inProgress },
