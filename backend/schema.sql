@@ -21,6 +21,23 @@ CREATE TABLE vimbo_progress (
     PRIMARY KEY (user_id, media_key, season, episode)
 );
 
+-- The parts of a film stored as several files, from the second on: the first part's row stays in
+-- vimbo_progress, which programs that know nothing of parts read as the film's.
+CREATE TABLE vimbo_progress_parts (
+    user_id uuid NOT NULL DEFAULT auth.uid(),
+    media_key text NOT NULL CHECK (char_length(media_key) <= 200),
+    season bigint NOT NULL,
+    episode bigint NOT NULL,
+    part bigint NOT NULL CHECK (part BETWEEN 1 AND 1000),
+    position double precision NOT NULL,
+    duration double precision NOT NULL,
+    watched boolean NOT NULL,
+    play_count bigint NOT NULL,
+    last_played_at timestamptz,
+    updated_at timestamptz NOT NULL,
+    PRIMARY KEY (user_id, media_key, season, episode, part)
+);
+
 CREATE TABLE vimbo_user_data (
     user_id uuid NOT NULL DEFAULT auth.uid(),
     -- Friends read it among their favourites.
@@ -77,6 +94,7 @@ BEGIN
 END
 $$;
 CREATE TRIGGER keep_newer BEFORE UPDATE ON vimbo_progress FOR EACH ROW EXECUTE FUNCTION vimbo_keep_newer();
+CREATE TRIGGER keep_newer BEFORE UPDATE ON vimbo_progress_parts FOR EACH ROW EXECUTE FUNCTION vimbo_keep_newer();
 CREATE TRIGGER keep_newer BEFORE UPDATE ON vimbo_user_data FOR EACH ROW EXECUTE FUNCTION vimbo_keep_newer();
 
 -- A deleted collection stays a tombstone: a computer that still holds it and sends it again does
@@ -566,8 +584,9 @@ BEGIN
     LOOP
         EXECUTE format('ALTER TABLE %I ENABLE ROW LEVEL SECURITY', target);
     END LOOP;
-    FOREACH target IN ARRAY ARRAY['vimbo_progress', 'vimbo_user_data', 'vimbo_collections', 'vimbo_collection_items',
-        'vimbo_history', 'vimbo_downloads', 'vimbo_profiles', 'vimbo_activity', 'vimbo_watch_participants']
+    FOREACH target IN ARRAY ARRAY['vimbo_progress', 'vimbo_progress_parts', 'vimbo_user_data', 'vimbo_collections',
+        'vimbo_collection_items', 'vimbo_history', 'vimbo_downloads', 'vimbo_profiles', 'vimbo_activity',
+        'vimbo_watch_participants']
     LOOP
         EXECUTE format('CREATE POLICY owner_writes ON %I FOR ALL TO authenticated '
             'USING (user_id = (SELECT auth.uid())) WITH CHECK (user_id = (SELECT auth.uid()))', target);
@@ -728,8 +747,8 @@ END
 $$;
 
 -- A signed-in account reaches its own rows, as the policies above say.
-GRANT SELECT, INSERT, UPDATE, DELETE ON vimbo_progress, vimbo_user_data, vimbo_collections,
-    vimbo_collection_items, vimbo_history, vimbo_downloads, vimbo_profiles, vimbo_activity,
+GRANT SELECT, INSERT, UPDATE, DELETE ON vimbo_progress, vimbo_progress_parts, vimbo_user_data,
+    vimbo_collections, vimbo_collection_items, vimbo_history, vimbo_downloads, vimbo_profiles, vimbo_activity,
     vimbo_watch_sessions, vimbo_watch_participants TO authenticated;
 GRANT SELECT, INSERT, DELETE ON vimbo_friends TO authenticated;
 GRANT SELECT, INSERT, UPDATE ON vimbo_shared_downloads TO authenticated;

@@ -8,7 +8,7 @@
 
 BEGIN;
 CREATE EXTENSION IF NOT EXISTS pgtap;
-SELECT plan(407);
+SELECT plan(413);
 
 CREATE SCHEMA tests;
 GRANT USAGE ON SCHEMA tests TO PUBLIC;
@@ -122,6 +122,23 @@ SELECT lives_ok($$INSERT INTO vimbo_progress (user_id, media_key, season, episod
     SET position = EXCLUDED.position, updated_at = EXCLUDED.updated_at$$, 'an older computer sends its progress');
 SELECT is((SELECT position FROM vimbo_progress WHERE media_key = 'film:1'), 120::double precision,
     'the newer progress stays');
+-- A film's second part keeps its own row, under the same rules.
+SELECT lives_ok($$INSERT INTO vimbo_progress_parts (user_id, media_key, season, episode, part, position, duration,
+    watched, play_count, updated_at) VALUES ('00000000-0000-4000-8000-00000000000a', 'film:1', 0, 0, 2, 300, 4000,
+    false, 0, '2024-05-01T12:00:00Z')$$, 'A writes the progress of a film''s second part');
+SELECT lives_ok($$INSERT INTO vimbo_progress_parts (user_id, media_key, season, episode, part, position, duration,
+    watched, play_count, updated_at) VALUES ('00000000-0000-4000-8000-00000000000a', 'film:1', 0, 0, 2, 5, 4000,
+    false, 0, '2024-04-01T12:00:00Z') ON CONFLICT (user_id, media_key, season, episode, part) DO UPDATE
+    SET position = EXCLUDED.position, updated_at = EXCLUDED.updated_at$$, 'an older computer sends that part');
+SELECT is((SELECT position FROM vimbo_progress_parts WHERE media_key = 'film:1' AND part = 2), 300::double precision,
+    'the part''s newer progress stays');
+SELECT tests.act_as(:B);
+SELECT is((SELECT count(*) FROM vimbo_progress_parts)::int, 0, 'B sees none of A''s parts');
+SELECT throws_ok($$INSERT INTO vimbo_progress_parts (user_id, media_key, season, episode, part, position, duration,
+    watched, play_count, updated_at) VALUES ('00000000-0000-4000-8000-00000000000a', 'film:1', 0, 0, 2, 1, 1, true, 9,
+    now()) ON CONFLICT (user_id, media_key, season, episode, part) DO UPDATE SET position = EXCLUDED.position$$,
+    '42501', NULL, 'B''s upsert of a part of A''s is refused');
+SELECT tests.act_as(:A);
 -- A deleted collection stays deleted whatever a later upsert carries.
 SELECT lives_ok($$UPDATE vimbo_collections SET deleted = true WHERE id = 'col-a'$$, 'A deletes its collection');
 SELECT lives_ok($$INSERT INTO vimbo_collections (id, user_id, name, sort_index, created_at, updated_at, deleted)
@@ -131,6 +148,7 @@ SELECT lives_ok($$INSERT INTO vimbo_collections (id, user_id, name, sort_index, 
 SELECT is((SELECT deleted FROM vimbo_collections WHERE id = 'col-a'), true, 'the collection stays deleted');
 SELECT tests.act_as(NULL);
 SELECT throws_ok($$SELECT count(*) FROM vimbo_progress$$, '42501', NULL, 'anon reads no sync table');
+SELECT throws_ok($$SELECT count(*) FROM vimbo_progress_parts$$, '42501', NULL, 'anon reads no part''s progress');
 
 -- History: one upsert carrying the same key twice is refused whole.
 SELECT tests.act_as(:A);

@@ -231,23 +231,67 @@ std::optional<PlaybackProgress> LibraryItem::resumeProgress() const
     return nextProgress;
 }
 
+QList<VideoFile> LibraryItem::parts() const
+{
+    // Every title is asked on every pass over the library: most have no recorded part, and no sort.
+    const auto recorded = std::count_if(files.begin(), files.end(), [](const VideoFile& file) { return file.part; });
+    if (media.kind != MediaKind::movie || recorded < 2)
+        return {};
+    QList<VideoFile> found;
+    QSet<qint64> numbers;
+    for (const VideoFile& file : sortedFiles()) {
+        // Two copies of one part: the first in file order stands for it.
+        if (file.part && !numbers.contains(*file.part)) {
+            numbers.insert(*file.part);
+            found.append(file);
+        }
+    }
+    return found.size() >= 2 ? found : QList<VideoFile> {};
+}
+
+std::optional<VideoFile> LibraryItem::partAfter(const VideoFile& file) const
+{
+    const QList<VideoFile> inOrder = parts();
+    for (qsizetype rank = 0; rank + 1 < inOrder.size(); ++rank) {
+        if (inOrder[rank].id == file.id)
+            return inOrder[rank + 1];
+    }
+    return std::nullopt;
+}
+
+std::optional<PartPlace> LibraryItem::currentPart() const
+{
+    if (isAllWatched())
+        return std::nullopt;
+    const QList<VideoFile> inOrder = parts();
+    const std::optional<VideoFile> next = nextUpFile();
+    for (qsizetype rank = 0; next && rank < inOrder.size(); ++rank) {
+        if (inOrder[rank].id == next->id)
+            return PartPlace { inOrder[rank], rank + 1, inOrder.size() };
+    }
+    return std::nullopt;
+}
+
+bool LibraryItem::isAllWatched() const
+{
+    return !files.isEmpty() && watchedFileCount() == files.size();
+}
+
 double LibraryItem::displayProgress() const
 {
-    if (media.kind == MediaKind::movie) {
-        const std::optional<VideoFile> primary = primaryFile();
-        if (!primary)
-            return 0;
-        const PlaybackProgress primaryProgress = progressFor(*primary);
-        return primaryProgress.watched ? 1.0 : clampedFraction(primaryProgress);
+    QList<VideoFile> counted = media.kind == MediaKind::movie ? parts() : files;
+    if (counted.isEmpty() && media.kind == MediaKind::movie) {
+        if (const std::optional<VideoFile> primary = primaryFile())
+            counted.append(*primary);
     }
-    if (files.isEmpty())
+    if (counted.isEmpty())
         return 0;
     double seen = 0;
-    for (const VideoFile& file : files) {
+    for (const VideoFile& file : std::as_const(counted)) {
         const PlaybackProgress fileProgress = progressFor(file);
         seen += fileProgress.watched ? 1.0 : clampedFraction(fileProgress);
     }
-    return std::min(seen / static_cast<double>(files.size()), 1.0);
+    return std::min(seen / static_cast<double>(counted.size()), 1.0);
 }
 
 SearchSource LibraryItem::searchSource() const

@@ -29,6 +29,16 @@ struct SearchSource
     bool operator==(const SearchSource&) const = default;
 };
 
+/// The part of a film in parts that its viewing stands at.
+struct PartPlace
+{
+    VideoFile file;
+    qsizetype rank = 1; ///< from 1
+    qsizetype count = 0;
+
+    bool operator==(const PartPlace&) const = default;
+};
+
 /// One entry of the library as screens, player and search see it: a title with its files, their
 /// progress and the account's marks. Every member is computed on demand from the four fields.
 struct LibraryItem
@@ -56,12 +66,24 @@ struct LibraryItem
     [[nodiscard]] bool isPartiallyWatched() const;
     [[nodiscard]] std::optional<QDateTime> lastPlayedAt() const;
 
+    /// A film stored as several files: one file per part the scan recorded, in part order (two or
+    /// more). Empty for a series and for a film in one file (a film's other files are copies).
+    [[nodiscard]] QList<VideoFile> parts() const;
+    /// The part that follows `file` in a film stored as several files; none after the last.
+    [[nodiscard]] std::optional<VideoFile> partAfter(const VideoFile& file) const;
+    /// Where the viewing of a film in parts stands: the part played next (`nextUpFile`), its rank
+    /// from 1 and the number of parts. None for a title that is not a film in parts, or seen whole.
+    [[nodiscard]] std::optional<PartPlace> currentPart() const;
+    /// Every file watched, so every part of a film in parts; never a title without files.
+    [[nodiscard]] bool isAllWatched() const;
+
     /// The file to play when the user plays the title: the in-progress file played last, else the
     /// first unwatched file, else the first file.
     [[nodiscard]] std::optional<VideoFile> nextUpFile() const;
     /// Where playback resumes: the next file's progress, when that file is in progress.
     [[nodiscard]] std::optional<PlaybackProgress> resumeProgress() const;
-    /// The fraction, 0 to 1, shown on posters and cards.
+    /// The fraction, 0 to 1, shown on posters and cards: a film's primary file, each part of a film
+    /// in parts counting for its share, a series' episodes alike.
     [[nodiscard]] double displayProgress() const;
     /// The folded text the library search looks its folded query up in.
     [[nodiscard]] QString searchHaystack() const { return searchSource().folded(); }

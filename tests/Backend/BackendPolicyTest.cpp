@@ -68,6 +68,7 @@ TEST(BackendPolicies, AProjectMadeBeforeTheBoundsMigratesToTheFreshRules)
     const QString readable = PgCluster::backendFile(QStringLiteral("migrations/readable-rows.sql"));
     const QString shares = PgCluster::backendFile(QStringLiteral("migrations/shares-per-account.sql"));
     const QString friends = PgCluster::backendFile(QStringLiteral("migrations/friends-at-scale.sql"));
+    const QString parts = PgCluster::backendFile(QStringLiteral("migrations/film-parts-progress.sql"));
     ASSERT_TRUE(cluster->runFiles(QStringLiteral("ancienne"),
         { PgCluster::backendFile(QStringLiteral("platform.sql")),
             TestPaths::fixture(QStringLiteral("backend/schema-before-bounds.sql")),
@@ -75,7 +76,7 @@ TEST(BackendPolicies, AProjectMadeBeforeTheBoundsMigratesToTheFreshRules)
             TestPaths::fixture(QStringLiteral("backend/former-friends.sql")), bounds, bounds, relayCalls, relayCalls,
             departures, departures, TestPaths::fixture(QStringLiteral("backend/unreadable-moments.sql")), readable,
             readable, TestPaths::fixture(QStringLiteral("backend/unbounded-shares.sql")), shares, shares,
-            TestPaths::fixture(QStringLiteral("backend/crowded-friends.sql")), friends, friends },
+            TestPaths::fixture(QStringLiteral("backend/crowded-friends.sql")), friends, friends, parts, parts },
         error))
         << error.toStdString();
 
@@ -144,6 +145,35 @@ TEST(BackendPolicies, TheBackendAppliesToAnEmptyServer)
     ASSERT_TRUE(cluster) << error.toStdString();
 
     EXPECT_TRUE(cluster->createBackendDatabase(QStringLiteral("vide"), false, error)) << error.toStdString();
+}
+
+// A project made before the parts of a film kept their own progress runs its migration, twice as an
+// operator may: it ends with the rules of a fresh schema.sql, and the progress it held stays.
+TEST(BackendPolicies, AProjectWithoutThePartsTableMigratesToTheFreshRulesAndKeepsItsProgress)
+{
+    QString error;
+    const PgCluster* cluster = BackendCluster::get(error);
+    ASSERT_TRUE(cluster) << error.toStdString();
+    ASSERT_TRUE(cluster->createBackendDatabase(QStringLiteral("parties_neuve"), false, error)) << error.toStdString();
+    ASSERT_TRUE(cluster->createBackendDatabase(QStringLiteral("parties_ancienne"), false, error)) << error.toStdString();
+    queried(*cluster, QStringLiteral("parties_ancienne"), R"(
+        DROP TABLE vimbo_progress_parts;
+        INSERT INTO vimbo_progress (user_id, media_key, season, episode, position, duration, watched, play_count,
+            updated_at) VALUES (gen_random_uuid(), 'film:2602', 0, 0, 3000, 3000, true, 1, now());)");
+    const QString migration = PgCluster::backendFile(QStringLiteral("migrations/film-parts-progress.sql"));
+
+    ASSERT_TRUE(cluster->runFiles(QStringLiteral("parties_ancienne"), { migration, migration }, error))
+        << error.toStdString();
+
+    QFile catalog(TestPaths::fixture(QStringLiteral("backend/catalog.sql")));
+    ASSERT_TRUE(catalog.open(QIODevice::ReadOnly));
+    const QByteArray rules = catalog.readAll();
+    const QString fresh = queried(*cluster, QStringLiteral("parties_neuve"), rules);
+    ASSERT_TRUE(fresh.contains(QStringLiteral("vimbo_progress_parts")));
+    EXPECT_EQ(queried(*cluster, QStringLiteral("parties_ancienne"), rules).toStdString(), fresh.toStdString());
+    EXPECT_TRUE(queried(*cluster, QStringLiteral("parties_ancienne"),
+        "SELECT 'kept=' || count(*) FROM vimbo_progress WHERE watched AND position = 3000;")
+            .contains(QStringLiteral("kept=1")));
 }
 
 } // namespace

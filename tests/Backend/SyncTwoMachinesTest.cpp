@@ -258,6 +258,53 @@ TEST_F(SyncTwoMachinesTest, ACollectionsClearedNoteIsClearedOnTheBackend)
     EXPECT_EQ(rows->first().note, std::nullopt);
 }
 
+// Part 1 seen whole, then part 2 begun past part 1's length: each part's progress reaches the other
+// computer on that part, and run after run nothing moves on part 1, here or there. The film's row
+// that a program without parts reads is part 1's.
+TEST_F(SyncTwoMachinesTest, EachPartOfAFilmInPartsKeepsItsOwnProgressOnEveryComputer)
+{
+    LibraryItem cite = film(u"La Cité de la peur"_s, 2602, 2);
+    for (qint64 part : { 1, 2 })
+        cite.files[part - 1].part = part;
+    plantBoth(cite);
+    const LibraryItem here = a->item(u"La Cité de la peur"_s);
+    ASSERT_EQ(here.parts().size(), 2);
+    a->store->recordProgress(here.parts().at(0).id, 3000, 3000, true, true);
+    a->store->recordProgress(here.parts().at(1).id, 3100, 4000, false, true);
+
+    for (int round = 0; round < 3; ++round) {
+        a->syncNow();
+        b->syncNow();
+    }
+
+    expectSynced(*a);
+    expectSynced(*b);
+    for (const SyncMachine* machine : { a.get(), b.get() }) {
+        const LibraryItem title = machine->item(u"La Cité de la peur"_s);
+        const PlaybackProgress first = title.progressFor(title.parts().at(0));
+        const PlaybackProgress second = title.progressFor(title.parts().at(1));
+        EXPECT_TRUE(first.watched);
+        EXPECT_DOUBLE_EQ(first.position, 3000);
+        EXPECT_DOUBLE_EQ(first.duration, 3000);
+        EXPECT_FALSE(second.watched);
+        EXPECT_DOUBLE_EQ(second.position, 3100);
+        EXPECT_DOUBLE_EQ(second.duration, 4000);
+        const auto stored = machine->database->allProgress();
+        ASSERT_TRUE(stored);
+        const auto firstStored = std::find_if(stored->begin(), stored->end(),
+            [&](const PlaybackProgress& record) { return record.fileID == title.parts().at(0).id; });
+        ASSERT_NE(firstStored, stored->end());
+        EXPECT_TRUE(firstStored->watched) << "the database holds part 1 as seen";
+        EXPECT_DOUBLE_EQ(firstStored->position, 3000);
+    }
+    const auto filmRows = run(m_client->select<ProgressRow>(u"vimbo_progress"_s, {}, *a->account->session()));
+    ASSERT_TRUE(filmRows.ok()) << filmRows.error().description().toStdString();
+    ASSERT_EQ(filmRows->size(), 1);
+    EXPECT_TRUE(filmRows->first().watched);
+    EXPECT_DOUBLE_EQ(filmRows->first().position, 3000);
+    EXPECT_EQ(filmRows->first().part, std::nullopt);
+}
+
 /// The program's player, drawing into an off-screen window, its reports going to one computer's
 /// library as the program wires them.
 struct PlayerOf

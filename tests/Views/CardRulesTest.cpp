@@ -33,13 +33,13 @@ TEST(PosterCaption, FollowsYearRuntimeAndEpisodeCount)
 TEST(PosterBadges, WatchedNeedsFilesAndUnidentifiedNeedsAFailedMatch)
 {
     LibraryItem item = film("Les Misérables", 2019);
-    EXPECT_FALSE(CardTexts::isAllWatched(item)); // no file: never watched
+    EXPECT_FALSE(item.isAllWatched()); // no file: never watched
     const VideoFile first = addFile(item);
     const VideoFile second = addFile(item);
     setProgress(item, first, 100, 100, true);
-    EXPECT_FALSE(CardTexts::isAllWatched(item));
+    EXPECT_FALSE(item.isAllWatched());
     setProgress(item, second, 100, 100, true);
-    EXPECT_TRUE(CardTexts::isAllWatched(item));
+    EXPECT_TRUE(item.isAllWatched());
 
     const std::pair<MetadataState, bool> states[] = { { MetadataState::pending, false },
         { MetadataState::matched, false }, { MetadataState::unmatched, true }, { MetadataState::failed, true } };

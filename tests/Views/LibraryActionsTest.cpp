@@ -1,8 +1,11 @@
 // What the shared components do to a library title, on a real store and coordinator: the play
 // rule's order and warning, opening pages, and the context menu's entries.
 #include "ServicesFixture.h"
+#include "TitleFixtures.h"
 
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 class LibraryActionsTest : public ServicesFixture
 {
@@ -109,4 +112,36 @@ TEST_F(LibraryActionsTest, UnknownTitlesAreIgnored)
     actions().toggleWatched(QStringLiteral("inconnu"));
     EXPECT_FALSE(store->banner());
     EXPECT_EQ(actions().menu(QStringLiteral("inconnu")), MediaMenu {});
+}
+
+// Before a title of several files goes to the Trash, the dialog names each of them, in file order;
+// a whole series names the first ones and counts the rest. One file needs no list.
+TEST(LibraryActionsFiles, TheDeleteDialogNamesEachFileOfATitleOfSeveral)
+{
+    LibraryItem film = TitleFixtures::film(u"La Cité de la peur"_s, 1994);
+    for (qint64 part : { 2, 1 }) {
+        TitleFixtures::addFile(film);
+        film.files.last().part = part;
+        film.files.last().filename = u"La.Cite.de.la.peur.1994.CD%1.avi"_s.arg(part);
+    }
+    EXPECT_EQ(LibraryActions::filesToTrashText(film),
+        u"Ces 2 fichiers partent à la corbeille\u00a0:\n«\u00a0La.Cite.de.la.peur.1994.CD1.avi\u00a0»\n"
+        u"«\u00a0La.Cite.de.la.peur.1994.CD2.avi\u00a0»"_s);
+    for (VideoFile& part : film.files) {
+        part.path = u"/films/La Cité de la peur/CD%1/La.Cite.de.la.peur.1994.avi"_s.arg(*part.part);
+        part.filename = u"La.Cite.de.la.peur.1994.avi"_s;
+    }
+    EXPECT_TRUE(LibraryActions::filesToTrashText(film).endsWith(
+        u"«\u00a0CD1/La.Cite.de.la.peur.1994.avi\u00a0»\n«\u00a0CD2/La.Cite.de.la.peur.1994.avi\u00a0»"_s))
+        << "parts of one name are told by their folders";
+    film.files.removeLast();
+    EXPECT_EQ(LibraryActions::filesToTrashText(film), QString());
+
+    LibraryItem series = TitleFixtures::series(u"Kaamelott"_s);
+    for (qint64 episode = 1; episode <= 10; ++episode)
+        TitleFixtures::addFile(series, 1, episode);
+    const QStringList lines = LibraryActions::filesToTrashText(series).split(u'\n');
+    ASSERT_EQ(lines.size(), 10);
+    EXPECT_EQ(lines.first(), u"Ces 10 fichiers partent à la corbeille\u00a0:"_s);
+    EXPECT_EQ(lines.last(), u"et 2 autres"_s);
 }

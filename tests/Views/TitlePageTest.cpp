@@ -273,3 +273,25 @@ TEST_F(TitlePageTest, FilesShowSizeAndFolderOrTheMissingNoticeOnceCheckedOnDisk)
         TestWait::until([&] { return !rowAt(files, 1).value(u"exists"_s).toBool(); }, std::chrono::seconds(60)));
     EXPECT_EQ(rowAt(files, 1).value(u"detail"_s), TitleFiles::MissingText);
 }
+
+// Two files are « Fichiers », and each part of a film in parts says which it is.
+TEST_F(TitlePageTest, TheFilesCardOfAFilmInPartsNamesItsPartsUnderAPluralHeading)
+{
+    const Media single = addMedia(u"La Haine"_s);
+    addRealFile(single, u"La.Haine.1995.mkv"_s);
+    const Media film = addMedia(u"La Cité de la peur"_s);
+    for (qint64 part : { 2, 1 }) {
+        VideoFile file = addRealFile(film, u"La.Cite.de.la.peur.1994.CD%1.avi"_s.arg(part));
+        file.part = part;
+        ASSERT_TRUE(database->upsert(file));
+    }
+    open();
+
+    EXPECT_EQ(pageFor(single)->files()->heading(), u"Fichier"_s);
+    const auto page = pageFor(film);
+    TitleFiles& files = *page->files();
+    EXPECT_EQ(files.heading(), u"Fichiers"_s);
+    ASSERT_EQ(files.rowCount(), 2);
+    EXPECT_TRUE(rowAt(files, 0).value(u"detail"_s).toString().startsWith(u"Partie 1 · "_s));
+    EXPECT_TRUE(rowAt(files, 1).value(u"detail"_s).toString().startsWith(u"Partie 2 · "_s));
+}

@@ -50,6 +50,53 @@ namespace SyncMerge {
 
 namespace {
 
+/// The part a file is among a film's later parts (from the second on); none for any other file.
+std::optional<qint64> laterPartOf(const QList<VideoFile>& parts, const VideoFile& file)
+{
+    for (qsizetype rank = 1; rank < parts.size(); ++rank) {
+        if (parts[rank].id == file.id)
+            return parts[rank].part;
+    }
+    return std::nullopt;
+}
+
+/// The rows of every file worth sending, those of films' later parts with their part.
+QList<ProgressRow> everyProgressRow(
+    const QList<LibraryItem>& items, const SyncKeys& keys, const QString& userID, const QDateTime& now)
+{
+    QList<ProgressRow> rows;
+    for (const LibraryItem& item : items) {
+        const auto key = keys.keysByMediaID.constFind(item.media.id);
+        if (key == keys.keysByMediaID.cend())
+            continue; // added since the run began
+        const QList<VideoFile> parts = item.parts();
+        for (const VideoFile& file : item.files) {
+            const auto record = item.progress.constFind(file.id);
+            if (record == item.progress.cend() || (!(record->position > 0) && !record->watched))
+                continue;
+            const auto [season, episode] = placeOf(file);
+            rows.append(ProgressRow { userID, *key, season, episode, record->position, record->duration,
+                record->watched, record->playCount, record->lastPlayedAt, record->lastPlayedAt.value_or(now),
+                laterPartOf(parts, file) });
+        }
+    }
+    return rows;
+}
+
+/// One row per file place (title, season, episode, part): the furthest, the first on equal positions.
+QList<ProgressRow> furthestPerPlace(const QList<ProgressRow>& rows)
+{
+    return SyncRows::dedupliquer(
+        rows,
+        [](const ProgressRow& row) {
+            QStringList parts { row.mediaKey, QString::number(row.season), QString::number(row.episode) };
+            if (row.part)
+                parts.append(QString::number(*row.part));
+            return SyncRows::key(parts);
+        },
+        [](const ProgressRow& kept, const ProgressRow& later) { return kept.position >= later.position; });
+}
+
 /// The title a row's key stands for, as the library holds it: none once it was identified anew
 /// since the keys were taken, the row being another title's then.
 const LibraryItem* titleOf(const QString& mediaKey, const SyncLibrary& library, const SyncKeys& keys)
@@ -92,8 +139,14 @@ std::pair<qint64, qint64> placeOf(const VideoFile& file)
     return { file.season.value_or(0), file.episode.value_or(0) };
 }
 
-std::optional<VideoFile> fileFor(const LibraryItem& item, qint64 season, qint64 episode)
+std::optional<VideoFile> fileFor(const LibraryItem& item, qint64 season, qint64 episode, std::optional<qint64> part)
 {
+    if (part) {
+        const QList<VideoFile> parts = item.parts();
+        const auto found = std::find_if(parts.begin() + std::min<qsizetype>(parts.size(), 1), parts.end(),
+            [part](const VideoFile& file) { return file.part == part; });
+        return found == parts.end() ? std::nullopt : std::optional(*found);
+    }
     if (item.media.kind == MediaKind::movie)
         return item.primaryFile();
     for (const VideoFile& file : item.files) {
@@ -112,7 +165,7 @@ Result<QList<ProgressCandidate>, AccountError> progressCandidates(
     QList<ProgressCandidate> candidates;
     for (const ProgressRow& row : *rows) {
         const LibraryItem* item = titleOf(row.mediaKey, library, keys);
-        const std::optional<VideoFile> file = item ? fileFor(*item, row.season, row.episode) : std::nullopt;
+        const std::optional<VideoFile> file = item ? fileFor(*item, row.season, row.episode, row.part) : std::nullopt;
         if (file && newer(row.updatedAt, library.progress(item->media.id, file->id)->lastPlayedAt))
             candidates.append(ProgressCandidate { item->media.id, file->id, row });
     }
@@ -137,26 +190,17 @@ Result<QList<UserDataCandidate>, AccountError> userDataCandidates(
 QList<ProgressRow> progressRows(
     const QList<LibraryItem>& items, const SyncKeys& keys, const QString& userID, const QDateTime& now)
 {
-    QList<ProgressRow> rows;
-    for (const LibraryItem& item : items) {
-        const auto key = keys.keysByMediaID.constFind(item.media.id);
-        if (key == keys.keysByMediaID.cend())
-            continue; // added since the run began
-        for (const VideoFile& file : item.files) {
-            const auto record = item.progress.constFind(file.id);
-            if (record == item.progress.cend() || (!(record->position > 0) && !record->watched))
-                continue;
-            const auto [season, episode] = placeOf(file);
-            rows.append(ProgressRow { userID, *key, season, episode, record->position, record->duration,
-                record->watched, record->playCount, record->lastPlayedAt, record->lastPlayedAt.value_or(now) });
-        }
-    }
-    return SyncRows::dedupliquer(
-        rows,
-        [](const ProgressRow& row) {
-            return SyncRows::key({ row.mediaKey, QString::number(row.season), QString::number(row.episode) });
-        },
-        [](const ProgressRow& kept, const ProgressRow& later) { return kept.position >= later.position; });
+    QList<ProgressRow> rows = everyProgressRow(items, keys, userID, now);
+    rows.removeIf([](const ProgressRow& row) { return row.part.has_value(); });
+    return furthestPerPlace(rows);
+}
+
+QList<ProgressRow> laterPartRows(
+    const QList<LibraryItem>& items, const SyncKeys& keys, const QString& userID, const QDateTime& now)
+{
+    QList<ProgressRow> rows = everyProgressRow(items, keys, userID, now);
+    rows.removeIf([](const ProgressRow& row) { return !row.part.has_value(); });
+    return furthestPerPlace(rows);
 }
 
 QList<UserDataRow> userDataRows(

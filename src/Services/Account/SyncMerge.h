@@ -71,8 +71,10 @@ namespace SyncMerge {
 [[nodiscard]] UserData merged(UserData local, const UserDataRow& row);
 
 /// The file a row of (season, episode) lands on: a film's primary file whatever the row says, the
-/// series' first file of that season and episode, or none.
-[[nodiscard]] std::optional<VideoFile> fileFor(const LibraryItem& item, qint64 season, qint64 episode);
+/// series' first file of that season and episode, or none. A row of a film's later part lands on
+/// that part of a film stored in parts, and nowhere else.
+[[nodiscard]] std::optional<VideoFile> fileFor(
+    const LibraryItem& item, qint64 season, qint64 episode, std::optional<qint64> part = std::nullopt);
 /// Where a title's file stands in the rows: season and episode, 0 when it has none.
 [[nodiscard]] std::pair<qint64, qint64> placeOf(const VideoFile& file);
 
@@ -88,9 +90,12 @@ template <typename Record, typename Candidate, typename LocalOf>
 [[nodiscard]] Result<QList<UserDataCandidate>, AccountError> userDataCandidates(
     const QByteArray& answer, const SyncLibrary& library, const SyncKeys& keys);
 
-/// Every file's progress worth sending (played or watched), one row per key: of a film's files,
-/// which all stand at 0/0, the furthest.
+/// Every file's progress worth sending (played or watched), one row per key, but a film's later
+/// parts: of a film's files, which all stand at 0/0, the furthest (a film in parts: its first part).
 [[nodiscard]] QList<ProgressRow> progressRows(
+    const QList<LibraryItem>& items, const SyncKeys& keys, const QString& userID, const QDateTime& now);
+/// The progress worth sending of the parts of films in parts, from the second on, each with its part.
+[[nodiscard]] QList<ProgressRow> laterPartRows(
     const QList<LibraryItem>& items, const SyncKeys& keys, const QString& userID, const QDateTime& now);
 /// The marks of every title that has some, or whose marks carry a change date (cleared ones too:
 /// other computers would otherwise keep them); of titles sharing a key, the newest.

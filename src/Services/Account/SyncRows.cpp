@@ -12,10 +12,14 @@ using SyncRowsKey = QLatin1StringView;
 
 QJsonObject ProgressRow::toJson() const
 {
-    return QJsonObject { { u"user_id"_s, userID }, { u"media_key"_s, mediaKey }, { u"season"_s, season },
+    QJsonObject object { { u"user_id"_s, userID }, { u"media_key"_s, mediaKey }, { u"season"_s, season },
         { u"episode"_s, episode }, { u"position"_s, position }, { u"duration"_s, duration }, { u"watched"_s, watched },
         { u"play_count"_s, playCount }, { u"last_played_at"_s, BackendRow::nullable(lastPlayedAt) },
         { u"updated_at"_s, BackendDate::text(updatedAt) } };
+    // Only the parts' table has the column: a request names no column its table lacks.
+    if (part)
+        object.insert(u"part"_s, *part);
+    return object;
 }
 
 void readFields(StrictJson::FieldReader& in, ProgressRow& out)
@@ -31,6 +35,7 @@ void readFields(StrictJson::FieldReader& in, ProgressRow& out)
     if (const std::optional<BackendDate> played = in.optional<BackendDate>(SyncRowsKey("last_played_at")))
         out.lastPlayedAt = played->value;
     out.updatedAt = in.required<BackendDate>(SyncRowsKey("updated_at")).value;
+    out.part = in.optional<qint64>(SyncRowsKey("part"));
 }
 
 QJsonObject UserDataRow::toJson() const

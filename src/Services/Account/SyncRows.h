@@ -15,7 +15,9 @@
 // and columns the program does not know are passed over. Dates travel in the backend's form (whole
 // seconds out, any fraction in).
 
-/// `vimbo_progress`: how far one file of a title has been watched.
+/// `vimbo_progress`: how far one file of a title has been watched. The parts of a film stored as
+/// several files, from the second on, travel in `vimbo_progress_parts` with their part: a program
+/// that knows nothing of parts reads the first part's row as the film's.
 struct ProgressRow
 {
     QString userID;
@@ -28,6 +30,7 @@ struct ProgressRow
     qint64 playCount = 0;
     std::optional<QDateTime> lastPlayedAt;
     QDateTime updatedAt; ///< which side is newer
+    std::optional<qint64> part; ///< a film's part after the first; the key is left out without one
 
     [[nodiscard]] QJsonObject toJson() const;
     bool operator==(const ProgressRow&) const = default;

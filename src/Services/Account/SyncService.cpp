@@ -23,6 +23,10 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcSync, "com.vimbo.app.sync")
 
+constexpr int PartsMissingStatus = 404; // the REST layer's answer for a table it does not have
+const QString ProgressTable = u"vimbo_progress"_s;
+const QString PartProgressTable = u"vimbo_progress_parts"_s;
+
 // The whole text must be a decimal number.
 std::optional<QDateTime> storedDate(const std::optional<QString>& text)
 {
@@ -176,9 +180,10 @@ QCoro::Task<std::optional<SyncService::Run>> SyncService::begin(quint64 account)
 SyncService::Step SyncService::runSteps(Run run)
 {
     using StepOf = Step (SyncService::*)(const Run&);
-    static constexpr std::array<StepOf, 8> Steps { &SyncService::pushProgress, &SyncService::pushUserData,
-        &SyncService::pushCollections, &SyncService::pushHistory, &SyncService::pullProgress,
-        &SyncService::pullUserData, &SyncService::pullCollections, &SyncService::pullHistory };
+    static constexpr std::array<StepOf, 10> Steps { &SyncService::pushProgress, &SyncService::pushPartProgress,
+        &SyncService::pushUserData, &SyncService::pushCollections, &SyncService::pushHistory,
+        &SyncService::pullProgress, &SyncService::pullPartProgress, &SyncService::pullUserData,
+        &SyncService::pullCollections, &SyncService::pullHistory };
     const QPointer self(this);
     for (const StepOf step : Steps) {
         auto running = (this->*step)(run);
@@ -188,6 +193,20 @@ SyncService::Step SyncService::runSteps(Run run)
         if (!ran)
             co_return ran.error();
     }
+    co_return Done {};
+}
+
+// A backend whose operator has not yet added the parts' table answers 404 for it: the rest syncs,
+// those parts' progress stays on this computer, and the log says so once.
+SyncService::Step SyncService::unlessPartsMissing(Step step)
+{
+    const QPointer self(this);
+    const Result<Done, AccountError> ran = co_await step;
+    if (ran || ran.error().kind != AccountError::Kind::server || ran.error().status != PartsMissingStatus || !self)
+        co_return ran;
+    if (!std::exchange(m_partsMissingTold, true))
+        qCWarning(lcSync) << "Le serveur n'a pas la table des parties de films : la progression des parties après la "
+                             "première reste sur cet ordinateur";
     co_return Done {};
 }
 
@@ -234,8 +253,14 @@ QCoro::Task<> SyncService::removeProgress(LibraryItem item)
     const QString key = MediaKey::make(item.media.kind, item.media.tmdbID, item.media.title, item.media.year);
     const SupabaseClient::Query filters { { u"user_id"_s, u"eq."_s + access->session.userID },
         { u"media_key"_s, u"eq."_s + key } };
-    auto deleting = access->client->deleteRows(u"vimbo_progress"_s, access->session, filters);
-    const Result<Done, AccountError> deleted = co_await deleting;
+    auto deleting = access->client->deleteRows(ProgressTable, access->session, filters);
+    Result<Done, AccountError> deleted = co_await deleting;
+    if (deleted && self) {
+        auto deletingParts = access->client->deleteRows(PartProgressTable, access->session, filters);
+        deleted = co_await deletingParts;
+        if (!deleted && deleted.error().kind == AccountError::Kind::server && deleted.error().status == PartsMissingStatus)
+            deleted = Done {};
+    }
     if (deleted)
         qCInfo(lcSync).noquote() << "Progression effacée du compte :" << item.media.title;
     else

@@ -113,14 +113,18 @@ private:
 
     // The steps, in the order a run takes them.
     [[nodiscard]] Step pushProgress(const Run& run);
+    [[nodiscard]] Step pushPartProgress(const Run& run);
     [[nodiscard]] Step pushUserData(const Run& run);
     [[nodiscard]] Step pushCollections(const Run& run);
     [[nodiscard]] Step pushHistory(const Run& run);
     [[nodiscard]] Step pullProgress(const Run& run);
+    [[nodiscard]] Step pullPartProgress(const Run& run);
     [[nodiscard]] Step pullUserData(const Run& run);
     [[nodiscard]] Step pullCollections(const Run& run);
     [[nodiscard]] Step pullHistory(const Run& run);
     [[nodiscard]] Step insertHistory(const Run& run, QList<HistoryEventRow> rows);
+    /// The step's outcome, but a backend without the table of films' parts lets the run go on.
+    [[nodiscard]] Step unlessPartsMissing(Step step);
     // The pushes and pulls of playback progress and of the user's marks, one way for both.
     template <typename Marks> [[nodiscard]] Step pushMarks(const Run& run);
     template <typename Marks> [[nodiscard]] Step pullMarks(const Run& run);
@@ -145,5 +149,6 @@ private:
     quint64 m_debounceRequest = 0; ///< bumped by every earlier request and every run: only the last one's wait runs
     std::optional<std::chrono::milliseconds> m_dueAt; ///< when the run asked for comes, on the clock's monotonic time
     std::optional<QString> m_signedInUser; ///< the account signed in, as last seen
+    bool m_partsMissingTold = false; ///< the log said once that the backend lacks the parts' table
     quint64 m_accountChanges = 0; ///< bumped whenever another account (or none) is signed in
 };

@@ -71,6 +71,18 @@ struct ProgressMarks
     }
 };
 
+/// The progress of films' parts from the second on, in their own table, each landing on its part.
+struct PartProgressMarks : ProgressMarks
+{
+    static inline const QString Table = u"vimbo_progress_parts"_s;
+
+    static QList<ProgressRow> rows(const QList<LibraryItem>& items, const SyncKeys& keys, const QString& userID,
+        const QDateTime& now)
+    {
+        return SyncMerge::laterPartRows(items, keys, userID, now);
+    }
+};
+
 /// The user's marks on a title (seen, favourite, rating…).
 struct UserDataMarks
 {
@@ -160,19 +172,15 @@ template <typename Marks> SyncService::Step SyncService::pullMarks(const Run& ru
     co_return Done {};
 }
 
-SyncService::Step SyncService::pushProgress(const Run& run)
+SyncService::Step SyncService::pushProgress(const Run& run) { return pushMarks<ProgressMarks>(run); }
+SyncService::Step SyncService::pushUserData(const Run& run) { return pushMarks<UserDataMarks>(run); }
+SyncService::Step SyncService::pullProgress(const Run& run) { return pullMarks<ProgressMarks>(run); }
+SyncService::Step SyncService::pushPartProgress(const Run& run)
 {
-    return pushMarks<ProgressMarks>(run);
+    return unlessPartsMissing(pushMarks<PartProgressMarks>(run));
 }
-SyncService::Step SyncService::pushUserData(const Run& run)
+SyncService::Step SyncService::pullPartProgress(const Run& run)
 {
-    return pushMarks<UserDataMarks>(run);
+    return unlessPartsMissing(pullMarks<PartProgressMarks>(run));
 }
-SyncService::Step SyncService::pullProgress(const Run& run)
-{
-    return pullMarks<ProgressMarks>(run);
-}
-SyncService::Step SyncService::pullUserData(const Run& run)
-{
-    return pullMarks<UserDataMarks>(run);
-}
+SyncService::Step SyncService::pullUserData(const Run& run) { return pullMarks<UserDataMarks>(run); }

@@ -152,7 +152,7 @@ QList<StorageJanitor::Due> StorageJanitor::due(const QDateTime& now) const
 
 bool StorageJanitor::isOldAndWatched(const LibraryItem& item, const QDateTime& cutoff)
 {
-    if (item.files.isEmpty() || item.watchedFileCount() != item.files.size() || item.userData.favorite)
+    if (!item.isAllWatched() || item.userData.favorite)
         return false;
     const std::optional<QDateTime> lastPlayed = item.lastPlayedAt();
     return lastPlayed && *lastPlayed <= cutoff;

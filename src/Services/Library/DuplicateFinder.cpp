@@ -2,6 +2,7 @@
 
 #include "Models/MediaKey.h"
 #include "Services/Library/FilenameParser.h"
+#include "Services/Library/FilmParts.h"
 #include "Services/Library/ReleaseLanguage.h"
 
 #include <QFileInfo>
@@ -27,13 +28,57 @@ bool isEpisode(const Media& media, const VideoFile& file)
 }
 
 // A part of a film stored as several files is no copy of the film, nor of its other parts: a film's
-// files that name different parts, as the scan read them in their folders or by any part marker of
-// their names, are never one file twice.
+// files that are different parts, as the scan recorded them, are never one file twice; nor are the
+// files the scan left apart whose names read as parts of a film, as the scan reads a part marker.
+// A "Part 2" inside a title ("Dune Part 2", "The Godfather Part 2") names a film, not a part. Names
+// that differ by a part marker alone are parts too, whatever the scan made of them (below).
 std::optional<int> partNamedBy(const Media& media, const VideoFile& file)
 {
     if (media.kind != MediaKind::movie)
         return std::nullopt;
-    return file.part ? std::optional(int(*file.part)) : FilenameParser::anyPartNumber(file.filename);
+    return FilmParts::partOf(file);
+}
+
+constexpr qsizetype PartSpan = 4; // characters: "1"/"2", "A"/"B", "I"/"II" and their neighbours
+
+/// Two names that differ in one short span only, where each names a different part: a film's two
+/// discs that the scan left as two titles ("….CD1of2.avi" and "….CD2of2.avi", "….pt1" and "….pt2").
+bool areOtherParts(const QString& a, const QString& b)
+{
+    const std::optional<int> partA = FilenameParser::anyPartNumber(a);
+    const std::optional<int> partB = FilenameParser::anyPartNumber(b);
+    if ((!partA || !partB || *partA == *partB) && !FilmParts::of({ a, b }))
+        return false;
+    const QString x = QFileInfo(a).completeBaseName().toCaseFolded();
+    const QString y = QFileInfo(b).completeBaseName().toCaseFolded();
+    const qsizetype shorter = std::min(x.size(), y.size());
+    qsizetype head = 0;
+    while (head < shorter && x[head] == y[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && x[x.size() - 1 - tail] == y[y.size() - 1 - tail])
+        ++tail;
+    return x.size() - head - tail <= PartSpan && y.size() - head - tail <= PartSpan;
+}
+
+/// The group split so that no two of its files are other parts of one film: each file joins the
+/// first share holding none of its other parts. Shares of one file are no copies.
+QList<DuplicateGroup> withoutOtherParts(const DuplicateGroup& group)
+{
+    QList<DuplicateGroup> shares;
+    for (const DuplicateGroup::Candidate& candidate : group.files) {
+        const auto share = std::find_if(shares.begin(), shares.end(), [&candidate](const DuplicateGroup& kept) {
+            return std::none_of(kept.files.begin(), kept.files.end(), [&candidate](const auto& other) {
+                return areOtherParts(candidate.filename, other.filename);
+            });
+        });
+        if (share != shares.end()) {
+            share->files.append(candidate);
+        } else {
+            shares.append(DuplicateGroup { group.key + QString(shares.size(), u'~'), group.title, { candidate } });
+        }
+    }
+    return shares;
 }
 
 /// The group a file goes to: its key, its title, and its part's mark, which keeps the groups of a
@@ -120,13 +165,14 @@ QList<DuplicateGroup> scan(
 
     QList<DuplicateGroup> result;
     for (const QString& key : std::as_const(order)) {
-        DuplicateGroup group = groups.take(key);
-        if (group.files.size() < 2)
-            continue;
-        if (readPicture && !readResolutions(group, readPicture, stopped))
-            return {};
-        std::stable_sort(group.files.begin(), group.files.end(), keepsBefore);
-        result.append(std::move(group));
+        for (DuplicateGroup& group : withoutOtherParts(groups.take(key))) {
+            if (group.files.size() < 2)
+                continue;
+            if (readPicture && !readResolutions(group, readPicture, stopped))
+                return {};
+            std::stable_sort(group.files.begin(), group.files.end(), keepsBefore);
+            result.append(std::move(group));
+        }
     }
     std::stable_sort(result.begin(), result.end(),
         [](const DuplicateGroup& a, const DuplicateGroup& b) { return a.reclaimable() > b.reclaimable(); });

@@ -54,13 +54,6 @@ bool containsAll(const QString& haystack, const QStringList& tokens)
     return std::all_of(tokens.cbegin(), tokens.cend(), [&](const QString& token) { return haystack.contains(token); });
 }
 
-bool everyFileWatched(const LibraryItem& item)
-{
-    return !item.files.isEmpty() && std::all_of(item.files.cbegin(), item.files.cend(), [&](const VideoFile& file) {
-        return item.progressFor(file).watched;
-    });
-}
-
 bool passesWatched(const LibraryItem& item, WatchedFilter watched)
 {
     switch (watched) {
@@ -73,7 +66,7 @@ bool passesWatched(const LibraryItem& item, WatchedFilter watched)
         return progress > UnwatchedBelow && progress < WatchedFrom;
     }
     case WatchedFilter::watched:
-        return everyFileWatched(item);
+        return item.isAllWatched();
     }
     return true;
 }

@@ -135,7 +135,7 @@ std::optional<QString> PlaybackCoordinator::subtitleOf(const Media& media, const
 QString PlaybackCoordinator::playerTitleOf(const Media& media, const VideoFile& file)
 {
     if (media.kind != MediaKind::series)
-        return media.title;
+        return file.part ? media.title + QStringLiteral(" — partie %1").arg(*file.part) : media.title;
     const QString episode = subtitleOf(media, file).value_or(QString());
     return episode.isEmpty() ? media.title : media.title + QStringLiteral(" — ") + episode;
 }
@@ -184,14 +184,34 @@ void PlaybackCoordinator::offerNextIfAny(bool countdown)
 {
     if (!m_native || m_native->upNext())
         return;
+    // The end of a film's part leads to its next part, before anything queued.
+    if (const std::optional<QueuedItem> part = nextPart()) {
+        offer(*part, countdown, LibraryItem::isInProgress(part->item.progressFor(part->file)));
+        return;
+    }
     // A deleted first file blocks the queue rather than skipping titles the user chose.
     if (m_queue.isEmpty() || !fileExists(m_queue.first().file.path))
         return;
     const QueuedItem next = m_queue.takeFirst();
     Q_EMIT queueChanged();
-    auto playIt = [self = QPointer(this), next] {
+    offer(next, countdown, false);
+}
+
+std::optional<QueuedItem> PlaybackCoordinator::nextPart() const
+{
+    if (!m_enLecture)
+        return std::nullopt;
+    const std::optional<VideoFile> part = m_enLecture->item.partAfter(m_enLecture->file);
+    if (!part || !fileExists(part->path))
+        return std::nullopt;
+    return QueuedItem { m_enLecture->item, *part };
+}
+
+void PlaybackCoordinator::offer(const QueuedItem& next, bool countdown, bool resume)
+{
+    auto playIt = [self = QPointer(this), next, resume] {
         if (self)
-            self->play(next.item, next.file, false);
+            self->play(next.item, next.file, resume);
     };
     m_native->offerNext(playerTitleOf(next.item.media, next.file),
         countdown ? std::optional<int>(OfferCountdownSeconds) : std::nullopt, std::move(playIt));

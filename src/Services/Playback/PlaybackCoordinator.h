@@ -64,7 +64,8 @@ public:
     void play(const LibraryItem& item, const VideoFile& file, bool resume);
     /// Appends a title to the queue: the given file, else the next file to watch, else the first.
     [[nodiscard]] bool enqueue(const LibraryItem& item, const std::optional<VideoFile>& file = std::nullopt);
-    /// Offers the head of the queue in the player's up-next card, counting down 10 s or not.
+    /// Offers the next part of the film playing, else the head of the queue, in the player's up-next
+    /// card, counting down 10 s or not.
     void offerNextIfAny(bool countdown);
     /// Reports the followed playback's last position, then stops following it.
     Q_INVOKABLE void stopAndSave();
@@ -76,8 +77,8 @@ public:
 
     /// "S02E05 · Pilote" for an episode, the year for a film.
     [[nodiscard]] static std::optional<QString> subtitleOf(const Media& media, const VideoFile& file);
-    /// What the player and its up-next card call a file: the film's title, or the series' with the
-    /// episode ("Severance — S01E01 · Bonjour, Mme Cobel").
+    /// What the player and its up-next card call a file: the film's title (with its part, for a
+    /// film in parts), or the series' with the episode ("Severance — S01E01 · Bonjour, Mme Cobel").
     [[nodiscard]] static QString playerTitleOf(const Media& media, const VideoFile& file);
 
 Q_SIGNALS:
@@ -96,6 +97,9 @@ private:
     };
 
     [[nodiscard]] std::optional<QString> refusal(const VideoFile& file) const;
+    /// The part after the one playing, when the film playing is in parts and that part is on disk.
+    [[nodiscard]] std::optional<QueuedItem> nextPart() const;
+    void offer(const QueuedItem& next, bool countdown, bool resume);
     [[nodiscard]] NowPlaying recordOf(
         const LibraryItem& item, const VideoFile& file, const PlaybackProgress& saved, double start) const;
     void configurePlayer(const LibraryItem& item, const VideoFile& file);

@@ -82,7 +82,7 @@ double termeDeNouveaute(const QString& nouveaute, const LibraryItem& item)
     if (nouveaute == u"reprendre")
         return reprise ? 5 : -5;
     if (nouveaute == u"revoir") {
-        const bool toutVu = !item.files.isEmpty() && item.watchedFileCount() == item.files.size();
+        const bool toutVu = item.isAllWatched();
         return (item.userData.favorite ? 4 : 0) + (toutVu ? 2 : -1);
     }
     return 0;

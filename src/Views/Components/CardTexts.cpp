@@ -29,11 +29,6 @@ QString posterCaption(const LibraryItem& item)
     return parts.join(Separator);
 }
 
-bool isAllWatched(const LibraryItem& item)
-{
-    return !item.files.isEmpty() && item.watchedFileCount() == item.files.size();
-}
-
 bool isUnidentified(const LibraryItem& item)
 {
     return item.media.metadataState == MetadataState::unmatched || item.media.metadataState == MetadataState::failed;
@@ -51,6 +46,8 @@ QString artworkSymbol(const LibraryItem& item)
 
 std::optional<QString> episodeLabel(const LibraryItem& item)
 {
+    if (const std::optional<PartPlace> place = item.currentPart())
+        return QStringLiteral("Partie %1 sur %2").arg(place->rank).arg(place->count);
     const auto next = item.nextUpFile();
     if (!next || item.media.kind != MediaKind::series)
         return std::nullopt;

@@ -11,7 +11,6 @@ namespace CardTexts {
 /// The second caption line of a poster card: "2019 · 1 h 52", "2020 · 8 ép.", "Film".
 [[nodiscard]] QString posterCaption(const LibraryItem& item);
 /// Every file watched, and at least one file.
-[[nodiscard]] bool isAllWatched(const LibraryItem& item);
 /// Identification ran and found nothing, or failed.
 [[nodiscard]] bool isUnidentified(const LibraryItem& item);
 /// "Reprendre" when the next file is in progress, else "Lire".

@@ -12,6 +12,10 @@ Dialog {
     property string message: "Les fichiers partent à la corbeille : rien n'est effacé définitivement."
     // What "Mettre à la corbeille" does in place of the shared deletion (a page that also leaves).
     property var confirmAction: null
+    // Read as the dialog opens: the title's files may have changed since the page was made.
+    property string filesToTrash: ""
+
+    onAboutToShow: filesToTrash = mediaID !== "" ? LibraryActions.filesToTrash(mediaID) : ""
 
     // Fixed: a wrapping title would otherwise size the dialog from its own width.
     width: 380
@@ -39,14 +43,30 @@ Dialog {
         color: Theme.primaryText
         wrapMode: Text.Wrap
     }
-    contentItem: Text {
+    contentItem: Column {
         width: 340
-        visible: dialog.message !== ""
-        text: dialog.message
-        textFormat: Text.PlainText
-        font: Fonts.body
-        color: Theme.secondaryText
-        wrapMode: Text.WordWrap
+        spacing: 10
+
+        // Each file the deletion moves, when the title holds several (the parts of a film).
+        Text {
+            objectName: "filesToTrash"
+            width: parent.width
+            visible: text !== ""
+            text: dialog.filesToTrash
+            textFormat: Text.PlainText
+            font: Fonts.body
+            color: Theme.primaryText
+            wrapMode: Text.Wrap
+        }
+        Text {
+            width: parent.width
+            visible: dialog.message !== ""
+            text: dialog.message
+            textFormat: Text.PlainText
+            font: Fonts.body
+            color: Theme.secondaryText
+            wrapMode: Text.WordWrap
+        }
     }
     footer: Row {
         padding: 20

@@ -2,6 +2,7 @@
 
 #include "AppSingleton.h"
 #include "Models/DraggedMedia.h"
+#include "Models/FrenchCount.h"
 #include "Models/FrenchText.h"
 #include "Platform/FileManager.h"
 #include "Services/Playback/NativePlayer.h" // the coordinator keeps a QPointer to it
@@ -9,6 +10,8 @@
 #include "Services/Playback/PlaybackCoordinator.h"
 #include "Store/LibraryStore.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJSEngine>
 #include <QQmlEngine>
 #include <algorithm>
@@ -86,6 +89,39 @@ void LibraryActions::deleteFromDisk(const QString& mediaID) const
 {
     if (const auto title = item(mediaID))
         (void)m_services.store->deleteFromDisk(*title); // runs on its own; reports in the banner
+}
+
+namespace {
+
+constexpr qsizetype NamedFilesToTrash = 8; // lines the delete dialog holds
+
+} // namespace
+
+QString LibraryActions::filesToTrash(const QString& mediaID) const
+{
+    const auto title = item(mediaID);
+    return title ? filesToTrashText(*title) : QString();
+}
+
+QString LibraryActions::filesToTrashText(const LibraryItem& item)
+{
+    if (item.files.size() < 2)
+        return {};
+    QStringList lines { QStringLiteral("Ces ") + FrenchCount::counted(item.files.size(), u"fichier")
+        + QStringLiteral(" partent à la corbeille\u00a0:") };
+    const QList<VideoFile> files = item.sortedFiles();
+    for (const VideoFile& file : files.first(std::min(files.size(), NamedFilesToTrash))) {
+        // Parts in "CD1/" and "CD2/" often share one name: their folders tell them apart.
+        const bool nameShared = std::count_if(files.begin(), files.end(),
+                                    [&file](const VideoFile& other) { return other.filename == file.filename; })
+            > 1;
+        lines << FrenchText::quoted(nameShared ? QFileInfo(file.path).dir().dirName() + u'/' + file.filename
+                                               : file.filename);
+    }
+    // A whole series would not fit the dialog: its count says the rest.
+    if (files.size() > NamedFilesToTrash)
+        lines << QStringLiteral("et ") + FrenchCount::counted(files.size() - NamedFilesToTrash, u"autre");
+    return lines.join(u'\n');
 }
 
 MediaMenu LibraryActions::menu(const QString& mediaID) const

@@ -84,6 +84,11 @@ public:
     Q_INVOKABLE void toggleFavorite(const QString& mediaID) const;
     /// Sends the title's files to the Trash; the store reports the outcome in its banner.
     Q_INVOKABLE void deleteFromDisk(const QString& mediaID) const;
+    /// What the deletion moves, named before it is confirmed when the title holds several files
+    /// (the parts of a film, its copies, a series' episodes); empty for one file.
+    Q_INVOKABLE QString filesToTrash(const QString& mediaID) const;
+    /// "Ces 2 fichiers partent à la corbeille :" then each file's name, a line each, in file order.
+    [[nodiscard]] static QString filesToTrashText(const LibraryItem& item);
 
     /// The context menu of the title as it stands now.
     Q_INVOKABLE MediaMenu menu(const QString& mediaID) const;

@@ -4,7 +4,7 @@
 
 MediaMenu MediaMenu::of(const LibraryItem& item, const QList<MediaCollection>& collections)
 {
-    const bool allWatched = CardTexts::isAllWatched(item);
+    const bool allWatched = item.isAllWatched();
     MediaMenu menu;
     menu.playTitle = CardTexts::playTitle(item);
     menu.canPlayNext = !item.files.isEmpty();

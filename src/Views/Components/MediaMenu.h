@@ -42,8 +42,8 @@ public:
 
     [[nodiscard]] static MediaMenu of(const LibraryItem& item, const QList<MediaCollection>& collections);
     /// Whether there is progress to reset: a fraction on the poster, or a place the title page
-    /// offers to resume from (`resumeProgress`). The poster counts a film's first file alone and no
-    /// file of unknown duration; the title page resumes any file in progress.
+    /// offers to resume from (`resumeProgress`). The poster counts a film's primary file alone (each
+    /// part of a film in parts) and no file of unknown duration; the title page resumes any file in progress.
     [[nodiscard]] static bool offersReset(const LibraryItem& item);
 
     bool operator==(const MediaMenu&) const = default;

@@ -36,7 +36,7 @@ QVariant PosterModel::data(const QModelIndex& index, int role) const
     case FavoriteRole:
         return item.userData.favorite;
     case WatchedRole:
-        return CardTexts::isAllWatched(item);
+        return item.isAllWatched();
     case UnidentifiedRole:
         return CardTexts::isUnidentified(item);
     case ProgressRole:

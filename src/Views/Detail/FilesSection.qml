@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import Vimbo
 
-// "Fichier": the film's files in file order, each with its size and folder or the missing-file
+// "Fichier" or "Fichiers": the film's files in file order, each with its size and folder or the missing-file
 // notice, the watched switch and its own play button.
 GlassPanel {
     id: panel
@@ -22,7 +22,7 @@ GlassPanel {
 
         SectionHeader {
             width: parent.width
-            title: "Fichier"
+            title: panel.files.heading
         }
         Repeater {
             model: panel.files

@@ -58,8 +58,12 @@ QString TitleActions::playLabel(const LibraryItem& item, std::optional<double> p
 {
     if (playingPosition)
         return QStringLiteral("En cours · ") + Format::duration(*playingPosition);
+    const std::optional<PartPlace> part = item.currentPart();
+    const QString partNamed = part && part->rank > 1 ? QStringLiteral("la partie %1 ").arg(part->rank) : QString();
     if (const auto resume = item.resumeProgress())
-        return QStringLiteral("Reprendre à ") + Format::duration(resume->position);
+        return QStringLiteral("Reprendre ") + partNamed + QStringLiteral("à ") + Format::duration(resume->position);
+    if (!partNamed.isEmpty() && !item.isAllWatched())
+        return QStringLiteral("Lire ") + partNamed.trimmed();
     const auto next = item.nextUpFile();
     if (item.media.kind == MediaKind::series && next && next->season && next->episode) {
         if (item.watchedFileCount() < 1)
@@ -68,7 +72,7 @@ QString TitleActions::playLabel(const LibraryItem& item, std::optional<double> p
             .arg(*next->season, 2, 10, QLatin1Char('0'))
             .arg(*next->episode, 2, 10, QLatin1Char('0'));
     }
-    if (!item.files.isEmpty() && item.watchedFileCount() == item.files.size())
+    if (item.isAllWatched())
         return QStringLiteral("Revoir");
     return QStringLiteral("Lire");
 }

@@ -10,6 +10,21 @@
 #include <QPointer>
 #include <algorithm>
 
+namespace {
+
+/// "Partie 2 · " before the size of a film's part.
+QString partNamed(const LibraryItem& item, const VideoFile& file)
+{
+    const QList<VideoFile> parts = item.parts();
+    for (qsizetype rank = 0; rank < parts.size(); ++rank) {
+        if (parts[rank].id == file.id)
+            return QStringLiteral("Partie %1 · ").arg(rank + 1);
+    }
+    return {};
+}
+
+} // namespace
+
 TitleFiles::TitleFiles(LibraryStore& store, PlaybackCoordinator& playback, QObject* parent)
     : QAbstractListModel(parent)
     , m_store(store)
@@ -36,7 +51,8 @@ QVariant TitleFiles::data(const QModelIndex& index, int role) const
     case DetailRole:
         if (!exists)
             return MissingText;
-        return DownloadEngine::frenchFileSize(file.size) + QStringLiteral(" · ") + QFileInfo(file.path).path();
+        return partNamed(m_item, file) + DownloadEngine::frenchFileSize(file.size) + QStringLiteral(" · ")
+            + QFileInfo(file.path).path();
     case ExistsRole:
         return exists;
     case WatchedRole:
@@ -57,9 +73,12 @@ void TitleFiles::show(const LibraryItem& item)
     m_item = item;
     const QList<VideoFile> rows = item.media.kind == MediaKind::series ? QList<VideoFile> {} : item.sortedFiles();
     if (rows != m_rows) {
+        const bool headingMoves = (rows.size() > 1) != (m_rows.size() > 1);
         beginResetModel();
         m_rows = rows;
         endResetModel();
+        if (headingMoves)
+            emit headingChanged();
     } else if (!m_rows.isEmpty()) {
         emit dataChanged(index(0), index(int(m_rows.size()) - 1));
     }
@@ -70,6 +89,11 @@ void TitleFiles::show(const LibraryItem& item)
     for (const VideoFile& file : m_rows)
         paths << file.path;
     (void)check(paths, m_generation); // runs on its own
+}
+
+QString TitleFiles::heading() const
+{
+    return m_rows.size() > 1 ? QStringLiteral("Fichiers") : QStringLiteral("Fichier");
 }
 
 void TitleFiles::setWatched(const QString& fileID, bool watched) const

@@ -19,6 +19,7 @@ class TitleFiles final : public QAbstractListModel
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the title page")
+    Q_PROPERTY(QString heading READ heading NOTIFY headingChanged FINAL)
 
 public:
     enum Roles { FileIDRole = Qt::UserRole + 1, FilenameRole, DetailRole, ExistsRole, WatchedRole };
@@ -32,6 +33,8 @@ public:
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
+    /// "Fichier" over one file, "Fichiers" over several (the parts of a film, its copies).
+    [[nodiscard]] QString heading() const;
     /// Shows this version of the title and checks its files on disk again.
     void show(const LibraryItem& item);
     Q_INVOKABLE void setWatched(const QString& fileID, bool watched) const;
@@ -41,6 +44,7 @@ public:
 signals:
     /// The disk answered for the files of the current rows.
     void checked();
+    void headingChanged();
 
 private:
     [[nodiscard]] std::optional<VideoFile> file(const QString& fileID) const;

@@ -95,7 +95,7 @@ void ProfileHeader::setName(const QString& name)
 int ProfileHeader::vusCount(const QList<LibraryItem>& items)
 {
     return static_cast<int>(std::count_if(items.cbegin(), items.cend(),
-        [](const LibraryItem& item) { return !item.files.isEmpty() && item.watchedFileCount() == item.files.size(); }));
+        [](const LibraryItem& item) { return item.isAllWatched(); }));
 }
 
 QString ProfileHeader::counterLabel(qsizetype count, const QString& plural, const QString& singular)

@@ -15,20 +15,10 @@ namespace HomeRules {
 
 namespace {
 
-bool isFullyWatched(const LibraryItem& item)
-{
-    if (item.files.isEmpty())
-        return false;
-    return std::all_of(item.files.cbegin(), item.files.cend(), [&](const VideoFile& file) {
-        const auto progress = item.progress.constFind(file.id);
-        return progress != item.progress.cend() && progress->watched;
-    });
-}
-
 bool isEngaged(const LibraryItem& item)
 {
     const double shown = item.displayProgress();
-    return isFullyWatched(item) || (shown > 0.005 && shown < 0.995);
+    return item.isAllWatched() || (shown > 0.005 && shown < 0.995);
 }
 
 std::optional<LibraryItem> firstWithTmdbID(const QList<LibraryItem>& items)

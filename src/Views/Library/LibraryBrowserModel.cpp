@@ -21,7 +21,7 @@ namespace {
 
 bool titleFinished(const LibraryItem& item)
 {
-    return !item.files.isEmpty() && item.watchedFileCount() == item.files.size();
+    return item.isAllWatched();
 }
 
 } // namespace

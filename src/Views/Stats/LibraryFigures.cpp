@@ -32,7 +32,7 @@ qint64 minutesOf(const LibraryItem& item)
 
 qint64 finishedOf(const LibraryItem& item)
 {
-    return !item.files.isEmpty() && item.watchedFileCount() == item.files.size() ? 1 : 0;
+    return item.isAllWatched() ? 1 : 0;
 }
 
 qint64 bytesOf(const LibraryItem& item)

@@ -186,6 +186,37 @@ TEST_F(SyncServiceTest, AFailedPullEndsTheRunWithAFrenchTextAndNoNewDate)
     EXPECT_TRUE(logs.contains(u"Synchronisation échouée : "_s + computer.sync->failure()));
 }
 
+// A backend whose operator has not yet added the parts' table answers 404 for it, run after run:
+// everything else syncs, the log says so once, and a reset film's rows go all the same.
+TEST_F(SyncServiceTest, ABackendWithoutThePartsTableStillSyncsTheRestAndSaysSoOnce)
+{
+    SyncMachine& computer = machine();
+    LibraryItem film = TitleFixtures::film(u"La Cité de la peur"_s, 1994);
+    for (qint64 part : { 1, 2 }) {
+        TitleFixtures::addFile(film);
+        film.files.last().part = part;
+        TitleFixtures::setProgress(film, film.files.last(), 600, 3000);
+    }
+    computer.plant(film);
+    const QString missing = R"({"code":"42P01","message":"relation \"public.vimbo_progress_parts\" does not exist"})";
+    for (const char* method : { "GET", "POST", "DELETE" })
+        m_server.route(method, u"/rest/v1/vimbo_progress_parts"_s, FakeResponse::json(missing.toUtf8(), 404));
+    LogCapture logs;
+
+    drive(computer.sync->sync());
+    drive(computer.sync->sync());
+
+    EXPECT_EQ(computer.sync->state(), SyncService::State::idle) << computer.sync->failure().toStdString();
+    EXPECT_EQ(requestsTo("POST", u"vimbo_progress_parts"_s).size(), 2);
+    EXPECT_EQ(requestsTo("GET", u"vimbo_collections"_s).size(), 2) << "the later steps ran";
+    EXPECT_EQ(logs.count(u"la table des parties"_s), 1);
+
+    computer.sync->forgetProgress(computer.item(u"La Cité de la peur"_s));
+    TestTasks::turnUntil([&] { return logs.contains(u"Progression effacée du compte"_s); }, m_clock);
+    EXPECT_EQ(requestsTo("DELETE", u"vimbo_progress"_s).size(), 1);
+    EXPECT_EQ(requestsTo("DELETE", u"vimbo_progress_parts"_s).size(), 1);
+}
+
 TEST_F(SyncServiceTest, ForgettingASeriesProgressRemovesAllItsEpisodesInOneRequest)
 {
     SyncMachine& computer = machine();

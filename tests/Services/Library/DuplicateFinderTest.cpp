@@ -156,7 +156,8 @@ TEST_F(DuplicateFinderTest, AFrenchWordInTheTitleIsNoFrenchCopy)
 
 // The parts of one film are each a file of its title, never copies of one another: none is offered
 // for the Trash, whether they are one title or loose titles of their own, nor beside a whole encode,
-// however their parts are named or laid out. Two copies of one part are copies.
+// however their parts are named or laid out. Two copies of one part are copies, and so are two copies
+// of a film whose title holds « Part 2 », which names a film, not a part.
 TEST_F(DuplicateFinderTest, ThePartsOfAFilmAreNoCopiesOfOneAnother)
 {
     const struct
@@ -196,6 +197,19 @@ TEST_F(DuplicateFinderTest, ThePartsOfAFilmAreNoCopiesOfOneAnother)
                 { file("Ran.1985.CD1.avi", GB), file("Ran.1985.CD1.Proper.avi", 2 * GB),
                     file("Ran.1985.CD2.avi", GB) }) },
             { "Ran.1985.CD1.Proper.avi", "Ran.1985.CD1.avi" } },
+        { "a title holding « Part 2 » and its copy under another title",
+            { item("D", MediaKind::movie, "Dune : Deuxième partie", 693134, { file("Dune.Part.2.2024.2160p.mkv", 9 * GB) }),
+                item("E", MediaKind::movie, "Dune : Deuxième partie", 693134,
+                    { file("Dune.Deuxieme.Partie.2024.1080p.mkv", 4 * GB) }) },
+            { "Dune.Part.2.2024.2160p.mkv", "Dune.Deuxieme.Partie.2024.1080p.mkv" } },
+        { "a sequel named by « Part 2 » and by its number",
+            { item("G", MediaKind::movie, "Le Parrain 2", 240, { file("The.Godfather.Part.2.1974.1080p.mkv", 8 * GB) }),
+                item("P", MediaKind::movie, "Le Parrain 2", 240, { file("Le.Parrain.2.1974.720p.mkv", 3 * GB) }) },
+            { "The.Godfather.Part.2.1974.1080p.mkv", "Le.Parrain.2.1974.720p.mkv" } },
+        { "two unidentified titles of one name whose files are a film's two discs",
+            { item("V", MediaKind::movie, "Les Visiteurs", {}, { file("Les.Visiteurs.1993.FRENCH.DVDRip.CD1.avi", GB) }),
+                item("W", MediaKind::movie, "Les Visiteurs", {}, { file("Les.Visiteurs.1993.FRENCH.DVDRip.CD2.avi", GB) }) },
+            {} },
         { "two whole copies are still copies",
             { item("V", MediaKind::movie, "Les Visiteurs", 11687,
                 { file("Les.Visiteurs.1993.1080p.mkv", 4 * GB), file("Les.Visiteurs.1993.720p.mkv", 2 * GB) }) },

@@ -420,6 +420,32 @@ TEST_F(PlaybackCoordinatorTest, OffersTheHeadOfTheQueueAndPlaysItFromTheStart)
     EXPECT_EQ(m_coordinator.nowPlaying()->position, 0) << "a queued title starts from the beginning";
 }
 
+// At the end of a film's part, its next part is offered before anything queued, and resumes where
+// it was left; the last part offers the queue.
+TEST_F(PlaybackCoordinatorTest, TheEndOfAPartOffersTheNextPartBeforeTheQueue)
+{
+    VideoFile first = fixture("P1", "Film.mkv");
+    VideoFile second = fixture("P2", "Long.mkv");
+    first.part = 1;
+    second.part = 2;
+    LibraryItem parts = film({ second, first });
+    setProgress(parts, second, 60, 125);
+    const VideoFile queued = fixture("F3", "Suite/Suite.mkv");
+    ASSERT_TRUE(m_coordinator.enqueue(film({ queued }), queued));
+    m_coordinator.play(parts, first, false);
+
+    m_coordinator.offerNextIfAny(true);
+    ASSERT_EQ(m_player->upNext(), UpNext({ "Le Film — partie 2", 10 }));
+    EXPECT_EQ(m_coordinator.queue().size(), 1) << "the queue waits for the film's end";
+    m_clock.advance(10s);
+    ASSERT_TRUE(m_coordinator.nowPlaying());
+    EXPECT_EQ(m_coordinator.nowPlaying()->fileID, "P2");
+    EXPECT_GT(m_coordinator.nowPlaying()->position, 0) << "a part begun resumes";
+
+    m_coordinator.offerNextIfAny(true);
+    EXPECT_EQ(m_player->upNext(), UpNext({ "Le Film", 10 })) << "after the last part, the queue";
+}
+
 TEST_F(PlaybackCoordinatorTest, AnOfferWithoutCountdownWaitsForTheUser)
 {
     const VideoFile next = fixture("F2", "Long.mkv");
