@@ -24,6 +24,7 @@ Item {
     DialogPathBar {
         id: pathBar
     }
+    DialogReturnKey {}
     Loader {
         id: asking
         active: false
