@@ -389,8 +389,9 @@ TEST_F(TitleScreensTest, ASeriesPageListsTheEpisodesOfItsSeason)
 // a single click folds and unfolds.
 TEST_F(TitleScreensTest, ADoubleClickOnAnEpisodeRowPlaysItEvenOnItsOverview)
 {
-    Media series = addSeries();
-    for (VideoFile file : itemOf(series).files) {
+    const Media series = addMedia(u"Le Bureau des légendes"_s, MediaKind::series, 62852);
+    for (const int episode : { 1, 2 }) {
+        VideoFile file = addFile(series, u"s01e0%1.mkv"_s.arg(episode), 1, episode);
         file.episodeOverview = u"Guillaume Debailly rentre de six ans de mission clandestine à Damas."_s;
         ASSERT_TRUE(database->upsert(file));
     }
