@@ -87,11 +87,13 @@ TEST_F(WelcomeSheetTest, ShownWhileNoFolderIsSetThenAsksForTheOtherUntilDone)
 
     auto* picker = inSheet<FolderPicker>();
     ASSERT_TRUE(picker);
-    EXPECT_FALSE(inSheet<QQuickItem>(u"foldersDoneButton"_s)->isVisible());
+    QQuickItem* done = inSheet<QQuickItem>(u"foldersDoneButton"_s);
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(done->isVisible());
     ASSERT_TRUE(picker->chooseMovies(QUrl::fromLocalFile(sandbox.path(u"Vidéos/Films"_s))));
     EXPECT_TRUE(TestWait::until([&] { return container->store()->movies().size() == 1; })) << "the films are scanned";
     EXPECT_TRUE(sheetShown()) << "the films folder chosen, it asks for the series folder its card promises";
-    click(inSheet<QQuickItem>(u"foldersDoneButton"_s));
+    click(done);
     EXPECT_TRUE(TestWait::until([&] { return !sheetShown(); })) << "« Terminer » closes it";
 
     container->settings()->setSeriesFolder(QUrl::fromLocalFile(sandbox.path(u"Vidéos"_s)));

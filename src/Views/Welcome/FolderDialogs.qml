@@ -24,7 +24,6 @@ Item {
     DialogPathBar {
         id: pathBar
     }
-    DialogReturnKey {}
     Loader {
         id: asking
         active: false
