@@ -13,6 +13,7 @@
 
 #include <QCoroTask>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QHash>
 #include <QSet>
 
@@ -69,6 +70,15 @@ QCoro::Task<> checkForUpdates(
         store->postBanner(answer.failed ? BannerMessage::Kind::warning : BannerMessage::Kind::info, answer.text);
 }
 
+// A field that keeps what is typed until the typing ends (a number row of the settings) is told it
+// ended, as leaving it would tell it: a quit keeps what was typed.
+void finishTyping()
+{
+    QObject* focused = QGuiApplication::focusObject();
+    if (focused && focused->inherits("QQuickTextInput"))
+        focused->setProperty("focus", false);
+}
+
 using Action = void (*)(MenuCommands&, AppState&, LibraryStore&);
 
 // What each item does, by its identifier (the section items aside).
@@ -88,7 +98,11 @@ const QHash<QString, Action>& actions()
             } },
         { QStringLiteral("settings"),
             [](MenuCommands& menu, AppState&, LibraryStore&) { Q_EMIT menu.settingsRequested(); } },
-        { QStringLiteral("quit"), [](MenuCommands& menu, AppState&, LibraryStore&) { Q_EMIT menu.quitRequested(); } },
+        { QStringLiteral("quit"),
+            [](MenuCommands& menu, AppState&, LibraryStore&) {
+                finishTyping();
+                Q_EMIT menu.quitRequested();
+            } },
         { QStringLiteral("search"), [](MenuCommands&, AppState& state, LibraryStore&) { state.focusSearch(); } },
         { QStringLiteral("back"), [](MenuCommands&, AppState& state, LibraryStore&) { state.popRoute(); } },
         { QStringLiteral("home"), [](MenuCommands&, AppState& state, LibraryStore&) { state.goHome(); } },

@@ -56,6 +56,7 @@ struct ScanReport
     std::set<MediaKind> scannedKinds;
     QList<UnavailableFolder> unavailableFolders;
     QStringList warnings;
+    int unreadableVideos = 0; ///< videos left out for a name that is no text, each named in `warnings`
     int filesFound = 0;
     double duration = 0; ///< seconds
 };

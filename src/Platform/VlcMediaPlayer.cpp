@@ -22,7 +22,16 @@ constexpr libvlc_event_type_t VlcMediaPlayerWatchedEvents[] = {
     libvlc_MediaPlayerEncounteredError,
     libvlc_MediaPlayerTimeChanged,
     libvlc_MediaPlayerLengthChanged,
+    libvlc_MediaPlayerESAdded,
+    libvlc_MediaPlayerESDeleted,
+    libvlc_MediaPlayerESSelected,
 };
+
+bool changesTracks(libvlc_event_type_t type)
+{
+    return type == libvlc_MediaPlayerESAdded || type == libvlc_MediaPlayerESDeleted
+        || type == libvlc_MediaPlayerESSelected;
+}
 
 std::optional<VlcState> stateOfEvent(libvlc_event_type_t type)
 {
@@ -143,6 +152,17 @@ void VlcMediaPlayer::onEvent(const libvlc_event_t* event, void* self)
         const std::chrono::milliseconds length { event->u.media_player_length_changed.new_length };
         QMetaObject::invokeMethod(
             player, [player, length] { Q_EMIT player->lengthChanged(length); }, Qt::QueuedConnection);
+    } else if (changesTracks(event->type)) {
+        // A film's tracks and its subtitle files come one event each: one telling covers those
+        // that came before it is read.
+        if (!player->m_tracksTold.exchange(true))
+            QMetaObject::invokeMethod(
+                player,
+                [player] {
+                    player->m_tracksTold = false;
+                    Q_EMIT player->tracksChanged();
+                },
+                Qt::QueuedConnection);
     } else if (const auto state = stateOfEvent(event->type)) {
         QMetaObject::invokeMethod(
             player, [player, s = *state] { player->onState(s); }, Qt::QueuedConnection);

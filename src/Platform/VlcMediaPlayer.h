@@ -113,6 +113,8 @@ Q_SIGNALS:
     void stateChanged(VlcState state);
     void timeChanged();
     void lengthChanged(std::chrono::milliseconds length);
+    /// A track was added, removed or chosen: a subtitle file the engine has now read, among others.
+    void tracksChanged();
 
 private:
     static void onEvent(const libvlc_event_t* event, void* self);
@@ -136,6 +138,7 @@ private:
     /// Opened to stand paused on its picture: playing, silent, until its first picture is drawn.
     enum class StillPicture { None, Awaited, Pausing };
     std::atomic<StillPicture> m_stillPicture { StillPicture::None }; ///< read where libVLC draws
+    std::atomic<bool> m_tracksTold { false }; ///< a change of tracks is on its way to the GUI thread
     bool m_muted = false; ///< as the owner asked
     VlcInstance& m_instance;
     VideoFrames& m_frames;

@@ -41,19 +41,22 @@ constexpr std::chrono::milliseconds TellingMargin { 500 };
 
 } // namespace
 
-QSize vlcParsedPictureSize(VlcInstance& instance, const QString& path, std::chrono::milliseconds timeout)
+std::optional<QSize> vlcParsedPictureSize(VlcInstance& instance, const QString& path, std::chrono::milliseconds timeout)
 {
     libvlc_media_t* media = libvlc_media_new_path(instance.raw(), QFile::encodeName(path).constData());
     if (!media)
-        return {};
+        return std::nullopt;
     ParseEnd end;
     libvlc_event_manager_t* events = libvlc_media_event_manager(media);
     libvlc_event_attach(events, libvlc_MediaParsedChanged, &ParseEnd::onEvent, &end);
-    QSize size;
+    std::optional<QSize> size;
     if (libvlc_media_parse_with_options(media, libvlc_media_parse_local, int(timeout.count())) == 0) {
-        if (end.waitFor(timeout + TellingMargin)
-            && libvlc_media_get_parsed_status(media) == libvlc_media_parsed_status_done)
+        const bool ended = end.waitFor(timeout + TellingMargin);
+        const libvlc_media_parsed_status_t status = libvlc_media_get_parsed_status(media);
+        if (ended && status == libvlc_media_parsed_status_done)
             size = vlcMediaVideoSize(media);
+        else if (ended && status == libvlc_media_parsed_status_failed)
+            size = QSize(); // read, and nothing libVLC knows inside
         else
             libvlc_media_parse_stop(media);
     }

@@ -455,7 +455,15 @@ private:
     [[nodiscard]] QCoro::Task<> runScan(ScanReason reason);
     [[nodiscard]] QCoro::Task<> runWaitingScan();
     [[nodiscard]] QCoro::Task<> scanSteps(ScanReason reason);
-    void postScanSummary(int added, int updated, int removed, const QStringList& folders);
+    /// What a scan changed, and the videos it left out for a name that is no text.
+    struct ScanCounts
+    {
+        int added = 0;
+        int updated = 0;
+        int removed = 0;
+        int unreadable = 0;
+    };
+    void postScanSummary(const ScanCounts& counts, const QStringList& folders);
     void recordScanDate();
 
     // Progress.

@@ -132,7 +132,7 @@ QCoro::Task<> LibraryStore::scanSteps(ScanReason reason)
         co_return;
     recordScanDate();
     if (reason == ScanReason::manual)
-        postScanSummary(outcome.added, outcome.updated, outcome.removed,
+        postScanSummary({ outcome.added, outcome.updated, outcome.removed, report.unreadableVideos },
             { roots.movies.value_or(QString()), roots.series.value_or(QString()) });
     if (!outcome.errors.isEmpty())
         postBanner(BannerMessage::Kind::error, outcome.errors.first());
@@ -152,7 +152,7 @@ QCoro::Task<> LibraryStore::scanSteps(ScanReason reason)
         m_onScanFinished();
 }
 
-void LibraryStore::postScanSummary(int added, int updated, int removed, const QStringList& folders)
+void LibraryStore::postScanSummary(const ScanCounts& counts, const QStringList& folders)
 {
     // A summary not yet seen behind the first run's wizard is replaced by the one of the scan that
     // follows the choice of the second folder, which counts its changes too. Any other summary
@@ -161,15 +161,18 @@ void LibraryStore::postScanSummary(int added, int updated, int removed, const QS
     if (untold.summary.isNull() || untold.folders == folders)
         untold = {};
     untold.folders = folders;
-    untold.added += added;
-    untold.updated += updated;
-    untold.removed += removed;
+    untold.added += counts.added;
+    untold.updated += counts.updated;
+    untold.removed += counts.removed;
     QStringList parts { countPart(untold.added, u"ajout", u"ajouts"),
-        countPart(untold.updated, u"mise à jour", u"mises à jour"), countPart(untold.removed, u"retiré", u"retirés") };
+        countPart(untold.updated, u"mise à jour", u"mises à jour"), countPart(untold.removed, u"retiré", u"retirés"),
+        countPart(counts.unreadable, u"vidéo au nom illisible laissée de côté (voir Réglages › Dossiers)",
+            u"vidéos au nom illisible laissées de côté (voir Réglages › Dossiers)") };
     parts.removeAll(QString());
     // A rescan the user asked for says what it found, nothing included.
     const QString found = parts.isEmpty() ? u"aucun changement"_s : parts.join(u", "_s);
-    const BannerMessage summary(BannerMessage::Kind::info, u"Médiathèque synchronisée — "_s + found + u"."_s);
+    const BannerMessage summary(counts.unreadable > 0 ? BannerMessage::Kind::warning : BannerMessage::Kind::info,
+        u"Médiathèque synchronisée — "_s + found + u"."_s);
     untold.summary = summary.id();
     postBanner(summary);
 }

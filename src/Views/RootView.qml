@@ -159,14 +159,24 @@ Item {
         shown: root.visible && App.appState.hasPendingDownload
         onDismissed: App.appState.clearPendingDownload()
     }
-    // Asks for the library folders until one is set, wherever it gets set; it cannot be dismissed
-    // and comes back once both are cleared. Like the other sheets, only over the library: the
-    // first run asks for the folders itself.
+    // Asks for the library folders while none is set, then for the other one until it is set or
+    // the user is done, wherever they get set; it cannot be dismissed and comes back once both are
+    // cleared. Like the other sheets, only over the library: the first run asks for the folders
+    // itself.
+    FolderQuestion {
+        id: folderQuestion
+        settings: App.settings
+    }
+    Connections {
+        target: folderSheet.content
+        ignoreUnknownSignals: true
+        function onFinished() { folderQuestion.finish() }
+    }
     ShellSheet {
         id: folderSheet
         objectName: "folderSheet"
         file: "Welcome/WelcomeView.qml"
-        shown: root.visible && !App.settings.hasLibraryFolders
+        shown: root.visible && folderQuestion.asking
         dismissable: false
         // It opens at its top: on its folders, or, without a server, on the TMDB key it needs,
         // whose field takes what is typed or pasted at once.

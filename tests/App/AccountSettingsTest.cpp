@@ -14,6 +14,7 @@
 #include "Services/Account/SyncService.h"
 #include "Services/Remote/LibraryServer.h"
 #include "Settings/SettingsShell.h"
+#include "SettledClick.h"
 #include "TestClock.h"
 #include "TestPaths.h"
 #include "SceneSettle.h"
@@ -317,11 +318,7 @@ protected:
         TestWait::until([&] { return window.findChild<QQuickItem*>(u"phoneSharingSwitch"_s) != nullptr; });
         return window.findChild<QQuickItem*>(u"phoneSharingSwitch"_s);
     }
-    static void click(QQuickWindow& window, QQuickItem& item)
-    {
-        const QPointF centre = item.mapToScene(QPointF(item.width() / 2, item.height() / 2));
-        QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
-    }
+    static void click(QQuickWindow&, QQuickItem& item) { ASSERT_TRUE(SettledClick::click(item)) << "never settled"; }
 
     QQmlApplicationEngine m_engine;
     std::unique_ptr<QObject> m_window;

@@ -4,6 +4,7 @@
 // another window, or over a sheet, they do nothing.
 #include "App/AppState.h"
 #include "MainWindowFixture.h"
+#include "Persistence/AppSettings.h"
 #include "TestWait.h"
 
 #include <QSignalSpy>
@@ -150,6 +151,54 @@ TEST_F(ApplicationKeysTest, TheLibraryWindowsKeysStayItsOwn)
         settings = shownSettings();
         closeAll();
     }
+}
+
+// A number being typed in the settings window (« Port local ») keeps until the typing ends: Ctrl+Q
+// ends it, and the number is kept, as Tab would keep it.
+TEST_F(ApplicationKeysTest, CtrlQKeepsTheNumberBeingTypedInTheSettings)
+{
+    QSignalSpy quit(&engine, &QQmlEngine::quit);
+    AppSettings& appSettings = *container->settings();
+    const qint64 before = appSettings.transmissionPort();
+    ASSERT_NE(before, 9123);
+    ASSERT_TRUE(openSettings(u"moteur"_s));
+    QObject* page = nullptr;
+    for (QObject* object : settings->findChildren<QObject*>())
+        if (object->inherits("DownloadSettings"))
+            page = object;
+    ASSERT_TRUE(page);
+    page->setProperty("showAdvanced", true);
+    QQuickItem* field = nullptr;
+    // The row's field: rows are made by the page's loaders, which the item tree alone holds.
+    const auto fieldOf = [](QQuickItem* root) {
+        QList<QQuickItem*> pending { root };
+        bool inRow = false;
+        while (!pending.isEmpty()) {
+            QQuickItem* item = pending.takeFirst();
+            if (inRow && item->inherits("QQuickTextField") && item->isVisible())
+                return item;
+            if (!inRow && item->property("label").toString() == u"Port local"_s) {
+                inRow = true;
+                pending = { item };
+                continue;
+            }
+            pending += item->childItems();
+        }
+        return static_cast<QQuickItem*>(nullptr);
+    };
+    ASSERT_TRUE(TestWait::until([&] { return (field = fieldOf(settings->contentItem())) != nullptr; }));
+    field->forceActiveFocus();
+    ASSERT_TRUE(TestWait::until([&] { return field->hasActiveFocus(); }));
+    QTest::keyClick(settings, Qt::Key_A, Qt::ControlModifier);
+    for (const char digit : { '9', '1', '2', '3' })
+        QTest::keyClick(settings, digit);
+    ASSERT_TRUE(TestWait::until([&] { return field->property("text").toString() == u"9123"_s; }));
+    EXPECT_EQ(appSettings.transmissionPort(), before) << "kept before the typing ended";
+
+    QTest::keyClick(settings, Qt::Key_Q, Qt::ControlModifier);
+
+    ASSERT_TRUE(TestWait::until([&] { return quit.count() == 1; })) << "Ctrl+Q does nothing";
+    EXPECT_EQ(appSettings.transmissionPort(), 9123);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "QuickTree.h"
 #include "SceneSettle.h"
 #include "Settings/SettingsShell.h"
+#include "SettledClick.h"
 #include "TestWait.h"
 #include "Welcome/FolderPicker.h"
 
@@ -61,8 +62,7 @@ protected:
     void openAndCheck(QQuickWindow& window, QQuickItem* button, const QString& title, const QString& screen)
     {
         ASSERT_TRUE(button) << screen.toStdString();
-        const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
-        QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+        ASSERT_TRUE(SettledClick::click(*button)) << screen.toStdString() << ": never settled";
         ASSERT_TRUE(TestWait::until([&] { return openDialog(window) != nullptr; })) << screen.toStdString();
 
         const QImage image = AppTest::saveScreen(window, u"folder-dialog-"_s + screen);
@@ -133,11 +133,7 @@ protected:
         return nullptr;
     }
 
-    static void click(QQuickWindow& window, QQuickItem* item)
-    {
-        QTest::mouseClick(
-            &window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-    }
+    static void click(QQuickWindow&, QQuickItem* item) { ASSERT_TRUE(SettledClick::click(*item)) << "never settled"; }
 
     /// The settings window on its library page; the page once it has come in.
     QQuickItem* foldersPage()
@@ -253,6 +249,33 @@ TEST_F(FolderDialogsTest, AFolderWithoutSubfoldersIsTakenWhereTheDialogStands)
     EXPECT_TRUE(TestWait::until([&] { return container->settings()->moviesFolderPath() == films; }))
         << container->settings()->moviesFolderPath().value_or(u"(aucun)"_s).toStdString();
     EXPECT_EQ(openDialog(*window), nullptr);
+}
+
+// Return on the dialog's focused button presses it, as Space does: "Annuler" closes it and keeps
+// nothing, "Utiliser ce dossier" takes the folder the dialog stands in.
+TEST_F(FolderDialogsTest, ReturnOnTheDialogsFocusedButtonPressesIt)
+{
+    ASSERT_TRUE(QDir::home().mkpath(u"Vidéos/Films"_s));
+    QQuickWindow* window = welcomeWindow();
+    ASSERT_TRUE(window);
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QQuickItem* choose = window->findChild<QQuickItem*>(u"moviesRow"_s)->findChild<QQuickItem*>(u"chooseButton"_s);
+    for (const QString& button : { u"Annuler"_s, u"Utiliser ce dossier"_s }) {
+        click(*window, choose);
+        ASSERT_TRUE(TestWait::until([&] { return openDialog(*window) != nullptr; })) << button.toStdString();
+        QQuickItem* pressed = nullptr;
+        ASSERT_TRUE(TestWait::until([&] { return (pressed = dialogButton(*window, button)) != nullptr; }));
+        pressed->forceActiveFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(TestWait::until([&] { return pressed->hasActiveFocus(); })) << button.toStdString();
+
+        QTest::keyClick(window, Qt::Key_Return);
+
+        EXPECT_TRUE(TestWait::until([&] { return openDialog(*window) == nullptr; }))
+            << button.toStdString() << ": Return does nothing";
+        EXPECT_EQ(container->settings()->moviesFolderPath().has_value(), button != u"Annuler"_s)
+            << button.toStdString();
+    }
 }
 
 TEST_F(FolderDialogsTest, EachDialogOfTheSettingsOpensInFrenchAndReadable)

@@ -8,6 +8,7 @@
 #include "Player/PlayerWindowController.h"
 #include "QuickTree.h"
 #include "Services/Playback/NativePlayer.h"
+#include "SettledClick.h"
 #include "ShellLibraryFixture.h"
 #include "TestWait.h"
 
@@ -85,8 +86,7 @@ protected:
     void click(QQuickItem* target)
     {
         ASSERT_TRUE(target);
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+        ASSERT_TRUE(SettledClick::click(*target)) << "never settled";
     }
 
     /// The window's open menu, if any.
@@ -174,11 +174,7 @@ protected:
                 && item->property("text").toString() == QStringLiteral("Rechercher…"))
                 button = item;
         }
-        EXPECT_TRUE(button);
-        if (button) {
-            const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
-            QTest::mouseClick(settings, Qt::LeftButton, {}, centre.toPoint());
-        }
+        EXPECT_TRUE(button && SettledClick::click(*button)) << "no button, or it never settled";
     }
     static bool isDuplicatesSheet(QObject* popup)
     {

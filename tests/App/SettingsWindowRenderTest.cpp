@@ -11,6 +11,7 @@
 #include "SceneSettle.h"
 #include "Settings/IndexerSettings.h"
 #include "Settings/SettingsShell.h"
+#include "SettledClick.h"
 #include "Store/LibraryStore.h"
 #include "TestPaths.h"
 #include "TestWait.h"
@@ -122,9 +123,7 @@ protected:
         QQuickItem* button = nullptr;
         ASSERT_TRUE(TestWait::until([&] { return (button = window->findChild<QQuickItem*>(name)) != nullptr; }))
             << name.toStdString();
-        ASSERT_TRUE(SceneSettle::wait(*window));
-        const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
-        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+        ASSERT_TRUE(SettledClick::click(*button)) << name.toStdString() << " never settled";
     }
 
     QQmlApplicationEngine m_engine;

@@ -12,6 +12,7 @@
 #include "SceneSettle.h"
 #include "Settings/SettingsShell.h"
 #include "Settings/SettingsWindows.h"
+#include "SettledClick.h"
 #include "Store/LibraryStore.h"
 #include "TestWait.h"
 #include "Welcome/FolderPicker.h"
@@ -60,15 +61,16 @@ protected:
     {
         ASSERT_TRUE(target);
         ASSERT_TRUE(target->isVisible());
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(target->window(), Qt::LeftButton, {}, centre.toPoint());
+        ASSERT_TRUE(SettledClick::click(*target)) << "never settled";
     }
 
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
 };
 
-TEST_F(WelcomeSheetTest, ShownExactlyWhileNoFolderIsSetAndNeverDismissed)
+// Shown while no folder is set; once the films folder is chosen it asks for the series folder
+// until that one is set or the user is done; never dismissed.
+TEST_F(WelcomeSheetTest, ShownWhileNoFolderIsSetThenAsksForTheOtherUntilDone)
 {
     AppTest::writeVideo(sandbox.path(u"Vidéos/Films/Interstellar (2014).mkv"_s));
     open();
@@ -85,9 +87,14 @@ TEST_F(WelcomeSheetTest, ShownExactlyWhileNoFolderIsSetAndNeverDismissed)
 
     auto* picker = inSheet<FolderPicker>();
     ASSERT_TRUE(picker);
+    QQuickItem* done = inSheet<QQuickItem>(u"foldersDoneButton"_s);
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(done->isVisible());
     ASSERT_TRUE(picker->chooseMovies(QUrl::fromLocalFile(sandbox.path(u"Vidéos/Films"_s))));
-    EXPECT_TRUE(TestWait::until([&] { return !sheetShown(); })) << "the first folder closes it";
-    EXPECT_TRUE(TestWait::until([&] { return container->store()->movies().size() == 1; })) << "and is scanned";
+    EXPECT_TRUE(TestWait::until([&] { return container->store()->movies().size() == 1; })) << "the films are scanned";
+    EXPECT_TRUE(sheetShown()) << "the films folder chosen, it asks for the series folder its card promises";
+    click(done);
+    EXPECT_TRUE(TestWait::until([&] { return !sheetShown(); })) << "« Terminer » closes it";
 
     container->settings()->setSeriesFolder(QUrl::fromLocalFile(sandbox.path(u"Vidéos"_s)));
     container->settings()->setMoviesFolderPath(std::nullopt);
@@ -95,6 +102,9 @@ TEST_F(WelcomeSheetTest, ShownExactlyWhileNoFolderIsSetAndNeverDismissed)
     EXPECT_FALSE(sheetShown()) << "one folder left is enough";
     container->settings()->setSeriesFolderPath(std::nullopt);
     EXPECT_TRUE(TestWait::until([&] { return sheetShown(); })) << "it comes back once both are cleared";
+    container->settings()->setMoviesFolder(QUrl::fromLocalFile(sandbox.path(u"Vidéos/Films"_s)));
+    container->settings()->setSeriesFolder(QUrl::fromLocalFile(sandbox.path(u"Vidéos/Séries"_s)));
+    EXPECT_TRUE(TestWait::until([&] { return !sheetShown(); })) << "both folders chosen close it";
 }
 
 // The sheet cannot be dismissed: over it the menu bar and its keys stay in use, the only ways to the
@@ -177,8 +187,10 @@ TEST_F(WelcomeSheetTest, ARootWithoutSeriesIsRefusedThenUsedAsTheFilmFolder)
 
     EXPECT_EQ(container->settings()->moviesFolderPath(), root);
     EXPECT_EQ(container->settings()->libraryRootPath(), std::nullopt);
+    EXPECT_TRUE(TestWait::until([&] { return !alert || !alert->property("visible").toBool(); })) << "the alert goes";
+    EXPECT_TRUE(sheetShown()) << "it asks for the series folder";
+    click(inSheet<QQuickItem>(u"foldersDoneButton"_s));
     EXPECT_TRUE(TestWait::until([&] { return !sheetShown(); }));
-    EXPECT_TRUE(!alert || !alert->property("visible").toBool()) << "the alert goes with the sheet";
 }
 
 TEST_F(WelcomeSheetTest, TheKeyCheckShowsItsProgressThenTheAnswer)

@@ -1,3 +1,4 @@
+#include "ByteNames.h"
 #include "LibraryStoreFixture.h"
 #include "Services/Library/FolderWatcher.h"
 
@@ -85,6 +86,28 @@ TEST_F(LibraryStoreScan, ManualScanWalksReconcilesReloadsAndReports)
     EXPECT_TRUE(stored->contains(u'.'));
     EXPECT_EQ(scansFinished, 1);
     EXPECT_TRUE(library.watcher().isWatching());
+}
+
+// A video whose name is no text is left out of the library: a rescan the user asked for says so,
+// and never "aucun changement", the first time and each time after.
+TEST_F(LibraryStoreScan, ASummaryNamesTheVideosLeftOutForTheirName)
+{
+    useFolders();
+    addFilm(u"Heat (1995)"_s);
+    ByteNames::file(QFile::encodeName(films) + "/Caf\xe9 de Flore (2011).mkv", VideoSize);
+    LibraryStore& library = openRecording();
+
+    for (const QString& expected : { u"Médiathèque synchronisée — 1 ajout, 1 vidéo au nom illisible laissée de côté "
+                                     u"(voir Réglages › Dossiers)."_s,
+             u"Médiathèque synchronisée — 1 vidéo au nom illisible laissée de côté (voir Réglages › Dossiers)."_s }) {
+        run(library.scan(LibraryStore::ScanReason::manual));
+
+        ASSERT_TRUE(library.banner());
+        EXPECT_EQ(library.banner()->text().toStdString(), expected.toStdString());
+        EXPECT_EQ(library.banner()->kind(), BannerMessage::Kind::warning);
+        library.bannerSeen(library.banner()->id());
+    }
+    ByteNames::removeTree(films);
 }
 
 TEST_F(LibraryStoreScan, RescanFollowsTheDiskAndOnlyManualScansSummarise)

@@ -6,6 +6,7 @@
 #include "QuickTree.h"
 #include "SceneSettle.h"
 #include "ServicesFixture.h"
+#include "SettledClick.h"
 #include "TestWait.h"
 #include "Welcome/FolderPicker.h"
 
@@ -172,11 +173,10 @@ protected:
         return root->findChild<QQuickItem*>(QString::fromLatin1(name));
     }
 
-    static void click(QmlScene& scene, QQuickItem* target)
+    static void click(QmlScene&, QQuickItem* target)
     {
         ASSERT_TRUE(target);
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, centre.toPoint());
+        ASSERT_TRUE(SettledClick::click(*target)) << "never settled";
     }
 
     FakeHttpServer artwork;

@@ -10,6 +10,7 @@
 #include "Services/Playback/PlaybackConnections.h"
 #include "Services/Playback/PlaybackLog.h"
 #include "ServicesFixture.h"
+#include "SettledClick.h"
 #include "TestWait.h"
 
 #include <QQmlProperty>
@@ -37,11 +38,10 @@ protected:
 
     void TearDown() override { player.close(); }
 
-    void click(QmlScene& scene, QQuickItem* target)
+    void click(QmlScene&, QQuickItem* target)
     {
         ASSERT_TRUE(target);
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, centre.toPoint());
+        ASSERT_TRUE(SettledClick::click(*target)) << "never settled";
     }
 
     QTemporaryDir logDir;

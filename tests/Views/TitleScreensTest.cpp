@@ -18,6 +18,7 @@
 #include "Services/Network/ImageCache.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
+#include "SettledClick.h"
 
 #include <QDir>
 #include <QFile>
@@ -382,6 +383,40 @@ TEST_F(TitleScreensTest, ASeriesPageListsTheEpisodesOfItsSeason)
             hints << QQmlProperty::read(hint, u"text"_s).toString();
     }
     EXPECT_EQ(hints, QStringList { u"Reprendre à 21:00 · 31 min restantes"_s });
+}
+
+// A double click on an episode row plays its file wherever it lands, on the overview too, which
+// a single click folds and unfolds.
+TEST_F(TitleScreensTest, ADoubleClickOnAnEpisodeRowPlaysItEvenOnItsOverview)
+{
+    const Media series = addMedia(u"Le Bureau des légendes"_s, MediaKind::series, 62852);
+    for (const int episode : { 1, 2 }) {
+        VideoFile file = addFile(series, u"s01e0%1.mkv"_s.arg(episode), 1, episode);
+        file.episodeOverview = u"Guillaume Debailly rentre de six ans de mission clandestine à Damas."_s;
+        ASSERT_TRUE(database->upsert(file));
+    }
+    openWithServers();
+    const auto scene = showPage(series, QSize(1180, 1700));
+    const QList<QQuickItem*> overviews = QuickTree::named(page, u"overview"_s);
+    ASSERT_EQ(overviews.size(), 2);
+    QQuickItem* firstRow = overviews[0];
+    while (firstRow && !firstRow->property("fileID").isValid())
+        firstRow = firstRow->parentItem();
+    ASSERT_TRUE(firstRow);
+    ASSERT_TRUE(SettledClick::click(*overviews[0]));
+    ASSERT_TRUE(until([&] { return firstRow->property("expanded").toBool(); })) << "a click unfolds the overview";
+
+    for (const char* part : { "overview", "episodeTitle" }) {
+        QQuickItem* target = QuickTree::named(page, QString::fromLatin1(part)).value(1);
+        ASSERT_TRUE(target) << part;
+        const qint64 started = historyRows(u"started"_s);
+        const std::optional<QPoint> place = SettledClick::place(*target);
+        ASSERT_TRUE(place) << part;
+
+        QTest::mouseDClick(&scene->window(), Qt::LeftButton, {}, *place);
+
+        EXPECT_TRUE(until([&] { return historyRows(u"started"_s) == started + 1; })) << part << " does not play";
+    }
 }
 
 // The missing-episodes block stands on a series page only; compared with TMDB it lists what the

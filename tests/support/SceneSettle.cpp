@@ -99,6 +99,12 @@ bool SceneSettle::isSettled(QQuickWindow& window, Loads loads)
     return firstBusy(window, loads) == nullptr;
 }
 
+bool SceneSettle::isSettled(QQuickItem& root, Loads loads)
+{
+    QSet<QObject*> seen;
+    return firstBusy(&root, loads, seen) == nullptr;
+}
+
 bool SceneSettle::wait(QQuickWindow& window, Loads loads)
 {
     if (TestWait::until([&] { return isSettled(window, loads); }))

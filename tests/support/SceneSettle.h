@@ -12,6 +12,8 @@ enum class Loads { finished, mayRun };
 
 /// Whether nothing in `window` is still moving or loading.
 [[nodiscard]] bool isSettled(QQuickWindow& window, Loads loads = Loads::finished);
+/// Whether nothing under `root` (itself included) is still moving or loading.
+[[nodiscard]] bool isSettled(QQuickItem& root, Loads loads = Loads::finished);
 
 /// Runs the event loop until `window` is settled; false after a ceiling for slow machines.
 bool wait(QQuickWindow& window, Loads loads = Loads::finished);

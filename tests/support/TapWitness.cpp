@@ -1,5 +1,7 @@
 #include "TapWitness.h"
 
+#include "SettledClick.h"
+
 #include <QQmlContext>
 #include <QSignalSpy>
 #include <QTest>
@@ -64,14 +66,17 @@ QList<QObject*> handlersUnder(QQuickItem* root)
 
 QList<QObject*> click(QQuickWindow& window, QObject* handler)
 {
+    // A sheet just shown is laid out at the next polish: a control read before then stands where a
+    // neighbour will.
+    const std::optional<QPoint> middle = SettledClick::place(*itemOf(handler));
+    if (!middle)
+        return {};
     QList<QObject*> all;
     collect(window.contentItem(), all);
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     for (QObject* each : all)
         spies.push_back(std::make_unique<QSignalSpy>(each, SIGNAL(tapped(QEventPoint, Qt::MouseButton))));
-    const QQuickItem* item = itemOf(handler);
-    const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(&window, buttonOf(handler), {}, middle.toPoint());
+    QTest::mouseClick(&window, buttonOf(handler), {}, *middle);
     QList<QObject*> tapped;
     for (qsizetype index = 0; index < all.size(); ++index) {
         if (!spies[std::size_t(index)]->isEmpty())

@@ -13,8 +13,8 @@ namespace TapWitness {
 /// The enabled handlers under `root` whose item shows and takes the pointer, in the tree's order.
 [[nodiscard]] QList<QObject*> handlersUnder(QQuickItem* root);
 
-/// Clicks the middle of `handler`'s item with a button it takes, and returns every handler of the
-/// window that tapped.
+/// Clicks the middle of `handler`'s item with a button it takes, once the item has settled in its
+/// place, and returns every handler of the window that tapped (none when it never settled).
 [[nodiscard]] QList<QObject*> click(QQuickWindow& window, QObject* handler);
 
 /// A handler as a failure message names it: the object name of its item or the nearest one above,

@@ -103,25 +103,65 @@ DuplicatePlace duplicatePlace(const Media& media, const QString& titleKey, const
     return place;
 }
 
-// Higher resolution, then a French marker, then the larger file.
-bool keepsBefore(const DuplicateGroup::Candidate& a, const DuplicateGroup::Candidate& b)
+using Candidate = DuplicateGroup::Candidate;
+
+// How much picture a copy can carry: its bytes per second where every copy's duration is known,
+// else its bytes.
+double weightOf(const Candidate& copy, bool timed)
 {
-    if (a.resolution != b.resolution)
-        return a.resolution > b.resolution;
-    if (a.isFrench != b.isFrench)
-        return a.isFrench;
-    return a.size > b.size;
+    return timed ? double(copy.size) / copy.seconds : double(copy.size);
+}
+
+// A copy that did not answer ranks as the best copy of known picture it weighs at least as much as,
+// else as the least of them, and always above a copy that holds no picture.
+int rankedResolution(const Candidate& copy, const QList<Candidate>& files, bool timed)
+{
+    if (!copy.pictureUnread)
+        return copy.resolution;
+    int outweighed = 0;
+    int lowest = 0;
+    for (const Candidate& other : files) {
+        if (other.pictureUnread || other.resolution == 0)
+            continue;
+        lowest = lowest == 0 ? other.resolution : std::min(lowest, other.resolution);
+        if (weightOf(other, timed) <= weightOf(copy, timed))
+            outweighed = std::max(outweighed, other.resolution);
+    }
+    return std::max({ outweighed, lowest, 1 });
+}
+
+// Higher resolution, then a French marker, then the larger file; beside a copy that did not answer,
+// the heavier one.
+void rankBestFirst(QList<Candidate>& files)
+{
+    const bool unread = std::any_of(files.cbegin(), files.cend(), [](const Candidate& c) { return c.pictureUnread; });
+    const bool timed = std::all_of(files.cbegin(), files.cend(), [](const Candidate& c) { return c.seconds > 0; });
+    QList<std::pair<int, Candidate>> ranked;
+    for (const Candidate& copy : std::as_const(files))
+        ranked.append({ rankedResolution(copy, files, timed), copy });
+    std::stable_sort(ranked.begin(), ranked.end(), [unread, timed](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first > b.first;
+        if (a.second.isFrench != b.second.isFrench)
+            return a.second.isFrench;
+        return weightOf(a.second, unread && timed) > weightOf(b.second, unread && timed);
+    });
+    for (qsizetype i = 0; i < ranked.size(); ++i)
+        files[i] = std::move(ranked[i].second);
 }
 
 // The name says nothing of the picture: the file is asked, once per copy that belongs to a group.
 bool readResolutions(
     DuplicateGroup& group, const DuplicateFinder::PictureReader& readPicture, const StopSwitch::Stopped& stopped)
 {
-    for (DuplicateGroup::Candidate& candidate : group.files) {
+    for (Candidate& candidate : group.files) {
         if (stopped && stopped())
             return false;
-        if (candidate.resolution == 0)
-            candidate.resolution = DuplicateFinder::pictureResolution(readPicture(candidate.path));
+        if (candidate.resolution != 0)
+            continue;
+        const std::optional<QSize> picture = readPicture(candidate.path);
+        candidate.pictureUnread = !picture;
+        candidate.resolution = DuplicateFinder::pictureResolution(picture.value_or(QSize()));
     }
     return true;
 }
@@ -154,7 +194,7 @@ QList<DuplicateGroup> scan(
             const DuplicatePlace place = duplicatePlace(media, titleKey, file);
             const QString lowerName = file.filename.toLower();
             const DuplicateGroup::Candidate candidate { file.path, file.filename, file.size, resolutionOf(lowerName),
-                media.id, ReleaseLanguage::hasFrenchAudio(file.filename) };
+                media.id, ReleaseLanguage::hasFrenchAudio(file.filename), false, item.progressFor(file).duration };
             if (!groups.contains(place.key)) {
                 order.append(place.key);
                 groups.insert(place.key, DuplicateGroup { media.id + place.title + place.part, place.title, {} });
@@ -170,7 +210,7 @@ QList<DuplicateGroup> scan(
                 continue;
             if (readPicture && !readResolutions(group, readPicture, stopped))
                 return {};
-            std::stable_sort(group.files.begin(), group.files.end(), keepsBefore);
+            rankBestFirst(group.files);
             result.append(std::move(group));
         }
     }

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 #include <functional>
+#include <optional>
 
 /// Library files that hold the same work (one film, or one episode of one series) more than once,
 /// best copy first; the parts of a film stored as several files are never copies of one another (two
@@ -23,6 +24,10 @@ struct DuplicateGroup
         int resolution = 0;
         QString mediaID;
         bool isFrench = false; ///< the name announces French audio among its release words
+        /// The file was asked for its picture and did not answer in time: its resolution is not
+        /// known, which says nothing of its quality (unlike a file that holds no picture).
+        bool pictureUnread = false;
+        double seconds = 0; ///< the copy's duration as a playback measured it; 0 while unknown
 
         bool operator==(const Candidate&) const = default;
     };
@@ -38,13 +43,16 @@ struct DuplicateGroup
 
 namespace DuplicateFinder {
 
-/// A copy's picture size read from the file itself; empty when it cannot tell.
-using PictureReader = std::function<QSize(const QString& path)>;
+/// A copy's picture size read from the file itself: empty when the file holds no picture, none
+/// when the file did not answer in time.
+using PictureReader = std::function<std::optional<QSize>(const QString& path)>;
 
 /// Groups of duplicates among the items' files that exist on disk, largest `reclaimable` first.
 /// A copy of a group whose name shows no resolution has its picture read by `readPicture`, when
-/// given, before the best copy is chosen. Blocking (one existence test per file, and the readings):
-/// run it off the interface thread. None once `stopped`, asked before each file, says so.
+/// given, before the best copy is chosen; a copy that did not answer is ranked by what is known of
+/// it beside the others (its bytes, or bytes per second), never last for want of an answer.
+/// Blocking (one existence test per file, and the readings): run it off the interface thread.
+/// None once `stopped`, asked before each file, says so.
 [[nodiscard]] QList<DuplicateGroup> scan(
     const QList<LibraryItem>& items, const StopSwitch::Stopped& stopped = {}, const PictureReader& readPicture = {});
 

@@ -10,6 +10,17 @@
 
 #include <QElapsedTimer>
 #include <QMap>
+#include <algorithm>
+
+namespace {
+
+/// The start of the warning that names a video left out for a name that is no text.
+QString unreadableVideo()
+{
+    return QStringLiteral("Ignoré (nom de fichier illisible) : ");
+}
+
+} // namespace
 
 QSet<QString> LibraryScanner::defaultExcludedFolderNames()
 {
@@ -53,6 +64,8 @@ Result<ScanReport, ScanError> LibraryScanner::scan(
 
     for (const ScannedMedia& media : std::as_const(report.media))
         report.filesFound += int(media.files.size());
+    report.unreadableVideos = int(std::count_if(report.warnings.cbegin(), report.warnings.cend(),
+        [](const QString& warning) { return warning.startsWith(unreadableVideo()); }));
     report.duration = double(clock.nsecsElapsed()) / 1e9;
     qCInfo(lcScanner).noquote() << QStringLiteral("Scan terminé: %1, %2 en %3s")
                                        .arg(FrenchCount::counted(report.media.size(), u"œuvre"),
@@ -82,7 +95,7 @@ QList<DirectoryEntry> LibraryScanner::entries(const QString& folder, Gathered& g
         if (entry.isDirectory)
             gathered.warnings.append(QStringLiteral("Ignoré (nom de dossier illisible) : ") + shown);
         else if (FilenameParser::isVideoName(entry.name))
-            gathered.warnings.append(QStringLiteral("Ignoré (nom de fichier illisible) : ") + shown);
+            gathered.warnings.append(unreadableVideo() + shown);
     }
     return std::move(listing.entries);
 }

@@ -24,6 +24,10 @@ class LibraryScanner
 public:
     using Progress = std::function<void(const QString&)>;
 
+    /// A show's videos under this are left out (an episode is never that small); a film's, only
+    /// beside one of `minimumFileSize` or more.
+    static constexpr qint64 MinimumEpisodeSize = 5 * 1024 * 1024;
+
     qint64 minimumFileSize = 20 * 1024 * 1024;
     QSet<QString> excludedFolderNames = defaultExcludedFolderNames();
     /// Asked before each folder and each name is read, from several threads at once.

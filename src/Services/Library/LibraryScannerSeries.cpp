@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr qint64 MinimumEpisodeSize = 5 * 1024 * 1024;
-
 void sortInEpisodeOrder(QList<ScannedFile>& files)
 {
     std::stable_sort(files.begin(), files.end(), [](const ScannedFile& a, const ScannedFile& b) {

@@ -6,8 +6,24 @@
 #include "Services/Library/LibraryScanner.h"
 
 #include <QDir>
+#include <algorithm>
+#include <iterator>
 
 namespace {
+
+VideoFile videoOf(const DirectoryEntry& entry)
+{
+    VideoFile video;
+    video.path = entry.path;
+    video.filename = entry.name;
+    video.size = entry.size;
+    return video;
+}
+
+bool isVideoFile(const DirectoryEntry& entry)
+{
+    return !entry.isDirectory && FilenameParser::isVideoName(entry.name);
+}
 
 struct StrayWalk
 {
@@ -16,28 +32,65 @@ struct StrayWalk
     QSet<QString> excluded = LibraryScanner::defaultExcludedFolderNames();
     QList<VideoFile> found;
 
-    void walk(const QString& folder)
+    [[nodiscard]] bool isExcluded(const DirectoryEntry& folder) const
     {
-        if (stopped && stopped())
-            return;
-        for (const DirectoryEntry& entry : DirectoryListing::entries(folder)) {
-            if (entry.isDirectory) {
-                if (!excluded.contains(Text::composed(entry.name.toLower())))
-                    walk(entry.path);
-            } else if (isStray(entry)) {
-                VideoFile video;
-                video.path = entry.path;
-                video.filename = entry.name;
-                video.size = entry.size;
-                found.append(video);
-            }
+        return excluded.contains(Text::composed(folder.name.toLower()));
+    }
+
+    /// The folder's items; none once stopped.
+    [[nodiscard]] DirectoryListing::Listing listing(const QString& folder) const
+    {
+        return stopped && stopped() ? DirectoryListing::Listing() : DirectoryListing::listing(folder);
+    }
+
+    /// The videos under `folder`, the excluded folders aside, those whose name is no text included.
+    [[nodiscard]] QList<DirectoryEntry> videosUnder(const QString& folder) const
+    {
+        const DirectoryListing::Listing items = listing(folder);
+        QList<DirectoryEntry> videos;
+        for (const DirectoryEntry& entry : items.entries) {
+            if (entry.isDirectory && !isExcluded(entry))
+                videos += videosUnder(entry.path);
+            else if (isVideoFile(entry))
+                videos.append(entry);
+        }
+        std::copy_if(items.unreadable.cbegin(), items.unreadable.cend(), std::back_inserter(videos), isVideoFile);
+        return videos;
+    }
+
+    [[nodiscard]] bool isStray(const DirectoryEntry& entry, qint64 floor) const
+    {
+        return entry.size >= floor && !recorded.contains(QDir::cleanPath(entry.path))
+            && !FilenameParser::parse(entry.name, FilenameParser::ParseDepth::WithoutEpisodeFlags).isSample;
+    }
+
+    void keepStrays(const QList<DirectoryEntry>& videos, qint64 floor)
+    {
+        for (const DirectoryEntry& entry : videos) {
+            if (isStray(entry, floor))
+                found.append(videoOf(entry));
         }
     }
 
-    [[nodiscard]] bool isStray(const DirectoryEntry& entry) const
+    // A film's folder keeps its videos under the floor only when none of them reaches it; a video
+    // loose in the films folder, only from the floor on.
+    void walkMovies(const QString& root, qint64 floor)
     {
-        return FilenameParser::isVideoName(entry.name) && !recorded.contains(QDir::cleanPath(entry.path))
-            && !FilenameParser::parse(entry.name, FilenameParser::ParseDepth::WithoutEpisodeFlags).isSample;
+        const DirectoryListing::Listing items = listing(root);
+        for (const DirectoryEntry& entry : items.entries) {
+            if (isVideoFile(entry)) {
+                keepStrays({ entry }, floor);
+            } else if (entry.isDirectory && !isExcluded(entry)) {
+                const QList<DirectoryEntry> videos = videosUnder(entry.path);
+                const bool anyLarge = std::any_of(videos.cbegin(), videos.cend(),
+                    [floor](const DirectoryEntry& video) { return video.size >= floor; });
+                keepStrays(videos, anyLarge ? floor : 0);
+            }
+        }
+        for (const DirectoryEntry& entry : items.unreadable) {
+            if (isVideoFile(entry))
+                keepStrays({ entry }, floor);
+        }
     }
 };
 
@@ -45,14 +98,16 @@ struct StrayWalk
 
 namespace StrayVideos {
 
-QList<VideoFile> find(const QStringList& roots, const QSet<QString>& recorded, const StopSwitch::Stopped& stopped)
+QList<VideoFile> find(const Folders& folders, const QSet<QString>& recorded, const StopSwitch::Stopped& stopped)
 {
     QSet<QString> known;
     for (const QString& path : recorded)
         known.insert(QDir::cleanPath(path));
     StrayWalk walk { known, stopped };
-    for (const QString& root : roots)
-        walk.walk(QDir::cleanPath(root));
+    if (folders.movies)
+        walk.walkMovies(QDir::cleanPath(*folders.movies), LibraryScanner().minimumFileSize);
+    if (folders.series)
+        walk.keepStrays(walk.videosUnder(QDir::cleanPath(*folders.series)), LibraryScanner::MinimumEpisodeSize);
     return walk.found;
 }
 

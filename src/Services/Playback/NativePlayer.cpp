@@ -67,6 +67,9 @@ void NativePlayer::makePlayer(VlcInstance& library, int subtitleSize)
     connect(m_player.get(), &VlcMediaPlayer::stateChanged, this, &NativePlayer::onEngineState);
     connect(m_player.get(), &VlcMediaPlayer::timeChanged, this, &NativePlayer::onTime);
     connect(m_player.get(), &VlcMediaPlayer::lengthChanged, this, &NativePlayer::onLength);
+    // The subtitle files joined to a film are read by the engine when it gets to them, late on a
+    // busy machine: the lists follow the engine's word, not a guess at when it is done.
+    connect(m_player.get(), &VlcMediaPlayer::tracksChanged, this, &NativePlayer::refreshTracks);
     if (m_silentOutput)
         m_player->useSilentAudioOutput();
 }

@@ -214,7 +214,6 @@ private:
     QCoro::Task<> surfaceTimer(quint64 generation);
     QCoro::Task<> surveillerLaSortieVideo();
     QCoro::Task<> countdown(quint64 generation, int seconds);
-    QCoro::Task<> refreshTracksSoon();
     QCoro::Task<> watchSubtitleReread(quint64 generation);
     QCoro::Task<> readCueIndex(QString path);
 

@@ -12,12 +12,12 @@
 #include <QCoroFuture>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto TrackSettleDelay = 400ms;
 // A cue that starts this soon after a track is chosen was read already: the engine reads the file
 // ahead of the picture by its caching, and by the block it reads last.
 constexpr double ReadAheadSeconds = std::chrono::duration<double>(PlaybackLog::FileCaching + 1s).count();
@@ -207,15 +207,6 @@ void NativePlayer::attachSubtitles(const QString& path, bool select)
         return;
     m_player->addSubtitleFile(path, select);
     qCInfo(lcPlayer).noquote() << "Sous‑titres rattachés :" << QFileInfo(path).fileName();
-    refreshTracksSoon();
-}
-
-QCoro::Task<> NativePlayer::refreshTracksSoon()
-{
-    QPointer self(this);
-    co_await m_clock.sleep(TrackSettleDelay);
-    if (self)
-        refreshTracks();
 }
 
 void NativePlayer::requestSubtitleSearch()
@@ -366,6 +357,16 @@ QList<PlayerTrack> NativePlayer::subtitleTracksNamed(const QList<VlcTrack>& trac
         const SubtitleTags::Reading tags = SubtitleTags::read(VideoCompanions::tags(file.fileName(), video.fileName()));
         named[index].name = PlayerTrack::fileTrackName(tags, tracks[index].language, int(index) + 1);
     }
+    // A film's own French track and its ".fr.srt" would be two « Français »: a file's row that
+    // shares its name says which file it reads.
+    const QList<PlayerTrack> plain = named;
+    for (qsizetype index = 0; index < named.size(); ++index) {
+        const bool shared = std::count_if(plain.cbegin(), plain.cend(),
+                                [&](const PlayerTrack& other) { return other.name == plain[index].name; })
+            > 1;
+        if (files[index] && shared)
+            named[index].name += QStringLiteral(" — ") + QFileInfo(*files[index]).fileName();
+    }
     return named;
 }
 
@@ -388,7 +389,7 @@ void NativePlayer::chercherLesSousTitresVoisins(const QString& videoPath)
     });
 }
 
-// Joined once the file's own tracks may be listed already: they show at the refresh that follows.
+// Joined once the file's own tracks may be listed already: they show as the engine adds them.
 void NativePlayer::joinNeighbours(const QString& videoPath, const NeighbourSubtitles::Found& found, qint64 elapsedMs)
 {
     if (m_currentPath != videoPath || m_fileID.isEmpty())
@@ -405,8 +406,6 @@ void NativePlayer::joinNeighbours(const QString& videoPath, const NeighbourSubti
         qCWarning(lcPlayer).noquote() << QStringLiteral("Sous‑titres voisins au‑delà de %1 fichiers, non joints :")
                                              .arg(NeighbourSubtitles::MostFiles)
                                       << someNames(found.beyondCount);
-    if (!found.joined.isEmpty())
-        refreshTracksSoon();
 }
 
 void NativePlayer::setCurrentAudioID(const std::optional<QString>& value)

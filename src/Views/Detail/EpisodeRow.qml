@@ -245,9 +245,12 @@ Item {
                 maximumLineCount: root.expanded ? 1000 : 2
                 elide: Text.ElideRight
             }
+            // It takes the row's presses: a double click plays here as anywhere on the row (its two
+            // clicks fold the text and unfold it again).
             TapHandler {
                 gesturePolicy: TapHandler.ReleaseWithinBounds
                 onTapped: root.expanded = !root.expanded
+                onDoubleTapped: episode.play()
             }
         }
         Text {

@@ -96,6 +96,13 @@ Rectangle {
                             font: Fonts.caption
                             color: Theme.tertiaryText
                         }
+                        // Not read in time: the rank comes from the file's size, not its picture.
+                        Text {
+                            visible: fileRow.modelData.pictureUnread
+                            text: "image non lue"
+                            font: Fonts.caption
+                            color: Theme.gold
+                        }
                         Text {
                             text: fileRow.modelData.sizeText
                             textFormat: Text.PlainText

@@ -26,6 +26,7 @@ QVariantMap candidateRow(const DuplicateGroup::Candidate& file, bool best)
         { u"sizeText"_s, MaintenanceTexts::byteCount(file.size) },
         { u"resolution"_s, DuplicatesSheet::resolutionLabel(file.resolution) },
         { u"isFrench"_s, file.isFrench },
+        { u"pictureUnread"_s, file.pictureUnread },
         { u"isBest"_s, best },
     };
 }
@@ -163,16 +164,17 @@ DuplicateFinder::PictureReader DuplicatesSheet::pictureReader() const
     if (!m_library)
         return {};
     auto budget = std::make_shared<QDeadlineTimer>(PictureReadingBudget);
-    return [library = m_library, budget](const QString& path) -> QSize {
+    return [library = m_library, budget](const QString& path) -> std::optional<QSize> {
         // A download not yet written, or a file that does not open, holds no picture: libVLC
         // would only wait out its time on it.
         const SignatureVideo::Verdict verdict = SignatureVideo::examiner(path);
-        if (budget->hasExpired() || verdict == SignatureVideo::Verdict::Vide
-            || verdict == SignatureVideo::Verdict::Illisible)
-            return {};
+        if (verdict == SignatureVideo::Verdict::Vide || verdict == SignatureVideo::Verdict::Illisible)
+            return QSize();
         VlcInstance* instance = library();
+        if (budget->hasExpired() || !instance)
+            return std::nullopt;
         const std::chrono::milliseconds left { budget->remainingTime() };
-        return instance ? vlcParsedPictureSize(*instance, path, std::min(PictureReadingTime, left)) : QSize();
+        return vlcParsedPictureSize(*instance, path, std::min(PictureReadingTime, left));
     };
 }
 

@@ -40,7 +40,7 @@ public:
 
     /// libVLC's parse of one copy gives up after this.
     static constexpr std::chrono::milliseconds PictureReadingTime { 3000 };
-    /// One analysis reads pictures for this long at most; the copies left show "?".
+    /// One analysis reads pictures for this long at most; the copies left show "?", unread.
     static constexpr std::chrono::milliseconds PictureReadingBudget { 20000 };
 
     explicit DuplicatesSheet(QObject* parent = nullptr);

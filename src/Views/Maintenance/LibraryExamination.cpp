@@ -3,7 +3,6 @@
 #include "Platform/Background.h"
 #include "Services/Library/FilmParts.h"
 #include "Services/Library/SignatureVideo.h"
-#include "Services/Library/StrayVideos.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -43,9 +42,9 @@ QFuture<FilePass> examineInBackground(QList<VideoFile> files, StopSwitch::Stoppe
 
 // The copies are the duplicate finder's, so that this sheet and the duplicates sheet never
 // disagree on what is there twice.
-QFuture<Findings> findInBackground(QList<LibraryItem> items, QStringList roots, StopSwitch::Stopped stopped)
+QFuture<Findings> findInBackground(QList<LibraryItem> items, StrayVideos::Folders folders, StopSwitch::Stopped stopped)
 {
-    return Background::run([items = std::move(items), roots = std::move(roots), stopped = std::move(stopped)] {
+    return Background::run([items = std::move(items), folders = std::move(folders), stopped = std::move(stopped)] {
         Findings findings;
         const QList<VideoFile> files = allFiles(items);
         findings.pass = examine(files, stopped);
@@ -53,7 +52,7 @@ QFuture<Findings> findInBackground(QList<LibraryItem> items, QStringList roots, 
         QSet<QString> recorded;
         for (const VideoFile& file : files)
             recorded.insert(file.path);
-        findings.strays = StrayVideos::find(roots, recorded, stopped);
+        findings.strays = StrayVideos::find(folders, recorded, stopped);
         return findings;
     });
 }

@@ -3,6 +3,7 @@
 #include "Models/LibraryItem.h"
 #include "Models/StopSwitch.h"
 #include "Services/Library/DuplicateFinder.h"
+#include "Services/Library/StrayVideos.h"
 
 #include <QFuture>
 #include <QList>
@@ -48,10 +49,10 @@ struct Findings
 [[nodiscard]] FilePass examine(const QList<VideoFile>& files, const StopSwitch::Stopped& stopped = {});
 /// `examine` on the thread pool, on its own copy of the list.
 [[nodiscard]] QFuture<FilePass> examineInBackground(QList<VideoFile> files, StopSwitch::Stopped stopped);
-/// The file pass over every file of `items`, their copies and the strays under `roots`, on the
+/// The file pass over every file of `items`, their copies and the strays in `folders`, on the
 /// thread pool, on its own copies; each part stops as `examine` does.
 [[nodiscard]] QFuture<Findings> findInBackground(
-    QList<LibraryItem> items, QStringList roots, StopSwitch::Stopped stopped);
+    QList<LibraryItem> items, StrayVideos::Folders folders, StopSwitch::Stopped stopped);
 /// Film records holding two files or more that are not the parts of one film, in the items' order,
 /// titled with the film's title.
 [[nodiscard]] QList<FileGroup> mixedFilms(const QList<LibraryItem>& items);

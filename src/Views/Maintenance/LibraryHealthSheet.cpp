@@ -43,15 +43,10 @@ QVariantMap groupCard(const QString& title, const QString& subtitle, const QList
         { u"rows"_s, groupRows(groups) } };
 }
 
-QStringList libraryFolders(const LibraryStore& store)
+StrayVideos::Folders libraryFolders(const LibraryStore& store)
 {
     const AppSettings::LibraryFolders folders = store.settings().resolveLibraryBookmarks();
-    QStringList roots;
-    for (const std::optional<QString>& folder : { folders.movies, folders.series }) {
-        if (folder)
-            roots.append(*folder);
-    }
-    return roots;
+    return { folders.movies, folders.series };
 }
 
 } // namespace
@@ -239,5 +234,6 @@ QCoro::Task<> LibraryHealthSheet::giveNameBack(QString id)
 
 void LibraryHealthSheet::reveal(const QString& path)
 {
-    FileManager::showItem(path);
+    // A video whose name is no text is listed under a name that is not its own: its folder shows.
+    FileManager::showItem(QFileInfo::exists(path) ? path : QFileInfo(path).path());
 }

@@ -14,6 +14,9 @@ Item {
     readonly property alias picker: folders
     readonly property alias keys: keyCheck
 
+    /// The user is done with the folders: one of them is set.
+    signal finished
+
     implicitWidth: 760
     implicitHeight: 640
 
@@ -85,7 +88,7 @@ Item {
             width: parent.width
             number: keyCheck.keysFirst ? 2 : 1
             title: "Choisissez vos dossiers"
-            description: "Indiquez un dossier pour les films et un autre pour les séries — ils peuvent se trouver n'importe où, même sur des disques différents. Vos fichiers ne sont jamais renommés, déplacés ni modifiés."
+            description: "Indiquez un dossier pour les films et un autre pour les séries — ils peuvent se trouver n'importe où, même sur des disques différents. Vos fichiers ne sont ni déplacés ni modifiés, et ne sont renommés que si vous le demandez."
 
             FolderSlotRow {
                 objectName: "moviesRow"
@@ -128,6 +131,13 @@ Item {
                 onClicked: dialog.ask("root")
             }
             FolderStructureHint {}
+            // Once one folder is set the sheet asks for the other, until the user is done.
+            SecondaryButtonStyle {
+                objectName: "foldersDoneButton"
+                visible: sheet.settings.hasLibraryFolders
+                text: "Terminer"
+                onClicked: sheet.finished()
+            }
         }
     }
     Component {

@@ -23,6 +23,7 @@
 #include "Services/Account/SyncRows.h"
 #include "Services/Account/SyncService.h"
 #include "Settings/AccountSettings.h"
+#include "SettledClick.h"
 #include "Store/LibraryStore.h"
 #include "TestWait.h"
 #include "Welcome/FolderPicker.h"
@@ -114,12 +115,10 @@ protected:
         }
         return nullptr;
     }
-    void click(QQuickItem* target, QPointF at = QPointF(-1, -1))
+    void click(QQuickItem* target, std::optional<QPointF> at = std::nullopt)
     {
         ASSERT_TRUE(target);
-        if (at.x() < 0)
-            at = QPointF(target->width() / 2, target->height() / 2);
-        QTest::mouseClick(window, Qt::LeftButton, {}, target->mapToScene(at).toPoint());
+        ASSERT_TRUE(SettledClick::click(*target, Qt::LeftButton, at)) << "never settled";
     }
     void clickNamed(const QString& name)
     {

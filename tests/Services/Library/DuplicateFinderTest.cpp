@@ -274,3 +274,65 @@ TEST(DuplicatePictures, ASizeIsTheResolutionItIsSoldAs)
         EXPECT_EQ(DuplicateFinder::pictureResolution(picture), resolution)
             << picture.width() << "x" << picture.height();
 }
+
+// A copy that did not answer in time is ranked by its bytes (or its bytes per second, where each
+// copy's duration is known) beside the copies whose picture is known: never last for want of an
+// answer, and still above a file that holds no picture.
+TEST_F(DuplicateFinderTest, ACopyNotReadInTimeIsRankedByWhatIsKnownAndMarked)
+{
+    constexpr qint64 MB = 1000LL * 1000;
+    const std::optional<QSize> unread;
+    struct Copy
+    {
+        const char* name;
+        qint64 size;
+        std::optional<QSize> picture; ///< what the reader answers; none: no answer in time
+        double seconds = 0;
+    };
+    const struct
+    {
+        const char* what;
+        QList<Copy> copies;
+        QStringList ranked;
+    } cases[] = {
+        { "a 360p copy not read beside a 180p one read",
+            { { "Le.Grand.Bleu.1988.mkv", 180 * MB, QSize(320, 180) },
+                { "copie/Le.Grand.Bleu.1988.mkv", 700 * MB, unread } },
+            { "copie/Le.Grand.Bleu.1988.mkv", "Le.Grand.Bleu.1988.mkv" } },
+        { "between two named copies by its bytes",
+            { { "Le.Grand.Bleu.1988.1080p.mkv", 4 * GB, {} }, { "Le.Grand.Bleu.1988.720p.mkv", 2 * GB, {} },
+                { "Le.Grand.Bleu.1988.mkv", 3 * GB, unread } },
+            { "Le.Grand.Bleu.1988.1080p.mkv", "Le.Grand.Bleu.1988.mkv", "Le.Grand.Bleu.1988.720p.mkv" } },
+        { "the lighter copy but the denser, each copy's duration known",
+            { { "Le.Grand.Bleu.1988.mkv", 2 * GB, QSize(1280, 720), 9000 },
+                { "court/Le.Grand.Bleu.1988.mkv", 1500 * MB, unread, 4500 } },
+            { "court/Le.Grand.Bleu.1988.mkv", "Le.Grand.Bleu.1988.mkv" } },
+        { "a smaller copy not read stays above one that holds no picture",
+            { { "vide/Le.Grand.Bleu.1988.mkv", 3 * GB, QSize() }, { "Le.Grand.Bleu.1988.mkv", GB, unread } },
+            { "Le.Grand.Bleu.1988.mkv", "vide/Le.Grand.Bleu.1988.mkv" } },
+    };
+    for (const auto& c : cases) {
+        QList<VideoFile> files;
+        QHash<QString, std::optional<QSize>> answers;
+        LibraryItem copies = item("G", MediaKind::movie, "Le Grand Bleu", 175, {});
+        for (const Copy& copy : c.copies) {
+            VideoFile video = file(QString::fromUtf8(copy.name), copy.size);
+            video.mediaID = u"G"_s;
+            copies.files.append(video);
+            copies.progress.insert(video.id, PlaybackProgress { .duration = copy.seconds });
+            answers.insert(video.path, copy.picture);
+        }
+        const DuplicateFinder::PictureReader read = [&](const QString& path) { return answers.value(path); };
+
+        const QList<DuplicateGroup> groups = DuplicateFinder::scan({ copies }, {}, read);
+
+        ASSERT_EQ(groups.size(), 1) << c.what;
+        QStringList ranked;
+        for (const DuplicateGroup::Candidate& copy : groups[0].files) {
+            ranked.append(QDir(dir.path()).relativeFilePath(copy.path));
+            EXPECT_EQ(copy.pictureUnread, !answers.value(copy.path) && copy.resolution == 0)
+                << c.what << ": " << copy.filename.toStdString();
+        }
+        EXPECT_EQ(ranked, c.ranked) << c.what;
+    }
+}

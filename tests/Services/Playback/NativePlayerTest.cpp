@@ -622,11 +622,8 @@ TEST_F(NativePlayerTest, NeighbourSubtitlesAreJoinedInFolderOrderUnselected)
     LogCapture log;
     open("Film.mkv");
 
-    // Joined files show at the next refresh, which the player menus ask for.
-    ASSERT_TRUE(waitFor([this] {
-        m_player.refreshTracks();
-        return m_player.subtitleTracks().size() == 3;
-    }));
+    // Joined files show as the engine reads them.
+    ASSERT_TRUE(waitFor([this] { return m_player.subtitleTracks().size() == 3; }));
     const QStringList joined = log.messages("com.vimbo.app.player").filter("Sous‑titres joints");
     EXPECT_EQ(joined, QStringList({ "Sous‑titres joints : Film.en.vtt", "Sous‑titres joints : Film.fr.srt" }));
     EXPECT_EQ(m_player.currentSubtitleID(), std::nullopt);
@@ -656,7 +653,8 @@ TEST_F(NativePlayerTest, APipeNamedLikeASubtitleIsNotJoinedAndTheFilmPlays)
 }
 
 // Files beside a film, as a user keeps them: a French and a forced English subtitle, one that says
-// nothing, an image subtitle's pair. Each is offered under its language, and the image one shows.
+// nothing, an image subtitle's pair. Each is offered under its language, the French file told apart
+// from the film's own French track by its name, and the image one shows.
 TEST_F(NativePlayerTest, FilesBesideAFilmAreOfferedByTheirLanguageAndAnImageSubtitleShows)
 {
     QTemporaryDir dir;
@@ -668,7 +666,7 @@ TEST_F(NativePlayerTest, FilesBesideAFilmAreOfferedByTheirLanguageAndAnImageSubt
 
     m_player.open(dir.filePath("Film.mkv"), "Film", "F-Film", "M1", 0, true);
 
-    const QStringList offered { "Français", "Anglais (forcés)", "Français", "Anglais", "Sous‑titres 5" };
+    const QStringList offered { "Français", "Anglais (forcés)", "Français — Film.fr.srt", "Anglais", "Sous‑titres 5" };
     ASSERT_TRUE(waitFor([&] { return trackNames(m_player.subtitleTracks()) == offered; }))
         << trackNames(m_player.subtitleTracks()).join(", ").toStdString();
     m_player.selectSubtitle(m_player.subtitleTracks()[3].id);

@@ -8,6 +8,7 @@
 #include "QmlScene.h"
 #include "QuickTree.h"
 #include "ServicesFixture.h"
+#include "SettledClick.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -174,11 +175,10 @@ protected:
         return item ? item->property("subtitle").toString() : QString();
     }
 
-    static void click(QmlScene& scene, QQuickItem* target)
+    static void click(QmlScene&, QQuickItem* target)
     {
         ASSERT_TRUE(target);
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, centre.toPoint());
+        ASSERT_TRUE(SettledClick::click(*target)) << "never settled";
     }
 
     std::unique_ptr<QmlScene> scene;

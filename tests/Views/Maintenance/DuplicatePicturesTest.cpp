@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -86,6 +87,46 @@ TEST_F(DuplicatePicturesTest, CopiesOfOneNameShowTheirFolderAndTheResolutionTheF
     EXPECT_EQ(rows, expected);
     EXPECT_FALSE(readers.isEmpty());
     EXPECT_FALSE(readers.contains(QCoreApplication::instance()->thread())) << "read on the interface thread";
+}
+
+} // namespace
+
+namespace {
+
+// One copy's picture does not come in time (here libVLC is not there for it, as a parse given up on
+// a loaded machine leaves it): the larger copy is not ranked last for it, shows as unread, and
+// "Tout cocher sauf le meilleur" leaves it alone.
+TEST_F(DuplicatePicturesTest, ACopyNotReadInTimeIsKeptByWhatIsKnownAndMarkedUnread)
+{
+    const QString made = pictures();
+    ASSERT_FALSE(made.isEmpty()) << GeneratedFiles::whyNoMedia();
+    const QString name = u"Subway.1985.mkv"_s;
+    const Media film = addMedia(u"Subway"_s, MediaKind::movie, 9990);
+    const QString read = copy(film, made + u"/720.mkv"_s, u"Films/Subway/"_s + name, 700'000'000);
+    const QString unread = copy(film, made + u"/1080.mkv"_s, u"Films/Subway copie/"_s + name, 1'400'000'000);
+    open();
+    DuplicatesSheet sheet;
+    sheet.setStore(store.get());
+    std::atomic<int> asked = 0; // the copies are read in the order they were recorded
+    sheet.setVideoLibrary([&]() -> VlcInstance* { return ++asked == 1 ? log.library() : nullptr; });
+
+    run(sheet.scan());
+
+    ASSERT_EQ(sheet.groups().size(), 1);
+    ASSERT_EQ(asked, 2);
+    QList<std::tuple<QString, QString, bool, bool>> rows;
+    for (const QVariant& row : sheet.groupRows().first().toMap()[u"files"_s].toList()) {
+        const QVariantMap file = row.toMap();
+        rows.append({ file[u"path"_s].toString(), file[u"resolution"_s].toString(), file[u"pictureUnread"_s].toBool(),
+            file[u"isBest"_s].toBool() });
+    }
+    const QList<std::tuple<QString, QString, bool, bool>> expected {
+        { unread, u"?"_s, true, true },
+        { read, u"720p"_s, false, false },
+    };
+    EXPECT_EQ(rows, expected);
+    sheet.selectAllButBest();
+    EXPECT_EQ(sheet.selectedPaths(), QStringList { read });
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The library health sheet over a real store, real files in the sandbox and a real rename journal.
 #include "Maintenance/LibraryHealthSheet.h"
 
+#include "ByteNames.h"
 #include "DiskLibraryFixture.h"
 #include "GeneratedFiles.h"
 #include "Maintenance/DuplicatesSheet.h"
+#include "Services/Library/LibraryScanner.h"
 
 #include <QHash>
 #include <QSignalSpy>
@@ -191,6 +193,8 @@ TEST_F(LibraryHealthSheetTest, AVideoInNoTitleIsNamedWithItsFolder)
         QDir().mkpath(QFileInfo(sandbox.path(relative)).path());
         ASSERT_TRUE(GeneratedFiles::write(sandbox.path(relative), matroska()));
     }
+    // An episode as small as the others here would be under the scan's floor for a show.
+    ASSERT_TRUE(QFile::resize(sandbox.path(u"Séries/Dark/Dark.S01E03.mkv"_s), LibraryScanner::MinimumEpisodeSize));
     const auto sheet = examined();
 
     ASSERT_EQ(names(sheet->strays()),
@@ -203,6 +207,39 @@ TEST_F(LibraryHealthSheetTest, AVideoInNoTitleIsNamedWithItsFolder)
         << row[u"folder"_s].toString().toStdString();
     EXPECT_EQ(row[u"path"_s].toString(), sandbox.path(u"Films/Inception (2010)/Inception.2010.x265.mkv"_s));
     EXPECT_EQ(row[u"detail"_s].toString(), u"64 octets"_s);
+}
+
+// What the scan leaves out for its size is no stray: a trailer beside a film, a small video loose
+// in the films folder, a short clip in a show's folder. A video whose name is no text is one, named
+// as far as it reads, its folder shown in its place.
+TEST_F(LibraryHealthSheetTest, WhatTheScanLeavesOutForItsSizeIsNoStrayAndAnUnreadableNameIsOne)
+{
+    constexpr qint64 MB = 1000 * 1000;
+    settings->setSeriesFolderPath(sandbox.path(u"Séries"_s));
+    const Media heat = addMedia(u"Heat"_s);
+    ASSERT_TRUE(QFile::resize(addDiskFile(heat, u"Films/Heat (1995)/Heat.1995.mkv"_s, matroska(), 1400 * MB).path,
+        1400 * MB));
+    const struct
+    {
+        const char* relative;
+        qint64 size;
+    } small[] = {
+        { "Films/Heat (1995)/Heat.1995.Bande-annonce.mkv", 5 * MB },
+        { "Films/Clip.mkv", 5 * MB },
+        { "Séries/Dark/Dark.S01E03.mkv", 2 * MB },
+        { "Films/Heat (1995)/Heat.1995.720p.mkv", 700 * MB },
+    };
+    for (const auto& file : small) {
+        const QString path = sandbox.path(QString::fromUtf8(file.relative));
+        QDir().mkpath(QFileInfo(path).path());
+        ASSERT_TRUE(GeneratedFiles::write(path, matroska()) && QFile::resize(path, file.size)) << file.relative;
+    }
+    ByteNames::file(QFile::encodeName(sandbox.path(u"Films"_s)) + "/Caf\xe9 de Flore (2011).mkv", 900 * MB);
+
+    const auto sheet = examined();
+
+    EXPECT_EQ(names(sheet->strays()), (QStringList { u"Heat.1995.720p.mkv"_s, u"Caf\ufffd de Flore (2011).mkv"_s }));
+    ByteNames::removeTree(sandbox.path(u"Films"_s));
 }
 
 // The library as a real scan leaves it: of two encodes of one film in its folder it keeps the

@@ -9,12 +9,14 @@
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackLog.h"
 #include "SceneSettle.h"
+#include "SettledClick.h"
 #include "TestClock.h"
 #include "TestPaths.h"
 #include "TestSandbox.h"
 #include "TestWait.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonObject>
 #include <QQmlEngine>
 #include <QQuickStyle>
@@ -439,12 +441,10 @@ TEST_P(PlayerTrackMenuTest, AChosenTrackClosesItsMenu)
     controller.present(player, {});
     ASSERT_TRUE(playing());
     QQuickWindow* window = controller.window();
-    // The subtitles beside the file join at a refresh of the tracks: all there before the menu
-    // opens, so that its entries stay where the click aims.
-    ASSERT_TRUE(TestWait::until([&] {
-        player.refreshTracks();
-        return player.audioTracks().size() == 2 && player.subtitleTracks().size() == 3;
-    }));
+    // The subtitles beside the file join as the engine reads them: all there before the menu opens,
+    // so that its entries stay where the click aims.
+    ASSERT_TRUE(
+        TestWait::until([&] { return player.audioTracks().size() == 2 && player.subtitleTracks().size() == 3; }));
     controller.chrome().reveal();
     auto* button = find(window, row.menu);
     ASSERT_TRUE(TestWait::until([&] { return button->isVisible() && find(window, "controls")->isEnabled(); }));
@@ -501,6 +501,59 @@ TEST_F(PlayerWindowTest, SpaceOverAnOpenMenuPausesAndResumes)
         EXPECT_TRUE(TestWait::until([&] { return !menu->property("visible").toBool(); }));
         EXPECT_EQ(player.rate(), 1.0) << "the space chose a speed";
     }
+}
+
+// Space and « Sous-titres » in the first moments of a film with three subtitle files beside it and
+// one kept for it elsewhere, which the player joins once it knows the film's sound: the open menu
+// lists each file as the engine reads it, however late. The player's own timers stand still here:
+// only the engine's word can bring them.
+TEST_F(PlayerWindowTest, TheSubtitleMenuOpenedAtOnceListsTheFilesTheEngineReadsLater)
+{
+    QTemporaryDir media;
+    ASSERT_TRUE(QFile::copy(PlaybackFixtures::path("Long.mkv"), media.filePath("Film.mkv")));
+    const QByteArray cue = "1\n00:00:01,000 --> 00:00:19,000\nUNE RÉPLIQUE\n\n";
+    ASSERT_TRUE(QDir(media.path()).mkpath("gardés"));
+    for (const char* name : { "Film.fr.srt", "Film.en.srt", "Film.es.srt", "gardés/Film.srt" })
+        ASSERT_TRUE(GeneratedFiles::write(media.filePath(name), cue)) << name;
+    NativePlayer early { log, keepAwake, clock };
+    early.setConfiguration({ .preferredAudioLanguage = "fr",
+        .spokenLanguage = "de",
+        .externalSubtitle = media.filePath("gardés/Film.srt") });
+    // Its window goes before it.
+    PlayerWindowController shown { engine, clock, &defaults };
+    early.open(media.filePath("Film.mkv"), Title, "F-film", "M-film", 0, false);
+    shown.present(early, {});
+    QQuickWindow* window = shown.window();
+    shown.chrome().reveal();
+    auto* button = find(window, "subtitleMenu");
+    ASSERT_TRUE(TestWait::until([&] { return button->isVisible() && find(window, "controls")->isEnabled(); }));
+    auto* menu = button->property("menu").value<QObject*>();
+    ASSERT_TRUE(menu);
+
+    QTest::keyClick(window, Qt::Key_Space);
+    ASSERT_TRUE(SettledClick::click(*button, Qt::LeftButton, QPointF(10, 8)));
+
+    ASSERT_TRUE(TestWait::until([&] { return menu->property("opened").toBool(); }));
+    const auto listed = [&] {
+        QStringList titles;
+        for (int index = 0; index < menu->property("count").toInt(); ++index) {
+            QQuickItem* entry = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
+            if (!entry || !entry->inherits("QQuickMenuItem"))
+                break; // the separator after the tracks
+            titles.append(entry->property("text").toString());
+        }
+        return titles;
+    };
+    EXPECT_TRUE(TestWait::until([&] {
+        const QStringList titles = listed();
+        return titles.size() == 5 && titles.contains("Français") && titles.contains("Anglais")
+            && titles.contains("Espagnol");
+    })) << listed().join(", ").toStdString();
+    EXPECT_TRUE(TestWait::until([&] { return early.currentSubtitleID().has_value(); }))
+        << "the file kept for the film is chosen";
+    EXPECT_TRUE(menu->property("opened").toBool());
+    early.close();
 }
 
 // The names of a file's tracks come from whoever made the file: each holds an image tag aimed at a

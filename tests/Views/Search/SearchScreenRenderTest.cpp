@@ -5,6 +5,7 @@
 #include "QmlScene.h"
 #include "SceneSettle.h"
 #include "SearchFixture.h"
+#include "SettledClick.h"
 
 #include <QTest>
 
@@ -120,8 +121,8 @@ protected:
     void click(QQuickItem* target)
     {
         ASSERT_TRUE(target);
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 4));
-        QTest::mouseClick(&scene->window(), Qt::LeftButton, {}, centre.toPoint());
+        ASSERT_TRUE(SettledClick::click(*target, Qt::LeftButton, QPointF(target->width() / 2, target->height() / 4)))
+            << "never settled";
     }
 
     FakeHttpServer pictures;
