@@ -6,7 +6,7 @@
 # details with `ordinaires`. A client in the program's namespace asks the phone server's ping, answered
 # on the interface thread, every 5 ms; the bench prints its longest wait while the library is
 # identified (the launch's first 40 s), on the films screen (Ctrl+2, 15 s) and on the first film's
-# page (Tab to the grid, Return, 15 s), the resident memory at the end, then the time from Ctrl+Q to
+# page (a click on its poster, 15 s), the resident memory at the end, then the time from Ctrl+Q to
 # the program's end.
 #
 #   bench/long-texts.sh [longs|ordinaires] [films]     after scripts/build Release (longs, 10 films)
@@ -37,6 +37,8 @@ for ((n = 1; n <= films; n++)); do
 done
 start_desktop "$work"
 signed_in_home "$work/home" "$work/Films"
+# The phone server answers the probe: sharing on.
+sed -i 's/{"values": {/{"values": {"remote.shareOnLocalNetwork": true, /' "$work/home/config/Vimbo/preferences.json"
 long=()
 [ "$texts" = longs ] && long=(FAKE_METADATA_LONG_TEXTS=1)
 launch "$program" "$work/home" VIMBO_LOOPBACK_SERVER_PORT=$ping_port "${long[@]}"
@@ -71,17 +73,18 @@ pids+=($!)
 exec 4> "$work/probe.in"
 span() { echo >&4; sleep 0.3; tail -n 1 "$work/probe.out"; }
 
-for _ in $(seq 300); do window=$(xdotool search --name '^Vimbo$' 2> /dev/null | head -n 1); [ -n "$window" ] && break; sleep 0.1; done
+for _ in $(seq 300); do window=$(main_window); [ -n "$window" ] && break; sleep 0.1; done
 [ -n "$window" ] || { echo "Pas de fenêtre principale." >&2; exit 1; }
 span > /dev/null
 sleep 40
 identified=$(span)
+titles=$(matched "$work/home")
 grab "$window" "$out/identification-$texts.png" || true
 xdotool windowactivate --sync "$window" key ctrl+2
 sleep 15
 grid=$(span)
 grab "$window" "$out/films-$texts.png" || true
-xdotool windowactivate --sync "$window" key Tab Return
+xdotool windowactivate --sync "$window" mousemove --window "$window" 360 360 click 1
 sleep 15
 page=$(span)
 grab "$window" "$out/fiche-$texts.png" || true
@@ -91,6 +94,6 @@ key=$(cut -d' ' -f1 /proc/uptime)
 while grep -qE '^State:\s+[^Z]' "/proc/$program_pid/status" 2> /dev/null; do sleep 0.01; done
 ended=$(cut -d' ' -f1 /proc/uptime)
 cp "$work/home/vimbo.log" "$out/vimbo-$texts.log"
-printf 'textes %s, %d films : ping le plus long %s ms pendant l'"'"'identification, %s ms sur les films, %s ms sur la fiche ; mémoire résidente %s ; quitter %.2f s (charge %s)\n' \
-  "$texts" "$films" "$identified" "$grid" "$page" "$resident" "$(echo "$ended - $key" | bc)" "$(cut -d' ' -f1 /proc/loadavg)"
+printf 'textes %s, %d films, %s identifiés en 40 s : ping le plus long %s ms pendant l'"'"'identification, %s ms sur les films, %s ms sur la fiche ; mémoire résidente %s ; quitter %.2f s (charge %s)\n' \
+  "$texts" "$films" "$titles" "$identified" "$grid" "$page" "$resident" "$(echo "$ended - $key" | bc)" "$(cut -d' ' -f1 /proc/loadavg)"
 grep -ahiE "qml|warning|QFont" "$work/home/vimbo.log" | sed 's/^/  avertissement : /' || true
