@@ -9,8 +9,8 @@
 //   bench_FirstPicture [rounds]      (3 rounds of each way by default)
 
 #include "InterfaceHold.h"
-#include "PlaybackFixtures.h"
 #include "Platform/Clock.h"
+#include "PlaybackFixtures.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackLog.h"
 
@@ -54,8 +54,8 @@ Opening openOnce(NativePlayer& player, InterfaceHold::Probe& probe, int index)
     QElapsedTimer clock;
     clock.start();
     const QString id = QStringLiteral("F%1").arg(index);
-    player.open(PlaybackFixtures::path(QStringLiteral("Film.mkv")), QStringLiteral("Film"), id, QStringLiteral("M1"), 0,
-        false);
+    player.open(
+        PlaybackFixtures::path(QStringLiteral("Film.mkv")), QStringLiteral("Film"), id, QStringLiteral("M1"), 0, false);
     const bool shown = QTest::qWaitFor([&] { return player.frames().frameCount() > 0; }, 30'000);
     const Opening figures { probe.longestMilliseconds(), shown ? double(clock.nsecsElapsed()) / 1e6 : -1 };
     player.close();

@@ -106,7 +106,8 @@ void NativePlayer::open(const QString& path, const QString& title, const QString
     }
     // The engine started at launch may still be loading libVLC's plugins: wait for it, elsewhere.
     if (auto engine = m_player ? std::nullopt : m_log.libraryUnderWay(SubtitleScale::percent(m_subtitleScale))) {
-        (void)openOnceEngineMade(std::move(*engine), Opening { path, title, fileID, mediaID, startAt, reportsProgress });
+        (void)openOnceEngineMade(
+            std::move(*engine), Opening { path, title, fileID, mediaID, startAt, reportsProgress });
         return;
     }
     if (!player()) {

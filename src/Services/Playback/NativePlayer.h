@@ -9,8 +9,8 @@
 
 #include <QCoroTask>
 #include <QDBusConnection>
-#include <QImage>
 #include <QFuture>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>

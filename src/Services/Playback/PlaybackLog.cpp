@@ -78,7 +78,8 @@ QFuture<VlcInstance*> PlaybackLog::libraryMade(int subtitleScalePercent)
         m_sink = makeLogger();
     Library& library = m_libraries[subtitleScalePercent];
     if (!std::exchange(library.started, true))
-        library.made = Background::run([this, subtitleScalePercent] { return makeLibrary(subtitleScalePercent); }, m_maker);
+        library.made
+            = Background::run([this, subtitleScalePercent] { return makeLibrary(subtitleScalePercent); }, m_maker);
     return library.made;
 }
 

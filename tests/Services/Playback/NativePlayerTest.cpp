@@ -84,7 +84,8 @@ protected:
     [[nodiscard]] bool threadTurns()
     {
         bool turned = false;
-        QMetaObject::invokeMethod(&m_player, [&turned] { turned = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_player, [&turned] { turned = true; }, Qt::QueuedConnection);
         return waitFor([&turned] { return turned; });
     }
 };
