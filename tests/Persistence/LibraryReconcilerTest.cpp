@@ -402,7 +402,7 @@ TEST_F(LibraryReconcilerTest, AStopAskedOnceThePassIsCommittedEndsItAtOnce)
     const auto outcome = LibraryReconciler(*database, clock).reconcile(report(films(100'000)), stopOnceCommitted);
 
     EXPECT_TRUE(outcome.stopped);
-    EXPECT_EQ(asksAfterStop, 0) << "asked again after the stop";
+    EXPECT_EQ(asksAfterStop, 0) << "-1: never asked once committed; more: asked again after the stop";
     EXPECT_EQ(outcome.added, 100'000) << "the pass stays stored";
 }
 
