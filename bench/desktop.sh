@@ -97,3 +97,13 @@ ticks() {
 
 # matched ROOT: how many titles the home under ROOT has identified.
 matched() { sqlite3 "$1/data/Vimbo/vimbo.sqlite" "SELECT count(*) FROM media WHERE metadata_state = 'matched';" 2> /dev/null || echo 0; }
+
+# grab WINDOW FILE: the window's pixels, through ffmpeg's X11 grabber.
+grab() {
+  local geometry
+  geometry=$(xwininfo -id "$1" 2> /dev/null) || return 0
+  ffmpeg -loglevel error -y -f x11grab \
+    -video_size "$(awk '/Width:/{w=$2}/Height:/{h=$2}END{print w"x"h}' <<< "$geometry")" \
+    -i "$display+$(awk '/Absolute upper-left X/{x=$4}/Absolute upper-left Y/{y=$4}END{print x","y}' <<< "$geometry")" \
+    -frames:v 1 "$2"
+}

@@ -5,8 +5,9 @@ Every film searched for is found under its own name, well rated, with a poster a
 pictures of a colour drawn from the name); a search whose text holds "Refus" is refused as TMDB
 refuses a bad key. The catalogue feeds (trending, discover, recommendations) answer empty pages.
 With FAKE_METADATA_PICTURE naming a file, every poster and backdrop is that file's bytes (a hostile
-picture, say). Prints the port it listens on (the one given, else a free one), then serves until
-killed.
+picture, say). With FAKE_METADATA_LONG_TEXTS set, every film's details hold a 200 KB title, a 3 MB
+overview, a 300 KB tagline and 5,000 genres, within TMDB's 8 MiB answer. Prints the port it listens
+on (the one given, else a free one), then serves until killed.
 
     bench/fake-metadata.py [port]
 """
@@ -64,6 +65,11 @@ def detail(identifier):
                    "genres": [{"id": 18, "name": "Drame"}, {"id": 35, "name": "Comédie"}],
                    "status": "Released", "original_language": "fr", "credits": {"cast": [], "crew": []},
                    "videos": {"results": []}, "release_dates": {"results": []}})
+    if "FAKE_METADATA_LONG_TEXTS" in os.environ:
+        answer.update({"title": f"{title} " + "Très long titre " * 12_500,
+                       "overview": "Un résumé sans fin, phrase après phrase. " * 75_000,
+                       "tagline": "Une accroche démesurée. " * 12_500,
+                       "genres": [{"id": 100 + n, "name": f"Genre {n}"} for n in range(5_000)]})
     return answer
 
 

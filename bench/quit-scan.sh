@@ -11,9 +11,11 @@
 #   bench/quit-scan.sh [rounds] [files]     after scripts/build Release (2 rounds, 450,000 files)
 #
 # VIMBO_PROGRAM names another build, VIMBO_DISPLAY (":143", say) the X display, else the first free
-# one; VIMBO_SCAN_SECONDS the seconds of scan before the key (3). Each round keeps its screens,
-# attente-N.png and reouverte-N.png, and the two programs' logs, premier-N.log and second-N.log, in
-# build/quit-scan/. Needs Xvfb, openbox, xdotool, xwininfo,
+# one; VIMBO_SCAN_SECONDS the seconds of scan before the key (3). With VIMBO_QUIT_AFTER_WALK set, those
+# seconds are counted from the walk's end (« Scan terminé » in the log), while the library is brought
+# up to date with what it found (`bench/quit-scan.sh 1 100000` so: after a first scan of 100,000
+# files). Each round keeps its screens, attente-N.png and reouverte-N.png, and the two programs'
+# logs, premier-N.log and second-N.log, in build/quit-scan/. Needs Xvfb, openbox, xdotool, xwininfo,
 # ffmpeg (its X11 grabber), python3 and bc.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,6 +27,7 @@ done
 rounds=${1:-2}
 files=${2:-450000}
 scan_seconds=${VIMBO_SCAN_SECONDS:-3}
+after_walk=${VIMBO_QUIT_AFTER_WALK:-}
 bench="$PWD/bench"
 metadata_port=47124
 screens="$PWD/build/quit-scan"
@@ -56,15 +59,6 @@ other_program() {
   done
 }
 size_of() { xwininfo -id "$1" 2> /dev/null | awk '/Width:/{w=$2}/Height:/{h=$2}END{print w"x"h}'; }
-# grab WINDOW FILE: the window's pixels, through ffmpeg's X11 grabber.
-grab() {
-  local geometry
-  geometry=$(xwininfo -id "$1" 2> /dev/null) || return 0
-  ffmpeg -loglevel error -y -f x11grab \
-    -video_size "$(awk '/Width:/{w=$2}/Height:/{h=$2}END{print w"x"h}' <<< "$geometry")" \
-    -i "$display+$(awk '/Absolute upper-left X/{x=$4}/Absolute upper-left Y/{y=$4}END{print x","y}' <<< "$geometry")" \
-    -frames:v 1 "$2"
-}
 
 # round N: one launch, Ctrl+Q during its scan, the launch after it; prints one line.
 round() {
@@ -82,6 +76,9 @@ round() {
     METADATA_PORT="$metadata_port" GO="$home/go" QT_MESSAGE_PATTERN="%{time boot} %{category}: %{message}" \
     unshare -n bash "$bench/in-namespace.sh" > "$home/vimbo-2.log" 2>&1 &
   pids+=($!)
+  if [ -n "$after_walk" ]; then
+    for _ in $(seq 36000); do grep -aq "Scan terminé" "$home/vimbo.log" && break; sleep 0.1; done
+  fi
   sleep "$scan_seconds"
   xdotool windowactivate --sync "$window" 2> /dev/null || true
   key=$(uptime_now)
@@ -122,7 +119,7 @@ round() {
     "$(after "$opened")" "$(after "$shown")" "$together"
   cp "$home/vimbo.log" "$screens/premier-$n.log"
   cp "$home/vimbo-2.log" "$screens/second-$n.log"
-  grep -ahE "Scan interrompu|interrompue" "$home/vimbo.log" | sed 's/^/  /'
+  grep -ahE "Scan interrompu|interrompue" "$home/vimbo.log" | sed 's/^/  /' || true
   grep -ahiE "qml|warning|QFont" "$home/vimbo.log" "$home/vimbo-2.log" | sed 's/^/  avertissement : /' || true
 }
 

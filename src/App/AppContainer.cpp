@@ -214,6 +214,8 @@ void AppContainer::createPlayer()
     connectPlayback(*m_player, *m_playback, *m_settings, *m_store);
     if (QDBusConnection bus = QDBusConnection::sessionBus(); bus.isConnected())
         m_player->publishNowPlayingOn(bus);
+    // Once the launch's own work is under way: the engine is ready long before « Lire ».
+    QMetaObject::invokeMethod(m_player.get(), &NativePlayer::prepareEngine, Qt::QueuedConnection);
 }
 
 void AppContainer::createDownloadEngine()

@@ -107,3 +107,28 @@ qsizetype GraphemeText::lengthOf(const QString& text)
 {
     return GraphemeText(text).length();
 }
+
+QString GraphemeText::startWithin(const QString& text, qsizetype maximumUnits)
+{
+    if (text.size() <= maximumUnits)
+        return text;
+    if (maximumUnits <= 0)
+        return {};
+    // Whether a character ends at the bound depends on what lies before it and just after it: the
+    // iterator reads a window a little past the bound, never the rest of a long text.
+    constexpr qsizetype LookAhead = 64;
+    qsizetype end = maximumUnits;
+    // ICU takes a place inside a surrogate pair for the pair's start, and looks before that.
+    if (text.at(end).isLowSurrogate() && text.at(end - 1).isHighSurrogate())
+        --end;
+    icu::BreakIterator* iterator = characterIterator();
+    if (iterator == nullptr)
+        return text.first(end);
+    const qsizetype window = std::min(text.size(), maximumUnits + LookAhead);
+    const icu::UnicodeString alias(false, reinterpret_cast<const UChar*>(text.utf16()), int32_t(window));
+    iterator->setText(alias);
+    if (!iterator->isBoundary(int32_t(end)))
+        end = std::max<qsizetype>(iterator->preceding(int32_t(end)), 0);
+    iterator->setText(icu::UnicodeString());
+    return text.first(end);
+}

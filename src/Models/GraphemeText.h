@@ -28,6 +28,9 @@ public:
 
     /// Number of user-perceived characters of a text.
     [[nodiscard]] static qsizetype lengthOf(const QString& text);
+    /// The longest start of the text within `maximumUnits` UTF-16 code units that ends between two
+    /// user-perceived characters: the text itself when it is no longer. Costs the bound, not the text.
+    [[nodiscard]] static QString startWithin(const QString& text, qsizetype maximumUnits);
 
 private:
     QString m_text;

@@ -11,6 +11,8 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 /// Strict decoding of JSON into records, for web service answers and the library's own JSON forms:
@@ -59,9 +61,19 @@ public:
     template<typename T>
     [[nodiscard]] std::optional<T> optional(QLatin1StringView key);
 
+    /// A list of which only the first `most` elements are read: the others are neither decoded
+    /// nor checked, like keys the record does not name.
+    template<typename T>
+    [[nodiscard]] QList<T> requiredFirst(QLatin1StringView key, qsizetype most);
+    template<typename T>
+    [[nodiscard]] std::optional<QList<T>> optionalFirst(QLatin1StringView key, qsizetype most);
+
     [[nodiscard]] bool failed() const { return m_error.has_value(); }
 
 private:
+    /// The value under `key` read by `readValue`; none when absent or null (a fault if required).
+    template<typename T, typename ReadValue>
+    [[nodiscard]] std::optional<T> readKey(QLatin1StringView key, bool isRequired, ReadValue readValue);
     /// Prefixes the error raised under `key` with that key.
     void placeUnder(QLatin1StringView key);
 
@@ -105,17 +117,19 @@ void placeAtIndex(std::optional<Error>& error, qsizetype index);
 /// The root value of an answer, parsed once.
 [[nodiscard]] Result<QJsonValue, Error> parse(const QByteArray& bytes);
 
+/// The list's first `most` elements; those after them are not read.
 template<typename T>
-bool read(const QJsonValue& value, QList<T>& out, std::optional<Error>& error)
+bool readFirst(const QJsonValue& value, QList<T>& out, qsizetype most, std::optional<Error>& error)
 {
     if (!value.isArray()) {
         failWrongType(error);
         return false;
     }
     const QJsonArray elements = value.toArray();
-    out.reserve(elements.size());
+    const qsizetype count = std::min(elements.size(), most);
+    out.reserve(count);
     qsizetype index = 0;
-    for (auto element = elements.constBegin(); element != elements.constEnd(); ++element, ++index) {
+    for (auto element = elements.constBegin(); index < count; ++element, ++index) {
         T item{};
         if (!takeStep(error) || !read(*element, item, error)) {
             placeAtIndex(error, index);
@@ -124,6 +138,12 @@ bool read(const QJsonValue& value, QList<T>& out, std::optional<Error>& error)
         out.append(std::move(item));
     }
     return true;
+}
+
+template<typename T>
+bool read(const QJsonValue& value, QList<T>& out, std::optional<Error>& error)
+{
+    return readFirst(value, out, std::numeric_limits<qsizetype>::max(), error);
 }
 
 template<typename T>
@@ -156,36 +176,53 @@ bool readRawValue(const QJsonValue& value, Enum& out, Parser parse, std::optiona
     return true;
 }
 
-template<typename T>
-T FieldReader::required(QLatin1StringView key)
+template<typename T, typename ReadValue>
+std::optional<T> FieldReader::readKey(QLatin1StringView key, bool isRequired, ReadValue readValue)
 {
-    T out{};
     if (m_error)
-        return out;
+        return std::nullopt;
     const QJsonObject::const_iterator found = m_object.constFind(key);
     if (found == m_object.constEnd() || found->isNull()) {
-        m_error = Error{found == m_object.constEnd() ? Error::Kind::missingKey : Error::Kind::nullValue, {}};
+        if (isRequired) {
+            m_error = Error{found == m_object.constEnd() ? Error::Kind::missingKey : Error::Kind::nullValue, {}};
+            placeUnder(key);
+        }
+        return std::nullopt;
+    }
+    T out{};
+    if (!readValue(*found, out)) {
         placeUnder(key);
-    } else if (!read(*found, out, m_error)) {
-        placeUnder(key);
+        return std::nullopt;
     }
     return out;
 }
 
 template<typename T>
+T FieldReader::required(QLatin1StringView key)
+{
+    std::optional<T> value = readKey<T>(key, true, [this](auto found, T& out) { return read(found, out, m_error); });
+    return value ? std::move(*value) : T{};
+}
+
+template<typename T>
 std::optional<T> FieldReader::optional(QLatin1StringView key)
 {
-    if (m_error)
-        return std::nullopt;
-    const QJsonObject::const_iterator found = m_object.constFind(key);
-    if (found == m_object.constEnd() || found->isNull())
-        return std::nullopt;
-    T out{};
-    if (!read(*found, out, m_error)) {
-        placeUnder(key);
-        return std::nullopt;
-    }
-    return out;
+    return readKey<T>(key, false, [this](auto found, T& out) { return read(found, out, m_error); });
+}
+
+template<typename T>
+QList<T> FieldReader::requiredFirst(QLatin1StringView key, qsizetype most)
+{
+    std::optional<QList<T>> value = readKey<QList<T>>(key, true,
+        [this, most](auto found, QList<T>& out) { return readFirst(QJsonValue(found), out, most, m_error); });
+    return value ? std::move(*value) : QList<T>{};
+}
+
+template<typename T>
+std::optional<QList<T>> FieldReader::optionalFirst(QLatin1StringView key, qsizetype most)
+{
+    return readKey<QList<T>>(key, false,
+        [this, most](auto found, QList<T>& out) { return readFirst(QJsonValue(found), out, most, m_error); });
 }
 
 /// Decodes a value already parsed (a library record's JSON form) into `T`.

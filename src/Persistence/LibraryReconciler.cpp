@@ -10,6 +10,7 @@
 namespace {
 
 const QString FailureText = QStringLiteral("Certaines entrées n'ont pas pu être enregistrées : ");
+const SQLiteError StopError { 0, QStringLiteral("mise à jour interrompue") };
 
 QString newID()
 {
@@ -64,6 +65,7 @@ QList<ScannedMedia> withUniqueKeys(const QList<ScannedMedia>& media)
 /// in step with every write of the pass, so that no scanned file costs a query.
 struct LibraryReconciler::Pass
 {
+    StopSwitch::Stopped stopped;
     QDateTime now;
     QList<Media> stored;
     QHash<QString, qsizetype> storedByKey; ///< library key → place in `stored`
@@ -76,7 +78,15 @@ struct LibraryReconciler::Pass
     QStringList datedOnly; ///< titles the scan only dates, written together
     QSet<QString> changedIDs; ///< stored titles whose row or files the pass wrote
     QSet<QString> goneIDs; ///< titles the pass deleted
+    QSet<QString> newIDs; ///< titles the pass inserted
     Outcome outcome;
+
+    /// Asked at every step, a title, a file, a batch of rows: a quit waits for none of them.
+    bool stopping()
+    {
+        outcome.stopped = outcome.stopped || (stopped && stopped());
+        return outcome.stopped;
+    }
 
     void recordFile(const VideoFile& file)
     {
@@ -98,6 +108,7 @@ LibraryReconciler::LibraryReconciler(VimboDatabase& database, Clock& clock)
 LibraryReconciler::Outcome LibraryReconciler::reconcile(const ScanReport& report, const StopSwitch::Stopped& stopped)
 {
     Pass pass;
+    pass.stopped = stopped;
     pass.now = m_clock.now();
     const auto failed = [&](const SQLiteError& error) {
         const QString text = FailureText + error.description();
@@ -105,13 +116,6 @@ LibraryReconciler::Outcome LibraryReconciler::reconcile(const ScanReport& report
         pass.outcome.errors.append(text);
         return pass.outcome;
     };
-    // Nothing of a stopped pass is stored: what it wrote so far is rolled back with its transaction.
-    const auto stopping = [&] {
-        pass.outcome.stopped = stopped && stopped();
-        return pass.outcome.stopped;
-    };
-    const SQLiteError stop { 0, QStringLiteral("mise à jour interrompue") };
-
     if (Step read = readStored(report, pass); !read)
         return failed(read.error());
 
@@ -119,9 +123,10 @@ LibraryReconciler::Outcome LibraryReconciler::reconcile(const ScanReport& report
     pass.seenKeys.reserve(scannedMedia.size());
     pass.seenPaths.reserve(report.filesFound);
     const Step written = m_database.db().transaction([&]() -> Step {
+        // Nothing of a stopped pass is stored: what it wrote so far is rolled back with its transaction.
         for (const ScannedMedia& scanned : scannedMedia) {
-            if (stopping())
-                return stop;
+            if (pass.stopping())
+                return StopError;
             if (Step step = reconcileTitle(scanned, pass); !step)
                 return step;
         }
@@ -133,7 +138,7 @@ LibraryReconciler::Outcome LibraryReconciler::reconcile(const ScanReport& report
             return step;
         if (Step step = removeLostTitles(report, pass); !step)
             return step;
-        return stopping() ? Step(stop) : Step(Done {});
+        return pass.stopping() ? Step(StopError) : Step(Done {});
     });
     if (pass.outcome.stopped) {
         qCInfo(lcReconciler) << "Mise à jour de la médiathèque interrompue : rien n'en a été enregistré.";
@@ -143,12 +148,19 @@ LibraryReconciler::Outcome LibraryReconciler::reconcile(const ScanReport& report
         // Nothing of the pass is stored: the counts describe what was attempted.
         return failed(written.error());
     }
+    countUpdated(pass);
+    return pass.outcome;
+}
+
+void LibraryReconciler::countUpdated(Pass& pass)
+{
     // A title found again as it was is not brought up to date: only a changed row or file counts.
     for (const QString& id : std::as_const(pass.changedIDs)) {
-        if (!pass.goneIDs.contains(id) && !pass.outcome.newMediaIDs.contains(id))
+        if (pass.stopping())
+            return; // the pass is stored: only its count is left unfinished
+        if (!pass.goneIDs.contains(id) && !pass.newIDs.contains(id))
             ++pass.outcome.updated;
     }
-    return pass.outcome;
 }
 
 LibraryReconciler::Step LibraryReconciler::readStored(const ScanReport& report, Pass& pass)
@@ -188,6 +200,7 @@ LibraryReconciler::Step LibraryReconciler::reconcileTitle(const ScannedMedia& sc
         media = newTitle(scanned, pass.now);
         ++pass.outcome.added;
         pass.outcome.newMediaIDs.append(media.id);
+        pass.newIDs.insert(media.id);
     } else {
         media = *before;
         if (media.libraryKey != scanned.libraryKey) {
@@ -230,6 +243,8 @@ LibraryReconciler::Step LibraryReconciler::writeDates(Pass& pass)
 {
     constexpr qsizetype TitlesPerUpdate = 500;
     for (qsizetype from = 0; from < pass.datedOnly.size(); from += TitlesPerUpdate) {
+        if (pass.stopping())
+            return StopError;
         const qsizetype count = std::min(TitlesPerUpdate, pass.datedOnly.size() - from);
         QList<SQLValue> values { SQLValue::from(pass.now) };
         values.reserve(count + 1);
@@ -348,6 +363,8 @@ LibraryReconciler::Step LibraryReconciler::deleteUnseenFiles(Pass& pass)
     for (auto file = pass.storedFileIDs.cbegin(); file != pass.storedFileIDs.cend(); ++file) {
         if (pass.seenPaths.contains(file.key()))
             continue;
+        if (pass.stopping())
+            return StopError;
         pass.changedIDs.insert(pass.filesByPath.value(file.key()).mediaID);
         auto deleted = m_database.db().run(
             QStringLiteral("DELETE FROM video_files WHERE id = ?;"), { SQLValue::text(file.value()) });
@@ -374,6 +391,8 @@ LibraryReconciler::Step LibraryReconciler::removeLostTitles(const ScanReport& re
         if (!confirmMassRemoval(kind, existing, int(lost.size()), pass.outcome))
             continue;
         for (const QString& id : std::as_const(lost)) {
+            if (pass.stopping())
+                return StopError;
             auto deleted
                 = m_database.db().run(QStringLiteral("DELETE FROM media WHERE id = ?;"), { SQLValue::text(id) });
             if (!deleted)

@@ -28,12 +28,15 @@ public:
         int removed = 0; ///< titles the scan no longer has (not those left without a file)
         QStringList newMediaIDs;
         QStringList errors; ///< French texts for the user
-        bool stopped = false; ///< asked to stop before its end: nothing of the pass is stored
+        /// Asked to stop before its end: nothing of the pass is stored, or, when the stop came
+        /// once it was, `updated` is left uncounted.
+        bool stopped = false;
     };
 
     LibraryReconciler(VimboDatabase& database, Clock& clock);
 
-    /// `stopped` is asked before each title is written and once more before the pass is committed.
+    /// `stopped` is asked at every step: before each title, each batch of dates, each deletion,
+    /// before the pass is committed and while its changes are counted.
     [[nodiscard]] Outcome reconcile(const ScanReport& report, const StopSwitch::Stopped& stopped = {});
 
 private:
@@ -54,6 +57,7 @@ private:
     [[nodiscard]] Step deleteUnseenFiles(Pass& pass);
     [[nodiscard]] Step removeLostTitles(const ScanReport& report, Pass& pass);
     [[nodiscard]] bool confirmMassRemoval(MediaKind kind, int existing, int losing, Outcome& outcome);
+    static void countUpdated(Pass& pass);
 
     VimboDatabase& m_database;
     Clock& m_clock;

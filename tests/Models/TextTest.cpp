@@ -1,3 +1,4 @@
+#include "Models/GraphemeText.h"
 #include "Models/Text.h"
 
 #include <gtest/gtest.h>
@@ -54,4 +55,30 @@ TEST(Text, Utf8StartKeepsWholeCodePointsWithinTheBytes)
         EXPECT_EQ(start, c.expected) << c.input.toStdString() << " " << c.bytes;
         EXPECT_LE(start.toUtf8().size(), c.bytes);
     }
+}
+
+TEST(Text, StartWithinCutsBetweenTwoCharacters)
+{
+    struct Case
+    {
+        const char* name;
+        QString input;
+        qsizetype units;
+        QString expected;
+    };
+    const QString zalgo = QStringLiteral("a") + QString(200, QChar(0x0301));
+    const Case cases[] = {
+        { "shorterKeptWhole", QStringLiteral("Amélie"), 10, QStringLiteral("Amélie") },
+        { "exactKeptWhole", QStringLiteral("Amélie"), 6, QStringLiteral("Amélie") },
+        { "latin", QStringLiteral("Amélie Poulain"), 6, QStringLiteral("Amélie") },
+        { "decomposedAccentStaysWithItsLetter", QStringLiteral("Ame\u0301lie"), 3, QStringLiteral("Am") },
+        { "surrogatePairNotSplit", QStringLiteral("a😀b"), 2, QStringLiteral("a") },
+        { "flagNotSplit", QStringLiteral("a🇫🇷b"), 4, QStringLiteral("a") },
+        { "familyNotSplit", QStringLiteral("a👨‍👩‍👧b"), 7, QStringLiteral("a") },
+        { "crLfNotSplit", QStringLiteral("a\r\nb"), 2, QStringLiteral("a") },
+        { "oneCharacterLongerThanTheBound", zalgo + QStringLiteral("b"), 100, QString() },
+        { "nothingAsked", QStringLiteral("abc"), 0, QString() },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GraphemeText::startWithin(c.input, c.units), c.expected) << c.name;
 }

@@ -347,7 +347,7 @@ TEST_F(LibraryReconcilerTest, AStoppedPassStoresNothingWhereverItStops)
         next.append(film(QStringLiteral("/Films/F%1").arg(i), QStringLiteral("Film %1").arg(i)));
     const QList<Media> titlesBefore = titles();
     const QList<VideoFile> filesBefore = files();
-    // One question before each of the six titles, one before the commit.
+    // At least one question before each of the six titles, one before the commit.
     const int asks = int(next.size()) + 1;
 
     for (const int answered : { 0, 3, asks - 1 }) {
@@ -368,6 +368,42 @@ TEST_F(LibraryReconcilerTest, AStoppedPassStoresNothingWhereverItStops)
     EXPECT_FALSE(unstopped.stopped);
     EXPECT_EQ(unstopped.added, 4);
     EXPECT_EQ(database->value("pendingPurge.movie"), "8");
+}
+
+// A first scan of a large library: each title is counted once, whatever their number.
+TEST_F(LibraryReconcilerTest, AHundredThousandNewTitlesAreReconciledInOnePass)
+{
+    const auto outcome = reconcile(report(films(100'000)));
+
+    EXPECT_FALSE(outcome.stopped);
+    EXPECT_EQ(outcome.added, 100'000);
+    EXPECT_EQ(outcome.updated, 0);
+    EXPECT_EQ(outcome.newMediaIDs.size(), 100'000);
+    EXPECT_TRUE(outcome.errors.isEmpty());
+}
+
+// The quit stops the pass at its next step even once its titles are committed: what is left
+// (counting them) is no reason to keep the program.
+TEST_F(LibraryReconcilerTest, AStopAskedOnceThePassIsCommittedEndsItAtOnce)
+{
+    auto reader = SQLiteDatabase::openReader(database->db().path());
+    ASSERT_TRUE(reader.ok());
+    const auto committed = [&] {
+        auto rows = reader.value()->query(QStringLiteral("SELECT EXISTS (SELECT 1 FROM media) AS stored;"));
+        return rows.ok() && rows->first().int64(QStringLiteral("stored")) == 1;
+    };
+    int asksAfterStop = -1;
+    const auto stopOnceCommitted = [&] {
+        if (asksAfterStop >= 0 || committed())
+            ++asksAfterStop;
+        return asksAfterStop >= 0;
+    };
+
+    const auto outcome = LibraryReconciler(*database, clock).reconcile(report(films(100'000)), stopOnceCommitted);
+
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(asksAfterStop, 0) << "-1: never asked once committed; more: asked again after the stop";
+    EXPECT_EQ(outcome.added, 100'000) << "the pass stays stored";
 }
 
 TEST(PurgeGuard, VerdictsAndStoredCounts)

@@ -1,5 +1,7 @@
 #include "Services/Metadata/OMDbResponse.h"
 
+#include "Services/Metadata/AnswerBounds.h"
+
 namespace {
 
 const QString NotAvailable = QStringLiteral("N/A");
@@ -79,34 +81,34 @@ bool OMDbResponse::isSuccess() const
 
 void readFields(StrictJson::FieldReader& in, OMDbRating& out)
 {
-    out.source = in.required<QString>(QLatin1StringView("Source"));
-    out.value = in.required<QString>(QLatin1StringView("Value"));
+    out.source = AnswerBounds::name(in.required<QString>(QLatin1StringView("Source")));
+    out.value = AnswerBounds::cut(in.required<QString>(QLatin1StringView("Value")), AnswerBounds::CodeLength);
 }
 
 void readFields(StrictJson::FieldReader& in, OMDbResponse& out)
 {
     using Key = QLatin1StringView;
-    out.title = in.optional<QString>(Key("Title"));
-    out.year = in.optional<QString>(Key("Year"));
-    out.rated = in.optional<QString>(Key("Rated"));
-    out.released = in.optional<QString>(Key("Released"));
-    out.runtime = in.optional<QString>(Key("Runtime"));
-    out.genre = in.optional<QString>(Key("Genre"));
-    out.director = in.optional<QString>(Key("Director"));
-    out.writer = in.optional<QString>(Key("Writer"));
-    out.actors = in.optional<QString>(Key("Actors"));
-    out.plot = in.optional<QString>(Key("Plot"));
-    out.language = in.optional<QString>(Key("Language"));
-    out.country = in.optional<QString>(Key("Country"));
-    out.awards = in.optional<QString>(Key("Awards"));
-    out.poster = in.optional<QString>(Key("Poster"));
-    out.ratings = in.optional<QList<OMDbRating>>(Key("Ratings"));
-    out.metascore = in.optional<QString>(Key("Metascore"));
-    out.imdbRating = in.optional<QString>(Key("imdbRating"));
-    out.imdbVotes = in.optional<QString>(Key("imdbVotes"));
-    out.imdbID = in.optional<QString>(Key("imdbID"));
-    out.type = in.optional<QString>(Key("Type"));
-    out.totalSeasons = in.optional<QString>(Key("totalSeasons"));
-    out.response = in.optional<QString>(Key("Response"));
-    out.error = in.optional<QString>(Key("Error"));
+    out.title = AnswerBounds::name(in.optional<QString>(Key("Title")));
+    out.year = AnswerBounds::code(in.optional<QString>(Key("Year")));
+    out.rated = AnswerBounds::code(in.optional<QString>(Key("Rated")));
+    out.released = AnswerBounds::code(in.optional<QString>(Key("Released")));
+    out.runtime = AnswerBounds::code(in.optional<QString>(Key("Runtime")));
+    out.genre = AnswerBounds::name(in.optional<QString>(Key("Genre")));
+    out.director = AnswerBounds::name(in.optional<QString>(Key("Director")));
+    out.writer = AnswerBounds::name(in.optional<QString>(Key("Writer")));
+    out.actors = AnswerBounds::name(in.optional<QString>(Key("Actors")));
+    out.plot = AnswerBounds::summary(in.optional<QString>(Key("Plot")));
+    out.language = AnswerBounds::name(in.optional<QString>(Key("Language")));
+    out.country = AnswerBounds::name(in.optional<QString>(Key("Country")));
+    out.awards = AnswerBounds::name(in.optional<QString>(Key("Awards")));
+    out.poster = AnswerBounds::reference(in.optional<QString>(Key("Poster")));
+    out.ratings = in.optionalFirst<OMDbRating>(Key("Ratings"), AnswerBounds::FewEntries);
+    out.metascore = AnswerBounds::code(in.optional<QString>(Key("Metascore")));
+    out.imdbRating = AnswerBounds::code(in.optional<QString>(Key("imdbRating")));
+    out.imdbVotes = AnswerBounds::code(in.optional<QString>(Key("imdbVotes")));
+    out.imdbID = AnswerBounds::reference(in.optional<QString>(Key("imdbID")));
+    out.type = AnswerBounds::code(in.optional<QString>(Key("Type")));
+    out.totalSeasons = AnswerBounds::code(in.optional<QString>(Key("totalSeasons")));
+    out.response = AnswerBounds::code(in.optional<QString>(Key("Response")));
+    out.error = AnswerBounds::name(in.optional<QString>(Key("Error")));
 }

@@ -1,6 +1,7 @@
 #include "Services/Metadata/TMDBFields.h"
 
 #include "Models/Text.h"
+#include "Services/Metadata/AnswerBounds.h"
 
 #include <algorithm>
 
@@ -89,6 +90,8 @@ QStringList directors(const std::optional<TMDBCredits>& credits)
     if (!credits || !credits->crew)
         return names;
     for (const TMDBCrewEntry& entry : *credits->crew) {
+        if (names.size() == AnswerBounds::FewEntries)
+            break; // what a title's page lists in a line or two
         if (entry.job && entry.job->compare("Director"_L1, Qt::CaseInsensitive) == 0)
             names.append(entry.name);
     }

@@ -1,5 +1,6 @@
 #include "Services/Metadata/TMDBOperationRecords.h"
 
+#include "Services/Metadata/AnswerBounds.h"
 #include "Services/Metadata/TMDBFields.h"
 
 #include <algorithm>
@@ -11,13 +12,6 @@ using namespace Qt::Literals::StringLiterals;
 using StrictJson::FieldReader;
 
 namespace {
-
-/// The first `count` items when there are more.
-template <typename Item> void firstItemsOnly(std::optional<QList<Item>>& items, qsizetype count)
-{
-    if (items && items->size() > count)
-        items->resize(count);
-}
 
 /// The `count` most recent credits, in their order.
 QList<TMDBFilmography::Credit> newestCredits(QList<TMDBFilmography::Credit> credits, qsizetype count)
@@ -50,16 +44,15 @@ namespace TMDBSearchPeople {
 void readFields(FieldReader& in, Hit& out)
 {
     out.id = in.required<qint64>("id"_L1);
-    out.name = in.optional<QString>("name"_L1);
-    out.profilePath = in.optional<QString>("profile_path"_L1);
+    out.name = AnswerBounds::name(in.optional<QString>("name"_L1));
+    out.profilePath = AnswerBounds::reference(in.optional<QString>("profile_path"_L1));
     out.popularity = in.optional<double>("popularity"_L1);
-    out.knownForDepartment = in.optional<QString>("known_for_department"_L1);
+    out.knownForDepartment = AnswerBounds::code(in.optional<QString>("known_for_department"_L1));
 }
 
 void readFields(FieldReader& in, Response& out)
 {
-    out.results = in.optional<QList<Hit>>("results"_L1);
-    firstItemsOnly(out.results, Response::MostResults);
+    out.results = in.optionalFirst<Hit>("results"_L1, Response::MostResults);
 }
 
 } // namespace TMDBSearchPeople
@@ -68,21 +61,21 @@ namespace TMDBFilmography {
 
 void readFields(FieldReader& in, Detail& out)
 {
-    out.name = in.optional<QString>("name"_L1);
-    out.biography = in.optional<QString>("biography"_L1);
-    out.profilePath = in.optional<QString>("profile_path"_L1);
+    out.name = AnswerBounds::name(in.optional<QString>("name"_L1));
+    out.biography = AnswerBounds::article(in.optional<QString>("biography"_L1));
+    out.profilePath = AnswerBounds::reference(in.optional<QString>("profile_path"_L1));
 }
 
 void readFields(FieldReader& in, Credit& out)
 {
     out.id = in.required<qint64>("id"_L1);
-    out.title = in.optional<QString>("title"_L1);
-    out.name = in.optional<QString>("name"_L1);
-    out.character = in.optional<QString>("character"_L1);
-    out.posterPath = in.optional<QString>("poster_path"_L1);
-    out.releaseDate = in.optional<QString>("release_date"_L1);
-    out.firstAirDate = in.optional<QString>("first_air_date"_L1);
-    out.mediaType = in.optional<QString>("media_type"_L1);
+    out.title = AnswerBounds::name(in.optional<QString>("title"_L1));
+    out.name = AnswerBounds::name(in.optional<QString>("name"_L1));
+    out.character = AnswerBounds::name(in.optional<QString>("character"_L1));
+    out.posterPath = AnswerBounds::reference(in.optional<QString>("poster_path"_L1));
+    out.releaseDate = AnswerBounds::code(in.optional<QString>("release_date"_L1));
+    out.firstAirDate = AnswerBounds::code(in.optional<QString>("first_air_date"_L1));
+    out.mediaType = AnswerBounds::code(in.optional<QString>("media_type"_L1));
     out.popularity = in.optional<double>("popularity"_L1);
 }
 
@@ -99,7 +92,7 @@ namespace TMDBReviews {
 
 void readFields(FieldReader& in, Response& out)
 {
-    out.results = in.required<QList<TMDBReview>>("results"_L1);
+    out.results = in.requiredFirst<TMDBReview>("results"_L1, AnswerBounds::FewEntries);
 }
 
 } // namespace TMDBReviews
@@ -108,7 +101,7 @@ namespace TMDBGenres {
 
 void readFields(FieldReader& in, Response& out)
 {
-    out.genres = in.required<QList<TMDBGenre>>("genres"_L1);
+    out.genres = in.requiredFirst<TMDBGenre>("genres"_L1, AnswerBounds::FewEntries);
 }
 
 } // namespace TMDBGenres
@@ -117,7 +110,7 @@ namespace TMDBValidateKey {
 
 void readFields(FieldReader& in, Configuration::Images& out)
 {
-    out.secureBaseUrl = in.optional<QString>("secure_base_url"_L1);
+    out.secureBaseUrl = AnswerBounds::reference(in.optional<QString>("secure_base_url"_L1));
 }
 
 void readFields(FieldReader& in, Configuration& out)

@@ -1,6 +1,9 @@
 #include "Services/Metadata/TMDBRecords.h"
 
-// Fields are read in declaration order: the first fault decides which error is reported.
+#include "Services/Metadata/AnswerBounds.h"
+
+// Fields are read in declaration order: the first fault decides which error is reported. Texts and
+// lists are cut to what a screen shows as they are read (`AnswerBounds`).
 
 using namespace Qt::Literals::StringLiterals;
 using StrictJson::FieldReader;
@@ -8,12 +11,12 @@ using StrictJson::FieldReader;
 void readFields(FieldReader& in, TMDBMovieSummary& out)
 {
     out.id = in.required<qint64>("id"_L1);
-    out.title = in.optional<QString>("title"_L1);
-    out.originalTitle = in.optional<QString>("original_title"_L1);
-    out.overview = in.optional<QString>("overview"_L1);
-    out.releaseDate = in.optional<QString>("release_date"_L1);
-    out.posterPath = in.optional<QString>("poster_path"_L1);
-    out.backdropPath = in.optional<QString>("backdrop_path"_L1);
+    out.title = AnswerBounds::name(in.optional<QString>("title"_L1));
+    out.originalTitle = AnswerBounds::name(in.optional<QString>("original_title"_L1));
+    out.overview = AnswerBounds::summary(in.optional<QString>("overview"_L1));
+    out.releaseDate = AnswerBounds::code(in.optional<QString>("release_date"_L1));
+    out.posterPath = AnswerBounds::reference(in.optional<QString>("poster_path"_L1));
+    out.backdropPath = AnswerBounds::reference(in.optional<QString>("backdrop_path"_L1));
     out.voteAverage = in.optional<double>("vote_average"_L1);
     out.voteCount = in.optional<qint64>("vote_count"_L1);
     out.popularity = in.optional<double>("popularity"_L1);
@@ -22,12 +25,12 @@ void readFields(FieldReader& in, TMDBMovieSummary& out)
 void readFields(FieldReader& in, TMDBTVSummary& out)
 {
     out.id = in.required<qint64>("id"_L1);
-    out.name = in.optional<QString>("name"_L1);
-    out.originalName = in.optional<QString>("original_name"_L1);
-    out.overview = in.optional<QString>("overview"_L1);
-    out.firstAirDate = in.optional<QString>("first_air_date"_L1);
-    out.posterPath = in.optional<QString>("poster_path"_L1);
-    out.backdropPath = in.optional<QString>("backdrop_path"_L1);
+    out.name = AnswerBounds::name(in.optional<QString>("name"_L1));
+    out.originalName = AnswerBounds::name(in.optional<QString>("original_name"_L1));
+    out.overview = AnswerBounds::summary(in.optional<QString>("overview"_L1));
+    out.firstAirDate = AnswerBounds::code(in.optional<QString>("first_air_date"_L1));
+    out.posterPath = AnswerBounds::reference(in.optional<QString>("poster_path"_L1));
+    out.backdropPath = AnswerBounds::reference(in.optional<QString>("backdrop_path"_L1));
     out.voteAverage = in.optional<double>("vote_average"_L1);
     out.voteCount = in.optional<qint64>("vote_count"_L1);
     out.popularity = in.optional<double>("popularity"_L1);
@@ -36,104 +39,104 @@ void readFields(FieldReader& in, TMDBTVSummary& out)
 void readFields(FieldReader& in, TMDBGenre& out)
 {
     out.id = in.required<qint64>("id"_L1);
-    out.name = in.required<QString>("name"_L1);
+    out.name = AnswerBounds::name(in.required<QString>("name"_L1));
 }
 
 void readFields(FieldReader& in, TMDBCompany& out)
 {
     out.id = in.optional<qint64>("id"_L1);
-    out.name = in.required<QString>("name"_L1);
+    out.name = AnswerBounds::name(in.required<QString>("name"_L1));
 }
 
 void readFields(FieldReader& in, TMDBCastEntry& out)
 {
     out.id = in.required<qint64>("id"_L1);
-    out.name = in.required<QString>("name"_L1);
-    out.character = in.optional<QString>("character"_L1);
-    out.profilePath = in.optional<QString>("profile_path"_L1);
+    out.name = AnswerBounds::name(in.required<QString>("name"_L1));
+    out.character = AnswerBounds::name(in.optional<QString>("character"_L1));
+    out.profilePath = AnswerBounds::reference(in.optional<QString>("profile_path"_L1));
     out.order = in.optional<qint64>("order"_L1);
 }
 
 void readFields(FieldReader& in, TMDBCrewEntry& out)
 {
     out.id = in.required<qint64>("id"_L1);
-    out.name = in.required<QString>("name"_L1);
-    out.job = in.optional<QString>("job"_L1);
-    out.department = in.optional<QString>("department"_L1);
+    out.name = AnswerBounds::name(in.required<QString>("name"_L1));
+    out.job = AnswerBounds::name(in.optional<QString>("job"_L1));
+    out.department = AnswerBounds::name(in.optional<QString>("department"_L1));
 }
 
 void readFields(FieldReader& in, TMDBCredits& out)
 {
-    out.cast = in.optional<QList<TMDBCastEntry>>("cast"_L1);
-    out.crew = in.optional<QList<TMDBCrewEntry>>("crew"_L1);
+    out.cast = in.optionalFirst<TMDBCastEntry>("cast"_L1, AnswerBounds::CastEntries);
+    out.crew = in.optionalFirst<TMDBCrewEntry>("crew"_L1, AnswerBounds::CrewEntries);
 }
 
 void readFields(FieldReader& in, TMDBVideo& out)
 {
-    out.key = in.optional<QString>("key"_L1);
-    out.site = in.optional<QString>("site"_L1);
-    out.type = in.optional<QString>("type"_L1);
-    out.name = in.optional<QString>("name"_L1);
+    out.key = AnswerBounds::reference(in.optional<QString>("key"_L1));
+    out.site = AnswerBounds::code(in.optional<QString>("site"_L1));
+    out.type = AnswerBounds::code(in.optional<QString>("type"_L1));
+    out.name = AnswerBounds::name(in.optional<QString>("name"_L1));
     out.official = in.optional<bool>("official"_L1);
-    out.iso6391 = in.optional<QString>("iso_639_1"_L1);
+    out.iso6391 = AnswerBounds::code(in.optional<QString>("iso_639_1"_L1));
 }
 
 void readFields(FieldReader& in, TMDBVideos& out)
 {
-    out.results = in.optional<QList<TMDBVideo>>("results"_L1);
+    out.results = in.optionalFirst<TMDBVideo>("results"_L1, AnswerBounds::CastEntries);
 }
 
 void readFields(FieldReader& in, TMDBExternalIDs& out)
 {
-    out.imdbId = in.optional<QString>("imdb_id"_L1);
+    out.imdbId = AnswerBounds::reference(in.optional<QString>("imdb_id"_L1));
 }
 
 void readFields(FieldReader& in, TMDBReleaseDateEntry& out)
 {
-    out.certification = in.optional<QString>("certification"_L1);
+    out.certification = AnswerBounds::code(in.optional<QString>("certification"_L1));
     out.type = in.optional<qint64>("type"_L1);
 }
 
 void readFields(FieldReader& in, TMDBReleaseDateCountry& out)
 {
-    out.iso31661 = in.optional<QString>("iso_3166_1"_L1);
-    out.releaseDates = in.optional<QList<TMDBReleaseDateEntry>>("release_dates"_L1);
+    out.iso31661 = AnswerBounds::code(in.optional<QString>("iso_3166_1"_L1));
+    out.releaseDates = in.optionalFirst<TMDBReleaseDateEntry>("release_dates"_L1, AnswerBounds::FewEntries);
 }
 
 void readFields(FieldReader& in, TMDBReleaseDates& out)
 {
-    out.results = in.optional<QList<TMDBReleaseDateCountry>>("results"_L1);
+    out.results = in.optionalFirst<TMDBReleaseDateCountry>("results"_L1, AnswerBounds::CountryEntries);
 }
 
 void readFields(FieldReader& in, TMDBContentRating& out)
 {
-    out.iso31661 = in.optional<QString>("iso_3166_1"_L1);
-    out.rating = in.optional<QString>("rating"_L1);
+    out.iso31661 = AnswerBounds::code(in.optional<QString>("iso_3166_1"_L1));
+    out.rating = AnswerBounds::code(in.optional<QString>("rating"_L1));
 }
 
 void readFields(FieldReader& in, TMDBContentRatings& out)
 {
-    out.results = in.optional<QList<TMDBContentRating>>("results"_L1);
+    out.results = in.optionalFirst<TMDBContentRating>("results"_L1, AnswerBounds::CountryEntries);
 }
 
 void readFields(FieldReader& in, TMDBMovieDetail& out)
 {
     out.id = in.required<qint64>("id"_L1);
-    out.title = in.optional<QString>("title"_L1);
-    out.originalTitle = in.optional<QString>("original_title"_L1);
-    out.overview = in.optional<QString>("overview"_L1);
-    out.tagline = in.optional<QString>("tagline"_L1);
+    out.title = AnswerBounds::name(in.optional<QString>("title"_L1));
+    out.originalTitle = AnswerBounds::name(in.optional<QString>("original_title"_L1));
+    out.overview = AnswerBounds::summary(in.optional<QString>("overview"_L1));
+    out.tagline = AnswerBounds::summary(in.optional<QString>("tagline"_L1));
     out.runtime = in.optional<qint64>("runtime"_L1);
-    out.releaseDate = in.optional<QString>("release_date"_L1);
-    out.posterPath = in.optional<QString>("poster_path"_L1);
-    out.backdropPath = in.optional<QString>("backdrop_path"_L1);
-    out.genres = in.optional<QList<TMDBGenre>>("genres"_L1);
+    out.releaseDate = AnswerBounds::code(in.optional<QString>("release_date"_L1));
+    out.posterPath = AnswerBounds::reference(in.optional<QString>("poster_path"_L1));
+    out.backdropPath = AnswerBounds::reference(in.optional<QString>("backdrop_path"_L1));
+    out.genres = in.optionalFirst<TMDBGenre>("genres"_L1, AnswerBounds::FewEntries);
     out.voteAverage = in.optional<double>("vote_average"_L1);
     out.voteCount = in.optional<qint64>("vote_count"_L1);
-    out.imdbId = in.optional<QString>("imdb_id"_L1);
-    out.status = in.optional<QString>("status"_L1);
-    out.originalLanguage = in.optional<QString>("original_language"_L1);
-    out.productionCompanies = in.optional<QList<TMDBCompany>>("production_companies"_L1);
+    out.imdbId = AnswerBounds::reference(in.optional<QString>("imdb_id"_L1));
+    out.status = AnswerBounds::code(in.optional<QString>("status"_L1));
+    out.originalLanguage = AnswerBounds::code(in.optional<QString>("original_language"_L1));
+    out.productionCompanies = in.optionalFirst<TMDBCompany>("production_companies"_L1, AnswerBounds::FewEntries);
     out.credits = in.optional<TMDBCredits>("credits"_L1);
     out.videos = in.optional<TMDBVideos>("videos"_L1);
     out.releaseDates = in.optional<TMDBReleaseDates>("release_dates"_L1);
@@ -144,36 +147,36 @@ void readFields(FieldReader& in, TMDBSeasonSummary& out)
 {
     out.id = in.optional<qint64>("id"_L1);
     out.seasonNumber = in.optional<qint64>("season_number"_L1);
-    out.name = in.optional<QString>("name"_L1);
-    out.overview = in.optional<QString>("overview"_L1);
-    out.airDate = in.optional<QString>("air_date"_L1);
-    out.posterPath = in.optional<QString>("poster_path"_L1);
+    out.name = AnswerBounds::name(in.optional<QString>("name"_L1));
+    out.overview = AnswerBounds::summary(in.optional<QString>("overview"_L1));
+    out.airDate = AnswerBounds::code(in.optional<QString>("air_date"_L1));
+    out.posterPath = AnswerBounds::reference(in.optional<QString>("poster_path"_L1));
     out.episodeCount = in.optional<qint64>("episode_count"_L1);
 }
 
 void readFields(FieldReader& in, TMDBTVDetail& out)
 {
     out.id = in.required<qint64>("id"_L1);
-    out.name = in.optional<QString>("name"_L1);
-    out.originalName = in.optional<QString>("original_name"_L1);
-    out.overview = in.optional<QString>("overview"_L1);
-    out.tagline = in.optional<QString>("tagline"_L1);
-    out.firstAirDate = in.optional<QString>("first_air_date"_L1);
-    out.lastAirDate = in.optional<QString>("last_air_date"_L1);
-    out.episodeRunTime = in.optional<QList<qint64>>("episode_run_time"_L1);
-    out.posterPath = in.optional<QString>("poster_path"_L1);
-    out.backdropPath = in.optional<QString>("backdrop_path"_L1);
-    out.genres = in.optional<QList<TMDBGenre>>("genres"_L1);
+    out.name = AnswerBounds::name(in.optional<QString>("name"_L1));
+    out.originalName = AnswerBounds::name(in.optional<QString>("original_name"_L1));
+    out.overview = AnswerBounds::summary(in.optional<QString>("overview"_L1));
+    out.tagline = AnswerBounds::summary(in.optional<QString>("tagline"_L1));
+    out.firstAirDate = AnswerBounds::code(in.optional<QString>("first_air_date"_L1));
+    out.lastAirDate = AnswerBounds::code(in.optional<QString>("last_air_date"_L1));
+    out.episodeRunTime = in.optionalFirst<qint64>("episode_run_time"_L1, AnswerBounds::FewEntries);
+    out.posterPath = AnswerBounds::reference(in.optional<QString>("poster_path"_L1));
+    out.backdropPath = AnswerBounds::reference(in.optional<QString>("backdrop_path"_L1));
+    out.genres = in.optionalFirst<TMDBGenre>("genres"_L1, AnswerBounds::FewEntries);
     out.voteAverage = in.optional<double>("vote_average"_L1);
     out.voteCount = in.optional<qint64>("vote_count"_L1);
-    out.status = in.optional<QString>("status"_L1);
-    out.originalLanguage = in.optional<QString>("original_language"_L1);
+    out.status = AnswerBounds::code(in.optional<QString>("status"_L1));
+    out.originalLanguage = AnswerBounds::code(in.optional<QString>("original_language"_L1));
     out.numberOfSeasons = in.optional<qint64>("number_of_seasons"_L1);
     out.numberOfEpisodes = in.optional<qint64>("number_of_episodes"_L1);
-    out.createdBy = in.optional<QList<TMDBCompany>>("created_by"_L1);
-    out.networks = in.optional<QList<TMDBCompany>>("networks"_L1);
-    out.productionCompanies = in.optional<QList<TMDBCompany>>("production_companies"_L1);
-    out.seasons = in.optional<QList<TMDBSeasonSummary>>("seasons"_L1);
+    out.createdBy = in.optionalFirst<TMDBCompany>("created_by"_L1, AnswerBounds::FewEntries);
+    out.networks = in.optionalFirst<TMDBCompany>("networks"_L1, AnswerBounds::FewEntries);
+    out.productionCompanies = in.optionalFirst<TMDBCompany>("production_companies"_L1, AnswerBounds::FewEntries);
+    out.seasons = in.optionalFirst<TMDBSeasonSummary>("seasons"_L1, AnswerBounds::EpisodeEntries);
     out.credits = in.optional<TMDBCredits>("credits"_L1);
     out.videos = in.optional<TMDBVideos>("videos"_L1);
     out.externalIds = in.optional<TMDBExternalIDs>("external_ids"_L1);
@@ -183,12 +186,12 @@ void readFields(FieldReader& in, TMDBTVDetail& out)
 void readFields(FieldReader& in, TMDBEpisode& out)
 {
     out.id = in.optional<qint64>("id"_L1);
-    out.name = in.optional<QString>("name"_L1);
-    out.overview = in.optional<QString>("overview"_L1);
+    out.name = AnswerBounds::name(in.optional<QString>("name"_L1));
+    out.overview = AnswerBounds::summary(in.optional<QString>("overview"_L1));
     out.episodeNumber = in.optional<qint64>("episode_number"_L1);
     out.seasonNumber = in.optional<qint64>("season_number"_L1);
-    out.stillPath = in.optional<QString>("still_path"_L1);
-    out.airDate = in.optional<QString>("air_date"_L1);
+    out.stillPath = AnswerBounds::reference(in.optional<QString>("still_path"_L1));
+    out.airDate = AnswerBounds::code(in.optional<QString>("air_date"_L1));
     out.voteAverage = in.optional<double>("vote_average"_L1);
     out.runtime = in.optional<qint64>("runtime"_L1);
 }
@@ -196,25 +199,25 @@ void readFields(FieldReader& in, TMDBEpisode& out)
 void readFields(FieldReader& in, TMDBSeasonDetail& out)
 {
     out.id = in.optional<qint64>("id"_L1);
-    out.name = in.optional<QString>("name"_L1);
-    out.overview = in.optional<QString>("overview"_L1);
-    out.airDate = in.optional<QString>("air_date"_L1);
-    out.posterPath = in.optional<QString>("poster_path"_L1);
+    out.name = AnswerBounds::name(in.optional<QString>("name"_L1));
+    out.overview = AnswerBounds::summary(in.optional<QString>("overview"_L1));
+    out.airDate = AnswerBounds::code(in.optional<QString>("air_date"_L1));
+    out.posterPath = AnswerBounds::reference(in.optional<QString>("poster_path"_L1));
     out.seasonNumber = in.optional<qint64>("season_number"_L1);
-    out.episodes = in.optional<QList<TMDBEpisode>>("episodes"_L1);
+    out.episodes = in.optionalFirst<TMDBEpisode>("episodes"_L1, AnswerBounds::EpisodeEntries);
 }
 
 void readFields(FieldReader& in, TMDBReview::AuthorDetails& out)
 {
     out.rating = in.optional<double>("rating"_L1);
-    out.avatarPath = in.optional<QString>("avatar_path"_L1);
+    out.avatarPath = AnswerBounds::reference(in.optional<QString>("avatar_path"_L1));
 }
 
 void readFields(FieldReader& in, TMDBReview& out)
 {
-    out.id = in.required<QString>("id"_L1);
-    out.author = in.optional<QString>("author"_L1);
-    out.content = in.optional<QString>("content"_L1);
-    out.createdAt = in.optional<QString>("created_at"_L1);
+    out.id = AnswerBounds::name(in.required<QString>("id"_L1));
+    out.author = AnswerBounds::name(in.optional<QString>("author"_L1));
+    out.content = AnswerBounds::article(in.optional<QString>("content"_L1));
+    out.createdAt = AnswerBounds::code(in.optional<QString>("created_at"_L1));
     out.authorDetails = in.optional<TMDBReview::AuthorDetails>("author_details"_L1);
 }

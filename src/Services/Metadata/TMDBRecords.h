@@ -306,9 +306,7 @@ struct TMDBReview
 template <typename Item> void readFields(StrictJson::FieldReader& in, TMDBSearchResponse<Item>& out)
 {
     out.page = in.optional<qint64>(QLatin1StringView("page"));
-    out.results = in.required<QList<Item>>(QLatin1StringView("results"));
-    if (out.results.size() > TMDBSearchResponse<Item>::MostResults)
-        out.results.resize(TMDBSearchResponse<Item>::MostResults);
+    out.results = in.requiredFirst<Item>(QLatin1StringView("results"), TMDBSearchResponse<Item>::MostResults);
     out.totalResults = in.optional<qint64>(QLatin1StringView("total_results"));
 }
 

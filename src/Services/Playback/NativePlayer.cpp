@@ -7,6 +7,7 @@
 #include "Services/Playback/PlaybackLog.h"
 #include "Services/Playback/VideoSurfaceSize.h"
 
+#include <QCoroFuture>
 #include <QFileInfo>
 #include <QQuickWindow>
 
@@ -106,6 +107,12 @@ void NativePlayer::open(const QString& path, const QString& title, const QString
         setLastError(QStringLiteral("Fichier introuvable : ") + QFileInfo(path).fileName());
         return;
     }
+    // The engine started at launch may still be loading libVLC's plugins: wait for it, elsewhere.
+    if (auto engine = m_player ? std::nullopt : m_log.libraryUnderWay(SubtitleScale::percent(m_subtitleScale))) {
+        (void)openOnceEngineMade(
+            std::move(*engine), Opening { path, title, fileID, mediaID, startAt, reportsProgress });
+        return;
+    }
     if (!player()) {
         setLastError(PlaybackFailed);
         return;
@@ -127,6 +134,21 @@ void NativePlayer::open(const QString& path, const QString& title, const QString
         arreterPuis(step);
     else
         step();
+}
+
+QCoro::Task<> NativePlayer::openOnceEngineMade(QFuture<VlcInstance*> engine, Opening opening)
+{
+    const QPointer self(this);
+    const quint64 wait = ++m_engineWaits;
+    co_await engine;
+    if (!self || wait != m_engineWaits)
+        co_return;
+    open(opening.path, opening.title, opening.fileID, opening.mediaID, opening.startAt, opening.reportsProgress);
+}
+
+void NativePlayer::prepareEngine()
+{
+    m_log.prepareLibrary(SubtitleScale::percent(m_subtitleScale));
 }
 
 void NativePlayer::resetForNewFile()
@@ -479,6 +501,7 @@ void NativePlayer::finishNaturally()
 
 void NativePlayer::close()
 {
+    ++m_engineWaits;
     if (m_fileID.isEmpty())
         return;
     m_isClosing = true;

@@ -9,6 +9,7 @@
 
 #include <QCoroTask>
 #include <QDBusConnection>
+#include <QFuture>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -104,7 +105,8 @@ public:
     void setConfiguration(const PlayerConfiguration& configuration) { m_config = configuration; }
 
     /// Loads a file and asks for playback once the surface allows it. A missing file only sets
-    /// `lastError`; a file already playing goes on.
+    /// `lastError`; a file already playing goes on. An opening while the engine started at launch
+    /// (`prepareEngine`) is still being made waits for it without holding this thread.
     void open(const QString& path, const QString& title, const QString& fileID, const QString& mediaID, double startAt,
         bool reportsProgress);
     /// The item the video is drawn into; rendering waits until it is in a window and large enough.
@@ -113,6 +115,9 @@ public:
     void holdForSurfaceChange();
     void releaseAfterSurfaceChange();
     void close();
+    /// Starts making the engine at the chosen subtitle size off this thread, so that the first
+    /// film does not wait for libVLC's plugins.
+    void prepareEngine();
 
     // Tracks, languages and subtitles.
     [[nodiscard]] QList<PlayerTrack> audioTracks() const { return m_audioTracks; }
@@ -216,6 +221,16 @@ private:
     QCoro::Task<> countdown(quint64 generation, int seconds);
     QCoro::Task<> watchSubtitleReread(quint64 generation);
     QCoro::Task<> readCueIndex(QString path);
+    struct Opening
+    {
+        QString path;
+        QString title;
+        QString fileID;
+        QString mediaID;
+        double startAt = 0;
+        bool reportsProgress = false;
+    };
+    QCoro::Task<> openOnceEngineMade(QFuture<VlcInstance*> engine, Opening opening);
 
     void onEngineState(VlcState state);
     void onTime();
@@ -296,6 +311,7 @@ private:
     double m_rate = 1.0;
     std::optional<UpNext> m_upNext;
 
+    quint64 m_engineWaits = 0; ///< a later opening or a close drops an opening waiting for the engine
     int m_lastReportedSecond = -1;
     bool m_wantsPlayback = false;
     bool m_reportsProgress = true;

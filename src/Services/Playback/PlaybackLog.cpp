@@ -1,6 +1,7 @@
 #include "Services/Playback/PlaybackLog.h"
 
 #include "Platform/AppPaths.h"
+#include "Platform/Background.h"
 #include "Platform/LogCategories.h"
 #include "Platform/PrivateFile.h"
 
@@ -23,16 +24,19 @@ PlaybackLog::PlaybackLog(Options options)
 {
     if (m_options.filePath.isEmpty())
         m_options.filePath = defaultFilePath();
+    m_maker.setMaxThreadCount(1);
 }
 
 PlaybackLog::~PlaybackLog()
 {
+    m_maker.waitForDone();
     m_libraries.clear(); // the instances stop calling the sink before the sink goes
 }
 
 void PlaybackLog::keepLibraryUntilExit()
 {
     const std::lock_guard lock(m_libraryLock);
+    m_keptUntilExit = true; // and one made later
     for (auto& [size, library] : m_libraries) {
         if (library.instance)
             library.instance->keepUntilExit();
@@ -57,12 +61,45 @@ QStringList PlaybackLog::libraryOptions()
 
 VlcInstance* PlaybackLog::library(int subtitleScalePercent)
 {
+    QFuture<VlcInstance*> made = libraryMade(subtitleScalePercent);
+    made.waitForFinished();
+    return made.result();
+}
+
+void PlaybackLog::prepareLibrary(int subtitleScalePercent)
+{
+    (void)libraryMade(subtitleScalePercent);
+}
+
+QFuture<VlcInstance*> PlaybackLog::libraryMade(int subtitleScalePercent)
+{
     const std::lock_guard lock(m_libraryLock);
     if (!std::exchange(m_sinkMade, true))
         m_sink = makeLogger();
     Library& library = m_libraries[subtitleScalePercent];
-    if (!std::exchange(library.tried, true))
-        library.instance = createLibrary(subtitleScalePercent);
+    if (!std::exchange(library.started, true))
+        library.made
+            = Background::run([this, subtitleScalePercent] { return makeLibrary(subtitleScalePercent); }, m_maker);
+    return library.made;
+}
+
+std::optional<QFuture<VlcInstance*>> PlaybackLog::libraryUnderWay(int subtitleScalePercent)
+{
+    const std::lock_guard lock(m_libraryLock);
+    const auto library = m_libraries.find(subtitleScalePercent);
+    if (library == m_libraries.end() || !library->second.started || library->second.made.isFinished())
+        return std::nullopt;
+    return library->second.made;
+}
+
+VlcInstance* PlaybackLog::makeLibrary(int subtitleScalePercent)
+{
+    std::unique_ptr<VlcInstance> made = createLibrary(subtitleScalePercent);
+    const std::lock_guard lock(m_libraryLock);
+    if (made && m_keptUntilExit)
+        made->keepUntilExit();
+    Library& library = m_libraries[subtitleScalePercent];
+    library.instance = std::move(made);
     return library.instance.get();
 }
 

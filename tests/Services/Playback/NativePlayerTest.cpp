@@ -71,6 +71,66 @@ TEST_F(NativePlayerTest, OpensAndDeliversTheFirstPictureToTheSurface)
     EXPECT_EQ(m_player.title(), "Film.mkv");
 }
 
+/// The engine made at launch, held back until the test lets it be made.
+class FirstOpeningTest : public NativePlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        m_log.holdLibraries();
+        NativePlayerTest::SetUp();
+    }
+
+    /// Whether the interface thread turns: a call queued now runs.
+    [[nodiscard]] bool threadTurns()
+    {
+        bool turned = false;
+        QMetaObject::invokeMethod(
+            &m_player, [&turned] { turned = true; }, Qt::QueuedConnection);
+        return waitFor([&turned] { return turned; });
+    }
+};
+
+TEST_F(FirstOpeningTest, WaitsForTheEngineWithoutHoldingTheThreadAndPlaysOnceItIsMade)
+{
+    open("Film.mkv");
+
+    ASSERT_TRUE(threadTurns());
+    EXPECT_FALSE(m_player.isPlaying());
+
+    m_log.releaseLibraries();
+    ASSERT_TRUE(playing());
+    EXPECT_EQ(m_player.fileID(), "F-Film.mkv");
+    EXPECT_TRUE(waitFor([this] { return m_player.frames().frameCount() > 0; }));
+}
+
+TEST_F(FirstOpeningTest, OnlyTheLastOpeningAskedWhileWaitingPlaysAndACloseDropsIt)
+{
+    open("Film.mkv");
+    open("Long.mkv");
+    ASSERT_TRUE(threadTurns());
+
+    m_log.releaseLibraries();
+    ASSERT_TRUE(playing());
+    EXPECT_EQ(m_player.fileID(), "F-Long.mkv");
+
+    m_player.close();
+    open("Film.mkv");
+    EXPECT_TRUE(playing()) << "the engine is made: an opening no longer waits";
+}
+
+TEST_F(FirstOpeningTest, AClosedPlayerDoesNotOpenTheFilmItWaitedFor)
+{
+    open("Film.mkv");
+    m_player.close();
+
+    m_log.releaseLibraries();
+    ASSERT_TRUE(waitFor([this] { return m_log.libraryMade().isFinished(); }));
+    ASSERT_TRUE(threadTurns());
+    EXPECT_TRUE(m_player.fileID().isEmpty());
+    EXPECT_FALSE(m_player.isPlaying());
+}
+
 TEST_F(NativePlayerTest, RenderingWaitsForASurfaceLargeEnough)
 {
     m_surface.setSize({ 159, 90 });

@@ -31,6 +31,11 @@ void PlayerTest::SetUp()
     m_surface.setParentItem(m_window.contentItem());
     m_surface.setSize({ 320, 180 });
     m_player.setSurface(&m_surface);
+    // As the program does at launch, and ready before the test opens a film, unless the test is
+    // of an opening that comes first.
+    m_player.prepareEngine();
+    if (!m_log.holdsLibraries())
+        (void)m_log.library();
 }
 
 bool PlayerTest::waitFor(const std::function<bool()>& condition)

@@ -14,6 +14,7 @@
 #include <QQuickWindow>
 #include <QSet>
 #include <QTemporaryDir>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ struct PlaybackReport
 [[nodiscard]] int subtitlePixels(const QImage& frame);
 
 /// The player's real log and library instances, but for the subtitle sizes a test makes libVLC
-/// refuse to start at.
+/// refuse to start at, and the instances a test holds back until it lets them be made.
 class RefusingPlaybackLog : public PlaybackLog
 {
 public:
@@ -43,8 +44,24 @@ public:
         return m_refused.contains(subtitleScalePercent) ? nullptr : PlaybackLog::library(subtitleScalePercent);
     }
 
+    void holdLibraries() { m_held = true; }
+    [[nodiscard]] bool holdsLibraries() const { return m_held; }
+    void releaseLibraries()
+    {
+        m_held = false;
+        m_held.notify_all();
+    }
+
+protected:
+    [[nodiscard]] std::unique_ptr<VlcInstance> createLibrary(int subtitleScalePercent) override
+    {
+        m_held.wait(true);
+        return PlaybackLog::createLibrary(subtitleScalePercent);
+    }
+
 private:
     QSet<int> m_refused;
+    std::atomic<bool> m_held { false };
 };
 
 /// A real player drawing into a real surface of an off-screen window, logging into a scratch
