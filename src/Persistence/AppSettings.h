@@ -165,6 +165,9 @@ public:
     [[nodiscard]] QUrl moviesFolderURL() const;
     [[nodiscard]] QUrl seriesFolderURL() const;
     [[nodiscard]] bool hasLibraryFolders() const;
+    /// Whether someone has been signed in here once, whoever is now.
+    [[nodiscard]] bool signedInHere() const;
+    void markSignedInHere();
     /// Stores the root folder and, when its films and series subfolders are found, those two.
     Q_INVOKABLE void setLibraryRoot(const QUrl& folder);
     /// A folder chosen by itself: its path and its bookmark.

@@ -71,6 +71,17 @@ bool AppSettings::hasLibraryFolders() const
     return !moviesFolderURL().isEmpty() || !seriesFolderURL().isEmpty();
 }
 
+bool AppSettings::signedInHere() const
+{
+    return m_defaults.boolValue(K::signedInHere);
+}
+
+void AppSettings::markSignedInHere()
+{
+    if (!signedInHere())
+        m_defaults.setValue(K::signedInHere, true);
+}
+
 void AppSettings::setLibraryRoot(const QUrl& folder)
 {
     const std::optional<QString> root = pathOf(folder);

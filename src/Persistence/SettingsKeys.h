@@ -59,6 +59,8 @@ inline const QString defaultSort = QStringLiteral("appearance.defaultSort");
 inline const QString launchAtLogin = QStringLiteral("app.launchAtLogin");
 inline const QString reportCrashes = QStringLiteral("app.reportCrashes");
 inline const QString shareActivity = QStringLiteral("account.shareActivity");
+/// Someone has been signed in on this computer: the wizard greets a returning user, not a newcomer.
+inline const QString signedInHere = QStringLiteral("account.signedInHere");
 inline const QString backendPublishableKey = QStringLiteral("account.publishableKey");
 inline const QString shareOnLocalNetwork = QStringLiteral("remote.shareOnLocalNetwork");
 inline const QString trustedFriends = QStringLiteral("shared.trustedFriends");

@@ -18,6 +18,7 @@ void OnboardingModel::setAccount(AccountService* account)
         return;
     // The values found when the wizard appears are the first look's, not a change's.
     m_wasSignedIn = m_account && m_account->isSignedIn();
+    rememberSignedIn();
     Q_EMIT sourcesChanged();
 }
 
@@ -37,8 +38,15 @@ void OnboardingModel::setSettings(AppSettings* settings)
     });
     if (!moved)
         return;
+    rememberSignedIn();
     Q_EMIT sourcesChanged();
     Q_EMIT foldersChanged();
+}
+
+void OnboardingModel::rememberSignedIn()
+{
+    if (m_settings && m_account && m_account->isSignedIn())
+        m_settings->markSignedInHere();
 }
 
 // A renewed session is announced too: only a change of signed in or out counts.
@@ -48,6 +56,7 @@ void OnboardingModel::sessionChanged()
     if (signedIn == m_wasSignedIn)
         return;
     m_wasSignedIn = signedIn;
+    rememberSignedIn();
     (void)syncStep();
 }
 
@@ -84,7 +93,8 @@ bool OnboardingModel::foldersChosen() const
 
 void OnboardingModel::start()
 {
-    const bool first = m_settings && !m_settings->hasLibraryFolders();
+    // Folders chosen before quitting, with nobody ever signed in, still make a newcomer.
+    const bool first = m_settings && (!m_settings->hasLibraryFolders() || !m_settings->signedInHere());
     if (first != m_firstLaunch) {
         m_firstLaunch = first;
         Q_EMIT firstLaunchChanged();

@@ -72,6 +72,8 @@ Q_SIGNALS:
 private:
     void setStep(Step step);
     void sessionChanged();
+    /// Notes in the settings that someone is signed in here, for the greeting of a later wizard.
+    void rememberSignedIn();
 
     QPointer<AccountService> m_account;
     QPointer<SocialService> m_social;

@@ -171,4 +171,20 @@ TEST_F(OnboardingModelTest, ASignInWithoutProfileLeadsToTheHandle)
     EXPECT_TRUE(TestWait::until([&] { return steps.step() == Step::handle; }));
 }
 
+// The greeting's newcomer is one nobody has been signed in for here: folders chosen before a quit
+// do not make a returning user, a sign-in does, and stays so once signed out.
+TEST_F(OnboardingModelTest, ANewcomerIsOneNobodyWasSignedInForHere)
+{
+    makeServices();
+    m_settings.setMoviesFolderPath(QDir::tempPath());
+    EXPECT_TRUE(wizard().firstLaunch()) << "folders chosen, then a quit before signing in";
+    settle();
+
+    plantProfile();
+    signIn();
+    signOut();
+    EXPECT_FALSE(wizard().firstLaunch()) << "signed in once, then out";
+    settle();
+}
+
 } // namespace

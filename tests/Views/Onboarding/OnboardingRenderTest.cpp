@@ -131,11 +131,21 @@ TEST_F(OnboardingRenderTest, AccountStepEmptyRefusedSentAndWorking)
 }
 
 // Nobody has used the program here yet: the account step welcomes, also once the folders the
-// wizard asked for are known. One who signed out keeps the folders, and is welcomed back.
+// wizard asked for are known, and after a quit with the folders chosen and nobody signed in. One who
+// signed out keeps the folders, and is welcomed back.
 TEST_F(OnboardingRenderTest, TheAccountStepWelcomesANewcomerAndWelcomesBackWhoSignedOut)
 {
-    for (const bool signedOut : { false, true }) {
-        m_settings.setMoviesFolderPath(signedOut ? std::optional<QString>(m_films) : std::nullopt);
+    struct Launch
+    {
+        bool foldersChosen;
+        bool signedOut;
+    };
+    for (const auto [foldersChosen, signedOut] :
+        { Launch { false, false }, Launch { true, false }, Launch { true, true } }) {
+        SCOPED_TRACE(foldersChosen ? (signedOut ? "signed out" : "folders chosen, nobody signed in") : "first launch");
+        m_settings.setMoviesFolderPath(foldersChosen ? std::optional<QString>(m_films) : std::nullopt);
+        if (signedOut)
+            m_settings.markSignedInHere();
         makeServices();
         QmlScene scene(nullptr, Sizes[1]);
         QQuickItem* view = wizard(scene, Sizes[1]);
