@@ -205,7 +205,7 @@ SyncService::Step SyncService::unlessPartsMissing(Step step)
     if (ran || ran.error().kind != AccountError::Kind::server || ran.error().status != PartsMissingStatus || !self)
         co_return ran;
     if (!std::exchange(m_partsMissingTold, true))
-        qCWarning(lcSync) << "Le serveur n'a pas la table des parties de films : la progression des parties après la "
+        qCWarning(lcSync) << "Le serveur n'a pas la table des parties de films : la progression des parties après la "
                              "première reste sur cet ordinateur";
     co_return Done {};
 }

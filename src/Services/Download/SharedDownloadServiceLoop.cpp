@@ -96,7 +96,7 @@ QCoro::Task<> SharedDownloadService::refreshOnce()
         setFriendsUnread(unread ? std::optional(SharedDownloadRule::friendsUnread(*unread)) : std::nullopt);
         if (unread && !m_announced.contains(u"amis:"_s + *unread)) {
             m_announced.insert(u"amis:"_s + *unread);
-            qCWarning(lcSharedDownload).noquote() << u"Rendez‑vous en attente de la liste d'amis : %1"_s.arg(*unread);
+            qCWarning(lcSharedDownload).noquote() << u"Rendez‑vous en attente de la liste d'amis : %1"_s.arg(*unread);
         }
         co_return;
     }
