@@ -78,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     request.path = Routes[data[0] % std::size(Routes)];
     request.headers.insert(u"authorization"_s, u"Bearer jeton"_s);
     const QByteArray body(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
-    server().traiter(request, body, 1, QHostAddress::LocalHost);
+    const QHostAddress local(QHostAddress::LocalHost);
+    server().traiter(request, body, 1, RequestOrigin { local, strangerOf(local) });
     QCoreApplication::processEvents();
     return 0;
 }
