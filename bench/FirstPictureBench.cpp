@@ -10,7 +10,7 @@
 
 #include "InterfaceHold.h"
 #include "Platform/Clock.h"
-#include "PlaybackFixtures.h"
+#include "PlayerOnASurface.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackLog.h"
 
@@ -70,13 +70,8 @@ int runWay(const Way& way)
     if (!way.pluginCache)
         options << QStringLiteral("--no-plugins-cache");
     PlaybackLog log({ dir.filePath(QStringLiteral("lecteur.log")), options, 4 << 20 });
-    FakeKeepAwake keepAwake;
-    NativePlayer player(log, keepAwake, Clock::system());
-    QQuickWindow window;
-    QQuickItem surface;
-    surface.setParentItem(window.contentItem());
-    surface.setSize({ 640, 360 });
-    player.setSurface(&surface);
+    PlayerOnASurface playing(log);
+    NativePlayer& player = playing.player;
     InterfaceHold::Probe probe(&player);
 
     if (way.preparedAtLaunch)

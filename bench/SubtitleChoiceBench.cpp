@@ -10,7 +10,7 @@
 
 #include "GeneratedFiles.h"
 #include "Platform/Clock.h"
-#include "PlaybackFixtures.h"
+#include "PlayerOnASurface.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackLog.h"
 
@@ -184,13 +184,8 @@ int main(int argc, char** argv)
         return 1;
     }
     PlaybackLog log({ dir.filePath("lecteur.log"), { QStringLiteral("--aout=dummy") }, 4 << 20 });
-    FakeKeepAwake keepAwake;
-    NativePlayer player(log, keepAwake, Clock::system());
-    QQuickWindow window;
-    QQuickItem surface;
-    surface.setParentItem(window.contentItem());
-    surface.setSize({ 640, 360 });
-    player.setSurface(&surface);
+    PlayerOnASurface playing(log);
+    NativePlayer& player = playing.player;
 
     const Case cases[] = {
         { "no choice (seconds before a line)", 32, 35, 37, false },
