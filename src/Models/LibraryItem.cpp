@@ -17,6 +17,7 @@ namespace {
 
 constexpr double UnknownDurationLimit = 1; // seconds: a duration at most this long is unknown
 constexpr double StartedFraction = 0.01;
+constexpr double BegunFraction = 0.005; // the least a poster's stripe shows
 constexpr double FinishedFraction = 0.94;
 constexpr double StartedPositionWithoutDuration = 60; // seconds
 constexpr qsizetype SearchedCastMembers = 12;
@@ -101,6 +102,20 @@ bool isStartedFile(const LibraryItem& item, const VideoFile& file)
 {
     const PlaybackProgress* stored = storedProgress(item, file);
     return stored && LibraryItem::isInProgress(*stored);
+}
+
+// Watched, or played past what counts as opening it: a series' one episode begun among hundreds
+// counts, though it barely moves the title's mean.
+bool isBegunFile(const LibraryItem& item, const VideoFile& file)
+{
+    const PlaybackProgress* stored = storedProgress(item, file);
+    if (!stored)
+        return false;
+    if (stored->watched)
+        return true;
+    if (stored->duration > UnknownDurationLimit)
+        return stored->position / stored->duration >= BegunFraction;
+    return stored->position > StartedPositionWithoutDuration;
 }
 
 double clampedFraction(const PlaybackProgress& progress)
@@ -275,6 +290,15 @@ std::optional<PartPlace> LibraryItem::currentPart() const
 bool LibraryItem::isAllWatched() const
 {
     return !files.isEmpty() && watchedFileCount() == files.size();
+}
+
+LibraryItem::Viewing LibraryItem::viewing() const
+{
+    if (isAllWatched())
+        return Viewing::seen;
+    const bool begun
+        = std::any_of(files.begin(), files.end(), [this](const VideoFile& file) { return isBegunFile(*this, file); });
+    return begun ? Viewing::underway : Viewing::unseen;
 }
 
 double LibraryItem::displayProgress() const

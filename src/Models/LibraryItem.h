@@ -43,6 +43,13 @@ struct PartPlace
 /// progress and the account's marks. Every member is computed on demand from the four fields.
 struct LibraryItem
 {
+    /// Where the viewing of a title stands: every title is in exactly one of the three.
+    enum class Viewing {
+        unseen, ///< no file watched, none begun
+        underway, ///< anything between
+        seen, ///< every file watched
+    };
+
     Media media;
     QList<VideoFile> files; ///< in the store's order, not necessarily sorted
     QHash<QString, PlaybackProgress> progress; ///< stored progress by file id; a file may have none
@@ -76,6 +83,9 @@ struct LibraryItem
     [[nodiscard]] std::optional<PartPlace> currentPart() const;
     /// Every file watched, so every part of a film in parts; never a title without files.
     [[nodiscard]] bool isAllWatched() const;
+    /// Seen whole, not begun, or between: a file counts as begun from half a percent of its length
+    /// (past its first minute when its length is unknown), whatever the title's other files hold.
+    [[nodiscard]] Viewing viewing() const;
 
     /// The file to play when the user plays the title: the in-progress file played last, else the
     /// first unwatched file, else the first file.

@@ -13,8 +13,6 @@ using Sort = AppSettings::LibrarySort;
 
 namespace {
 
-constexpr double UnwatchedBelow = 0.005;
-constexpr double WatchedFrom = 0.995;
 constexpr qint64 MissingOldYear = 0;
 constexpr qint64 MissingNewYear = 9999;
 constexpr double MissingRating = -1;
@@ -56,17 +54,16 @@ bool containsAll(const QString& haystack, const QStringList& tokens)
 
 bool passesWatched(const LibraryItem& item, WatchedFilter watched)
 {
+    using Viewing = LibraryItem::Viewing;
     switch (watched) {
     case WatchedFilter::all:
         return true;
     case WatchedFilter::unwatched:
-        return item.displayProgress() < UnwatchedBelow;
-    case WatchedFilter::inProgress: {
-        const double progress = item.displayProgress();
-        return progress > UnwatchedBelow && progress < WatchedFrom;
-    }
+        return item.viewing() == Viewing::unseen;
+    case WatchedFilter::inProgress:
+        return item.viewing() == Viewing::underway;
     case WatchedFilter::watched:
-        return item.isAllWatched();
+        return item.viewing() == Viewing::seen;
     }
     return true;
 }

@@ -17,8 +17,7 @@ namespace {
 
 bool isEngaged(const LibraryItem& item)
 {
-    const double shown = item.displayProgress();
-    return item.isAllWatched() || (shown > 0.005 && shown < 0.995);
+    return item.viewing() != LibraryItem::Viewing::unseen;
 }
 
 std::optional<LibraryItem> firstWithTmdbID(const QList<LibraryItem>& items)

@@ -128,7 +128,7 @@ TEST(LibraryQueryFilter, WatchedStateBounds)
     using TitleFixtures::setProgress;
     const QList<WatchedCase> cases {
         { "no files", [](LibraryItem&) {}, true, false, false },
-        { "exactly half a percent", [](LibraryItem& item) { setProgress(item, addFile(item), 0.5, 100); }, false, false,
+        { "exactly half a percent", [](LibraryItem& item) { setProgress(item, addFile(item), 0.5, 100); }, false, true,
             false },
         { "halfway", [](LibraryItem& item) { setProgress(item, addFile(item), 50, 100); }, false, true, false },
         { "watched", [](LibraryItem& item) { setProgress(item, addFile(item), 100, 100, true); }, false, false, true },
