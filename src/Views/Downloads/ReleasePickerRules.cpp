@@ -51,13 +51,21 @@ QString filterSummary(bool preferFrench, qint64 minimumResolution)
 QString nothingFoundMessage(const SourceTally& sources)
 {
     if (sources.noneAnswered())
-        return QStringLiteral("Vimbo n'a pu joindre aucune de vos sources. Vérifiez la connexion à Internet, puis "
-                              "relancez la recherche.");
+        return noSourceReached() + QStringLiteral(" Vérifiez la connexion à Internet, puis relancez la recherche.");
     const QString hint = QStringLiteral("Essayez une autre orthographe dans le champ ci‑dessus.");
     if (sources.unreachable.isEmpty())
         return QStringLiteral("Aucune de vos sources n'a ce titre. ") + hint;
-    return QStringLiteral("Aucune des sources qui ont répondu n'a ce titre. ") + unreachableNotice(sources.unreachable)
-        + u' ' + hint;
+    return notFoundAmongAnswers(sources.unreachable) + u' ' + hint;
+}
+
+QString noSourceReached()
+{
+    return QStringLiteral("Vimbo n'a pu joindre aucune de vos sources.");
+}
+
+QString notFoundAmongAnswers(const QStringList& unreachable)
+{
+    return QStringLiteral("Aucune des sources qui ont répondu n'a ce titre. ") + unreachableNotice(unreachable);
 }
 
 QString nothingFoundFor(const QString& text, const SourceTally& sources)

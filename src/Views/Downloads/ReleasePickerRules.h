@@ -38,6 +38,10 @@ struct Filters
 [[nodiscard]] QString nothingFoundFor(const QString& text, const SourceTally& sources);
 /// "Sans réponse : Nyaa, Torrents-CSV."
 [[nodiscard]] QString unreachableNotice(const QStringList& sources);
+/// A search that no source answered: "Vimbo n'a pu joindre aucune de vos sources."
+[[nodiscard]] QString noSourceReached();
+/// A search that the sources which answered could not fill, naming the others.
+[[nodiscard]] QString notFoundAmongAnswers(const QStringList& unreachable);
 /// "3 publications trouvées mais écartées par vos filtres."
 [[nodiscard]] QString filteredOutMessage(qsizetype shownCount);
 /// "4 sur 9 publications".

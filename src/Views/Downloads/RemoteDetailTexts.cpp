@@ -1,6 +1,7 @@
 #include "RemoteDetailTexts.h"
 
 #include "Design/Format.h"
+#include "Downloads/ReleasePickerRules.h"
 #include "Models/FrenchCount.h"
 
 namespace {
@@ -8,6 +9,16 @@ namespace {
 bool isSeries(MediaKind kind)
 {
     return kind == MediaKind::series;
+}
+
+// In the release picker's words: a source that did not answer may well have the title.
+QString nothingFoundText(const SourceTally& sources)
+{
+    if (sources.noneAnswered())
+        return ReleasePickerRules::noSourceReached() + QStringLiteral(" Vérifiez la connexion à Internet.");
+    if (!sources.unreachable.isEmpty())
+        return ReleasePickerRules::notFoundAmongAnswers(sources.unreachable);
+    return QStringLiteral("Introuvable chez vos indexeurs");
 }
 
 } // namespace
@@ -44,7 +55,7 @@ QString downloadLabel(const std::optional<Availability>& availability)
 QString availabilityText(const Availability& availability)
 {
     if (availability.results.isEmpty())
-        return QStringLiteral("Introuvable chez vos indexeurs");
+        return nothingFoundText(availability.sources);
     return FrenchCount::counted(availability.results.size(), u"version") + QStringLiteral(", jusqu'à ")
         + FrenchCount::counted(availability.bestSeeders(), u"source");
 }

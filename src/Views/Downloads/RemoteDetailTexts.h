@@ -21,7 +21,8 @@ namespace RemoteDetailTexts {
 [[nodiscard]] QString metaLine(const Media& record, MediaKind kind);
 /// "Télécharger — 2 versions" once releases are known, else "Télécharger".
 [[nodiscard]] QString downloadLabel(const std::optional<Availability>& availability);
-/// The information card's last row: how many releases, and the most seeders among them.
+/// The information card's last row: how many releases, and the most seeders among them; without
+/// any, whether every source answered, some (naming the others) or none.
 [[nodiscard]] QString availabilityText(const Availability& availability);
 /// The information card, in order; "Disponibilité" only once the indexers were asked.
 [[nodiscard]] QList<TitleTexts::DetailRow> infoRows(

@@ -2,6 +2,8 @@
 // line and information card by the route's kind, the owned notice and the wish-list entry.
 #include "Downloads/RemoteDetailTexts.h"
 
+#include "Downloads/ReleasePickerRules.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -68,6 +70,54 @@ TEST(RemoteDetailTextsTest, DownloadLabelAndAvailabilityRowCountReleases)
         const QString row = rows.isEmpty() ? QString() : rows.last().value;
         EXPECT_EQ(row, c.row) << c.label.toStdString();
     }
+}
+
+// A lookup without a release says why, as the release picker says it of the same search: no source
+// answered, some did not (named), or every one answered without the title.
+TEST(RemoteDetailTextsTest, AnEmptyLookupSaysWhichSourcesAnswered)
+{
+    const auto tally = [](const QStringList& answered, const QStringList& unreachable) {
+        SourceTally sources;
+        for (const QString& source : answered)
+            sources.answer(source);
+        for (const QString& source : unreachable)
+            sources.miss(source);
+        return sources;
+    };
+    struct Case
+    {
+        const char* what;
+        SourceTally sources;
+        QString row;
+        QString pickerOpening; ///< the release picker's message for the same search begins so
+    };
+    const Case cases[] = {
+        { "offline", tally({}, { u"Torrent9"_s, u"Nyaa"_s }),
+            u"Vimbo n'a pu joindre aucune de vos sources. Vérifiez la connexion à Internet."_s,
+            u"Vimbo n'a pu joindre aucune de vos sources."_s },
+        { "one source down", tally({ u"Torrent9"_s }, { u"Nyaa"_s }),
+            u"Aucune des sources qui ont répondu n'a ce titre. Sans réponse : Nyaa."_s,
+            u"Aucune des sources qui ont répondu n'a ce titre. Sans réponse : Nyaa."_s },
+        { "two down", tally({ u"Torrent9"_s }, { u"Nyaa"_s, u"Torrents-CSV"_s }),
+            u"Aucune des sources qui ont répondu n'a ce titre. Sans réponse : Nyaa, Torrents-CSV."_s,
+            u"Aucune des sources qui ont répondu n'a ce titre. Sans réponse : Nyaa, Torrents-CSV."_s },
+        { "every source answered", tally({ u"Torrent9"_s, u"Nyaa"_s }, {}), u"Introuvable chez vos indexeurs"_s,
+            u"Aucune de vos sources n'a ce titre."_s },
+        { "a source that answered once", tally({ u"Nyaa"_s }, { u"Nyaa"_s }), u"Introuvable chez vos indexeurs"_s,
+            u"Aucune de vos sources n'a ce titre."_s },
+    };
+    for (const Case& c : cases) {
+        Availability empty;
+        empty.sources = c.sources;
+        EXPECT_EQ(RemoteDetailTexts::availabilityText(empty), c.row) << c.what;
+        EXPECT_EQ(RemoteDetailTexts::infoRows(Media {}, MediaKind::movie, empty).last().value, c.row) << c.what;
+        EXPECT_EQ(RemoteDetailTexts::downloadLabel(empty), u"Télécharger"_s) << c.what;
+        EXPECT_TRUE(ReleasePickerRules::nothingFoundMessage(c.sources).startsWith(c.pickerOpening)) << c.what;
+    }
+    // With releases found, the row counts them whoever did not answer.
+    Availability some = withSeeders({ 9 });
+    some.sources = tally({ u"Torrent9"_s }, { u"Nyaa"_s });
+    EXPECT_EQ(RemoteDetailTexts::availabilityText(some), u"1 version, jusqu'à 9 sources"_s);
 }
 
 TEST(RemoteDetailTextsTest, MetaLineAndCardFollowTheRouteKind)
