@@ -491,7 +491,7 @@ void NativePlayer::finishNaturally()
         setPosition(m_duration);
     reportProgress(true);
     if (m_upNext && m_nextAction) {
-        offerNext(m_upNext->title, 10, m_nextAction);
+        offerNext(m_upNext->title, 10, m_nextAction, m_upNext->kind);
         return;
     }
     Q_EMIT naturalEndReached();

@@ -36,6 +36,12 @@ struct PlayerConfiguration
     bool operator==(const PlayerConfiguration&) const = default;
 };
 
+/// What the item offered is to the file playing.
+enum class UpNextKind {
+    following, ///< an episode, or a title of the queue
+    nextPart, ///< the next part of the film playing
+};
+
 /// The item offered to play next at the end of a file.
 struct UpNext
 {
@@ -46,6 +52,7 @@ struct UpNext
 public:
     QString title;
     int remaining = 0; ///< seconds before it starts; 0 when the offer has no countdown
+    UpNextKind kind = UpNextKind::following;
 
     bool operator==(const UpNext&) const = default;
 };
@@ -155,7 +162,8 @@ public:
     void setRate(double rate);
     [[nodiscard]] std::optional<UpNext> upNext() const { return m_upNext; }
     /// Shows an offer; with `seconds`, counts down to it and then plays it.
-    void offerNext(const QString& title, std::optional<int> seconds, std::function<void()> play);
+    void offerNext(const QString& title, std::optional<int> seconds, std::function<void()> play,
+        UpNextKind kind = UpNextKind::following);
     Q_INVOKABLE void playNextNow();
     /// Refuses the offer and closes the player.
     Q_INVOKABLE void dismissNext();

@@ -78,11 +78,12 @@ void NativePlayer::setRate(double rate)
         m_player->setRate(float(rate));
 }
 
-void NativePlayer::offerNext(const QString& title, std::optional<int> seconds, std::function<void()> play)
+void NativePlayer::offerNext(
+    const QString& title, std::optional<int> seconds, std::function<void()> play, UpNextKind kind)
 {
     cancelCountdown();
     m_nextAction = std::move(play);
-    setUpNext(UpNext { title, seconds.value_or(0) });
+    setUpNext(UpNext { title, seconds.value_or(0), kind });
     if (seconds)
         countdown(m_countdownGeneration, *seconds);
 }
@@ -95,7 +96,7 @@ QCoro::Task<> NativePlayer::countdown(quint64 generation, int seconds)
         co_await clock.sleep(1s);
         if (!self || generation != m_countdownGeneration || !m_upNext)
             co_return;
-        setUpNext(UpNext { m_upNext->title, left });
+        setUpNext(UpNext { m_upNext->title, left, m_upNext->kind });
     }
     if (self && generation == m_countdownGeneration)
         playNextNow();

@@ -186,7 +186,7 @@ void PlaybackCoordinator::offerNextIfAny(bool countdown)
         return;
     // The end of a film's part leads to its next part, before anything queued.
     if (const std::optional<QueuedItem> part = nextPart()) {
-        offer(*part, countdown, LibraryItem::isInProgress(part->item.progressFor(part->file)));
+        offer(*part, countdown, LibraryItem::isInProgress(part->item.progressFor(part->file)), UpNextKind::nextPart);
         return;
     }
     // A deleted first file blocks the queue rather than skipping titles the user chose.
@@ -194,7 +194,7 @@ void PlaybackCoordinator::offerNextIfAny(bool countdown)
         return;
     const QueuedItem next = m_queue.takeFirst();
     Q_EMIT queueChanged();
-    offer(next, countdown, false);
+    offer(next, countdown, false, UpNextKind::following);
 }
 
 std::optional<QueuedItem> PlaybackCoordinator::nextPart() const
@@ -207,14 +207,14 @@ std::optional<QueuedItem> PlaybackCoordinator::nextPart() const
     return QueuedItem { m_enLecture->item, *part };
 }
 
-void PlaybackCoordinator::offer(const QueuedItem& next, bool countdown, bool resume)
+void PlaybackCoordinator::offer(const QueuedItem& next, bool countdown, bool resume, UpNextKind kind)
 {
     auto playIt = [self = QPointer(this), next, resume] {
         if (self)
             self->play(next.item, next.file, resume);
     };
     m_native->offerNext(playerTitleOf(next.item.media, next.file),
-        countdown ? std::optional<int>(OfferCountdownSeconds) : std::nullopt, std::move(playIt));
+        countdown ? std::optional<int>(OfferCountdownSeconds) : std::nullopt, std::move(playIt), kind);
 }
 
 void PlaybackCoordinator::stopAndSave()

@@ -15,6 +15,7 @@ class Clock;
 class ImageCache;
 class NativePlayer;
 class PlaybackSubtitles;
+enum class UpNextKind;
 
 /// One entry of the play queue; two entries are the same when they name the same file.
 struct QueuedItem
@@ -99,7 +100,7 @@ private:
     [[nodiscard]] std::optional<QString> refusal(const VideoFile& file) const;
     /// The part after the one playing, when the film playing is in parts and that part is on disk.
     [[nodiscard]] std::optional<QueuedItem> nextPart() const;
-    void offer(const QueuedItem& next, bool countdown, bool resume);
+    void offer(const QueuedItem& next, bool countdown, bool resume, UpNextKind kind);
     [[nodiscard]] NowPlaying recordOf(
         const LibraryItem& item, const VideoFile& file, const PlaybackProgress& saved, double start) const;
     void configurePlayer(const LibraryItem& item, const VideoFile& file);

@@ -109,6 +109,12 @@ QString PlayerOverlay::upNextTitle() const
     return hasUpNext() ? m_player->upNext()->title : QString();
 }
 
+QString PlayerOverlay::upNextHeading() const
+{
+    const bool part = hasUpNext() && m_player->upNext()->kind == UpNextKind::nextPart;
+    return part ? QStringLiteral("Partie suivante") : QStringLiteral("Épisode suivant");
+}
+
 QString PlayerOverlay::upNextPlayText() const
 {
     const int remaining = hasUpNext() ? m_player->upNext()->remaining : 0;

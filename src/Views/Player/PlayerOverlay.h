@@ -29,6 +29,8 @@ class PlayerOverlay : public QObject
     Q_PROPERTY(QString fullScreenSymbol READ fullScreenSymbol NOTIFY changed FINAL)
     Q_PROPERTY(bool hasUpNext READ hasUpNext NOTIFY changed FINAL)
     Q_PROPERTY(QString upNextTitle READ upNextTitle NOTIFY changed FINAL)
+    /// "Épisode suivant", or "Partie suivante" for the next part of a film.
+    Q_PROPERTY(QString upNextHeading READ upNextHeading NOTIFY changed FINAL)
     /// "Lire · 8 s".
     Q_PROPERTY(QString upNextPlayText READ upNextPlayText NOTIFY changed FINAL)
 
@@ -50,6 +52,7 @@ public:
     [[nodiscard]] QString fullScreenSymbol() const;
     [[nodiscard]] bool hasUpNext() const;
     [[nodiscard]] QString upNextTitle() const;
+    [[nodiscard]] QString upNextHeading() const;
     [[nodiscard]] QString upNextPlayText() const;
 
     /// The timeline's three moments.

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vimbo
 
-// The offer of the next episode, in the bottom-right corner of the player.
+// The offer of the next episode or part, in the bottom-right corner of the player.
 Rectangle {
     id: card
 
@@ -23,7 +23,9 @@ Rectangle {
         spacing: 10
 
         Text {
-            text: "Épisode suivant"
+            objectName: "upNextHeading"
+            text: card.overlay.upNextHeading
+            textFormat: Text.PlainText
             font: Fonts.system(11, Font.DemiBold)
             color: Theme.withOpacity("white", 0.6)
         }

@@ -202,18 +202,23 @@ TEST_F(NativePlayerTest, NaturalEndReportsFinishedThenCloses)
     EXPECT_FALSE(m_keepAwake.held);
 }
 
+// The offer keeps what it offers (here a film's next part) through the restart and the countdown.
 TEST_F(NativePlayerTest, AnOfferMadeBeforeTheEndCountsDownFromTenAtTheEnd)
 {
     QSignalSpy ended(&m_player, &NativePlayer::naturalEndReached);
     int played = 0;
-    QObject::connect(&m_player, &NativePlayer::approachingEnd,
-        [&] { m_player.offerNext("Épisode 2", std::nullopt, [&] { ++played; }); });
+    QObject::connect(&m_player, &NativePlayer::approachingEnd, [&] {
+        m_player.offerNext(
+            "Le Film — partie 2", std::nullopt, [&] { ++played; }, UpNextKind::nextPart);
+    });
     open("Long.mkv", 122);
 
     ASSERT_TRUE(waitFor([this] { return m_player.upNext() && m_player.upNext()->remaining == 10; }));
     EXPECT_EQ(ended.count(), 0);
     EXPECT_EQ(m_player.fileID(), "F-Long.mkv");
+    EXPECT_EQ(m_player.upNext()->kind, UpNextKind::nextPart);
     ASSERT_TRUE(waitFor([this] { return m_player.upNext() && m_player.upNext()->remaining == 9; }));
+    EXPECT_EQ(m_player.upNext(), UpNext({ "Le Film — partie 2", 9, UpNextKind::nextPart }));
 
     m_player.playNextNow();
     m_player.playNextNow();

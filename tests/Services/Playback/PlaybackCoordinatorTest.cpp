@@ -435,7 +435,7 @@ TEST_F(PlaybackCoordinatorTest, TheEndOfAPartOffersTheNextPartBeforeTheQueue)
     m_coordinator.play(parts, first, false);
 
     m_coordinator.offerNextIfAny(true);
-    ASSERT_EQ(m_player->upNext(), UpNext({ "Le Film — partie 2", 10 }));
+    ASSERT_EQ(m_player->upNext(), UpNext({ "Le Film — partie 2", 10, UpNextKind::nextPart }));
     EXPECT_EQ(m_coordinator.queue().size(), 1) << "the queue waits for the film's end";
     m_clock.advance(10s);
     ASSERT_TRUE(m_coordinator.nowPlaying());
@@ -443,7 +443,7 @@ TEST_F(PlaybackCoordinatorTest, TheEndOfAPartOffersTheNextPartBeforeTheQueue)
     EXPECT_GT(m_coordinator.nowPlaying()->position, 0) << "a part begun resumes";
 
     m_coordinator.offerNextIfAny(true);
-    EXPECT_EQ(m_player->upNext(), UpNext({ "Le Film", 10 })) << "after the last part, the queue";
+    EXPECT_EQ(m_player->upNext(), UpNext({ "Le Film", 10, UpNextKind::following })) << "after the last part, the queue";
 }
 
 TEST_F(PlaybackCoordinatorTest, AnOfferWithoutCountdownWaitsForTheUser)

@@ -223,6 +223,10 @@ TEST_F(RealPlayerTest, TheViewsTextsFollowThePlayerAndTheChrome)
     player.offerNext(QStringLiteral("Épisode 5 — Le Caravage"), 8, [] {});
     EXPECT_TRUE(overlay.hasUpNext());
     EXPECT_EQ(overlay.upNextPlayText(), QStringLiteral("Lire · 8 s"));
+    EXPECT_EQ(overlay.upNextHeading(), QStringLiteral("Épisode suivant"));
+    player.offerNext(
+        QStringLiteral("Le Caravage — partie 2"), 8, [] {}, UpNextKind::nextPart);
+    EXPECT_EQ(overlay.upNextHeading(), QStringLiteral("Partie suivante"));
     player.offerNext(QStringLiteral("Épisode 5 — Le Caravage"), std::nullopt, [] {});
     EXPECT_EQ(overlay.upNextPlayText(), QStringLiteral("Lire · 0 s"));
     overlay.scrub(3725);

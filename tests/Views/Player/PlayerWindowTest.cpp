@@ -6,9 +6,9 @@
 #include "Platform/UserDefaults.h"
 #include "PlaybackFixtures.h"
 #include "Player/PlayerWindowController.h"
+#include "SceneSettle.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackLog.h"
-#include "SceneSettle.h"
 #include "SettledClick.h"
 #include "TestClock.h"
 #include "TestPaths.h"
@@ -21,8 +21,8 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -249,7 +249,9 @@ INSTANTIATE_TEST_SUITE_P(Player, PlayerEscapeTest,
 
 TEST_F(PlayerWindowTest, ALibraryFilePlaysInTheWindowMadeOnceAndCentredAtFirst)
 {
-    controller.follow(player, [] { return PlayerWindowController::Placement { true, false }; }); // one screen: the usual window
+    controller.follow(player, [] {
+        return PlayerWindowController::Placement { true, false };
+    }); // one screen: the usual window
     open();
     ASSERT_NE(controller.window(), nullptr);
     QQuickWindow* window = controller.window();
@@ -572,12 +574,12 @@ protected:
 TEST_F(OutsideMarkupPlayerTest, TheTrackMenusShowTheFilesNamesAsWritten)
 {
     const QString film = media.filePath(QStringLiteral("Pistes.mkv"));
-    ASSERT_TRUE(GeneratedFiles::write(media.filePath(QStringLiteral("pistes.srt")),
-        "1\n00:00:00,200 --> 00:00:03,500\nBonjour\n\n"));
+    ASSERT_TRUE(GeneratedFiles::write(
+        media.filePath(QStringLiteral("pistes.srt")), "1\n00:00:00,200 --> 00:00:03,500\nBonjour\n\n"));
     ASSERT_TRUE(GeneratedFiles::ffmpeg({ "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=4", "-f", "lavfi",
         "-i", "sine=frequency=440:duration=4", "-f", "lavfi", "-i", "sine=frequency=660:duration=4", "-i",
-        media.filePath(QStringLiteral("pistes.srt")), "-map", "0:v", "-map", "1:a", "-map", "2:a", "-map", "3:s", "-c:v",
-        "libx264", "-preset", "ultrafast", "-c:a", "aac", "-c:s", "srt", "-metadata:s:a:0",
+        media.filePath(QStringLiteral("pistes.srt")), "-map", "0:v", "-map", "1:a", "-map", "2:a", "-map", "3:s",
+        "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-c:s", "srt", "-metadata:s:a:0",
         "title=" + trap.tagged(QStringLiteral("audio-1"), QStringLiteral("Français")), "-metadata:s:a:1",
         "title=" + trap.tagged(QStringLiteral("audio-2"), QStringLiteral("Anglais")), "-metadata:s:s:0",
         "title=" + trap.tagged(QStringLiteral("sous-titres"), QStringLiteral("Forcés")), film }))
@@ -586,7 +588,8 @@ TEST_F(OutsideMarkupPlayerTest, TheTrackMenusShowTheFilesNamesAsWritten)
     controller.present(player, {});
     ASSERT_TRUE(playing());
     QQuickWindow* window = controller.window();
-    ASSERT_TRUE(TestWait::until([&] { return player.audioTracks().size() == 2 && !player.subtitleTracks().isEmpty(); }));
+    ASSERT_TRUE(
+        TestWait::until([&] { return player.audioTracks().size() == 2 && !player.subtitleTracks().isEmpty(); }));
     for (const char* name : { "subtitleMenu", "audioMenu" }) {
         controller.chrome().reveal();
         auto* button = find(window, name);
@@ -633,5 +636,14 @@ TEST_F(PlayerWindowTest, TheUpNextCardAndTheTimelinePreview)
     TestWait::until([&] { return find(window, "upNext")->isVisible(); });
     EXPECT_TRUE(find(window, "upNext")->isVisible());
     EXPECT_EQ(find(window, "upNextPlay")->property("text").toString(), QStringLiteral("Lire · 8 s"));
+    EXPECT_EQ(find(window, "upNextHeading")->property("text").toString(), QStringLiteral("Épisode suivant"));
     save(QStringLiteral("player-up-next-and-preview"));
+
+    // The end of a film's part offers its next part, and says so.
+    player.offerNext(
+        QStringLiteral("La Cité de la peur — partie 2"), 8, [] {}, UpNextKind::nextPart);
+    EXPECT_TRUE(TestWait::until([&] {
+        return find(window, "upNextHeading")->property("text").toString() == QStringLiteral("Partie suivante");
+    }));
+    save(QStringLiteral("player-up-next-part"));
 }
