@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <tuple>
 
 using namespace std::chrono_literals;
 
@@ -163,17 +164,19 @@ QCoro::Task<> DownloadEngine::refreshSession()
     }
     const QJsonObject& session = reply.value();
     setActivePeerPort(JsonRead::integerOr(session, QLatin1String("peer-port"), m_activePeerPort));
-    // A limit switched off in the daemon still shows the value stored there.
+    // A limit switched off in the daemon keeps the value stored there, told apart by its switch.
     const int down = JsonRead::integerOr(session, QLatin1String("speed-limit-down"), 0);
     const int up = JsonRead::integerOr(session, QLatin1String("speed-limit-up"), 0);
+    const bool downOn = JsonRead::boolOr(session, QLatin1String("speed-limit-down-enabled"), false);
+    const bool upOn = JsonRead::boolOr(session, QLatin1String("speed-limit-up-enabled"), false);
     const double ratio = JsonRead::numberOr(session, QLatin1String("seedRatioLimit"), 2.0);
     const bool ratioOn = JsonRead::boolOr(session, QLatin1String("seedRatioLimited"), false);
-    if (down == m_downloadLimitKBps && up == m_uploadLimitKBps && ratio == m_seedRatioLimit
-        && ratioOn == m_seedRatioEnabled)
+    if (std::tie(down, up, downOn, upOn, ratio, ratioOn)
+        == std::tie(m_downloadLimitKBps, m_uploadLimitKBps, m_downloadLimitOn, m_uploadLimitOn, m_seedRatioLimit,
+            m_seedRatioEnabled))
         co_return;
-    m_downloadLimitKBps = down;
-    m_uploadLimitKBps = up;
-    m_seedRatioLimit = ratio;
-    m_seedRatioEnabled = ratioOn;
+    std::tie(m_downloadLimitKBps, m_uploadLimitKBps, m_downloadLimitOn, m_uploadLimitOn, m_seedRatioLimit,
+        m_seedRatioEnabled)
+        = std::tie(down, up, downOn, upOn, ratio, ratioOn);
     Q_EMIT sessionValuesChanged();
 }

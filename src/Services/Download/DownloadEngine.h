@@ -69,6 +69,8 @@ class DownloadEngine : public QObject
     Q_PROPERTY(int uploadLimitKBps READ uploadLimitKBps NOTIFY sessionValuesChanged FINAL)
     Q_PROPERTY(double seedRatioLimit READ seedRatioLimit NOTIFY sessionValuesChanged FINAL)
     Q_PROPERTY(bool seedRatioEnabled READ seedRatioEnabled NOTIFY sessionValuesChanged FINAL)
+    Q_PROPERTY(bool downloadLimitOn READ downloadLimitOn NOTIFY sessionValuesChanged FINAL)
+    Q_PROPERTY(bool uploadLimitOn READ uploadLimitOn NOTIFY sessionValuesChanged FINAL)
     Q_PROPERTY(bool blockedByTunnel READ blockedByTunnel NOTIFY networkChecksChanged FINAL)
     Q_PROPERTY(bool disqueRefuseLesEcritures READ disqueRefuseLesEcritures NOTIFY networkChecksChanged FINAL)
     Q_PROPERTY(int activeCount READ activeCount NOTIFY torrentsChanged FINAL)
@@ -119,6 +121,10 @@ public:
     [[nodiscard]] int uploadLimitKBps() const { return m_uploadLimitKBps; }
     [[nodiscard]] double seedRatioLimit() const { return m_seedRatioLimit; }
     [[nodiscard]] bool seedRatioEnabled() const { return m_seedRatioEnabled; }
+    /// Whether the daemon applies its download limit: the speed profile switches it off at each
+    /// start, leaving the value stored.
+    [[nodiscard]] bool downloadLimitOn() const { return m_downloadLimitOn; }
+    [[nodiscard]] bool uploadLimitOn() const { return m_uploadLimitOn; }
     [[nodiscard]] const QHash<QString, DownloadInfo>& labels() const { return m_labels; }
     [[nodiscard]] const QSet<QString>& rescuedHashes() const { return m_rescuedHashes; }
     [[nodiscard]] const QHash<QString, QDateTime>& scheduledStarts() const { return m_scheduledStarts; }
@@ -557,6 +563,8 @@ private:
     int m_uploadLimitKBps = 0;
     double m_seedRatioLimit = 2.0;
     bool m_seedRatioEnabled = false;
+    bool m_downloadLimitOn = false;
+    bool m_uploadLimitOn = false;
     QHash<QString, DownloadInfo> m_labels;
     QSet<QString> m_rescuedHashes;
     QHash<QString, QDateTime> m_scheduledStarts;

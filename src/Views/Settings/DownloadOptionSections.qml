@@ -67,15 +67,20 @@ Column {
         footnote: "Continuer à partager après la fin rend au réseau de pairs ce qu'on lui a pris. Le ratio 2 est une valeur d'usage courante."
 
         NumberRow {
+            objectName: "downloadLimitRow"
             label: "Réception"
             unit: "Ko/s — 0 = illimité"
-            number: sections.engine ? sections.engine.downloadLimitKBps : 0
+            placeholder: "illimité"
+            number: sections.model.downloadLimit
             commit: text => sections.model.commitDownloadLimit(text)
         }
         NumberRow {
+            objectName: "uploadLimitRow"
             label: "Envoi"
+            help: sections.model.limitsNote
             unit: "Ko/s"
-            number: sections.engine ? sections.engine.uploadLimitKBps : 0
+            placeholder: "illimité"
+            number: sections.model.uploadLimit
             commit: text => sections.model.commitUploadLimit(text)
         }
         SettingsRow {

@@ -46,8 +46,9 @@ void EngineSettings::setSettings(AppSettings* settings)
     if (!SourceLinks::replace(m_settings, settings, this))
         return;
     SourceLinks::forward(m_settings.data(),
-        { &AppSettings::transmissionPortChanged, &AppSettings::seedBeforeClearingChanged }, this,
-        &EngineSettings::sourcesChanged);
+        { &AppSettings::transmissionPortChanged, &AppSettings::seedBeforeClearingChanged,
+            &AppSettings::maxSpeedProfileChanged },
+        this, &EngineSettings::sourcesChanged);
     SourceLinks::forward(m_settings.data(), { &AppSettings::transmissionPortChanged, &AppSettings::peerPortChanged },
         this, &EngineSettings::engineChanged);
     Q_EMIT sourcesChanged();
@@ -198,9 +199,31 @@ QString EngineSettings::commitPeerPort(const QString& text)
     return commitPort(text, &AppSettings::setPeerPort);
 }
 
+QVariant EngineSettings::downloadLimit() const
+{
+    if (!m_engine || !m_engine->downloadLimitOn())
+        return {};
+    return m_engine->downloadLimitKBps();
+}
+
+QVariant EngineSettings::uploadLimit() const
+{
+    if (!m_engine || !m_engine->uploadLimitOn())
+        return {};
+    return m_engine->uploadLimitKBps();
+}
+
+QString EngineSettings::limitsNote() const
+{
+    if (!m_settings || !m_settings->maxSpeedProfile())
+        return {};
+    return QStringLiteral("« Privilégier la vitesse » lève ces limites à chaque démarrage du moteur.");
+}
+
 QString EngineSettings::commitLimit(const QString& text, QCoro::Task<> (DownloadEngine::*setter)(int))
 {
-    const std::optional<qint64> value = wholeNumber(text);
+    // The field of a limit not in force is empty: left so, it still means none.
+    const std::optional<qint64> value = text.trimmed().isEmpty() ? 0 : wholeNumber(text);
     if (!value || *value > std::numeric_limits<int>::max())
         return LimitError;
     if (m_engine)

@@ -31,6 +31,12 @@ class EngineSettings : public QObject
     /// "actif sur N" while the running daemon's peer port is not the chosen one; empty otherwise.
     Q_PROPERTY(QString activePeerPortText READ activePeerPortText NOTIFY engineChanged FINAL)
     Q_PROPERTY(QString ratioLabel READ ratioLabel NOTIFY engineChanged FINAL)
+    /// The limits in force, in KB/s; undefined while the daemon applies none (the field then reads
+    /// « illimité »), whatever value it keeps stored.
+    Q_PROPERTY(QVariant downloadLimit READ downloadLimit NOTIFY engineChanged FINAL)
+    Q_PROPERTY(QVariant uploadLimit READ uploadLimit NOTIFY engineChanged FINAL)
+    /// Under the limits while the speed profile is on: it lifts them at each start of the engine.
+    Q_PROPERTY(QString limitsNote READ limitsNote NOTIFY sourcesChanged FINAL)
     Q_PROPERTY(QString seedNote READ seedNote NOTIFY sourcesChanged FINAL)
     Q_PROPERTY(QVariantList cleanupChoices READ cleanupChoices CONSTANT FINAL)
     Q_PROPERTY(QVariantList delayChoices READ delayChoices CONSTANT FINAL)
@@ -58,6 +64,9 @@ public:
     [[nodiscard]] QString activePortText() const;
     [[nodiscard]] QString activePeerPortText() const;
     [[nodiscard]] QString ratioLabel() const;
+    [[nodiscard]] QVariant downloadLimit() const;
+    [[nodiscard]] QVariant uploadLimit() const;
+    [[nodiscard]] QString limitsNote() const;
     [[nodiscard]] QString seedNote() const;
 
     [[nodiscard]] static QVariantList cleanupChoices();
@@ -70,7 +79,8 @@ public:
     /// Saves the port typed; returns the French message to show, empty when it was saved.
     Q_INVOKABLE QString commitTransmissionPort(const QString& text);
     Q_INVOKABLE QString commitPeerPort(const QString& text);
-    /// Sends a speed limit typed in KB/s to the daemon; returns the message to show, empty when sent.
+    /// Sends a speed limit typed in KB/s to the daemon (an empty field for none); returns the
+    /// message to show, empty when sent.
     Q_INVOKABLE QString commitDownloadLimit(const QString& text);
     Q_INVOKABLE QString commitUploadLimit(const QString& text);
 

@@ -8,6 +8,8 @@ SettingsRow {
     property var number
     property string note
     property string unit
+    // What an empty field stands for.
+    property string placeholder
     property var commit: text => ""
     property string error
 
@@ -26,6 +28,7 @@ SettingsRow {
             width: 80
             anchors.verticalCenter: parent.verticalCenter
             horizontalAlignment: TextInput.AlignRight
+            placeholderText: row.placeholder
             text: row.number === undefined ? "" : String(row.number)
             onEditingFinished: {
                 row.error = row.commit(text)

@@ -75,7 +75,8 @@ TEST_F(DownloadEngineSpeed, SessionValuesShowStoredLimitsAndDefaultTheRatio)
     m_fake.session.insert("speed-limit-down-enabled", false);
     ASSERT_TRUE(startEngine());
 
-    EXPECT_EQ(m_engine->downloadLimitKBps(), 300); // switched off, still shown
+    EXPECT_EQ(m_engine->downloadLimitKBps(), 300); // switched off, still kept
+    EXPECT_FALSE(m_engine->downloadLimitOn());
     EXPECT_DOUBLE_EQ(m_engine->seedRatioLimit(), 2.0);
     EXPECT_FALSE(m_engine->seedRatioEnabled());
 
@@ -105,3 +106,34 @@ TEST(DownloadEngineUserSettings, GiveTheProfileTheStartDelayAndTheClearing)
     appSettings.setClearPublicDownloads(false);
     EXPECT_EQ(settings.clearing(), (ClearingRule::Settings { true, false, false }));
 }
+
+// The profile lifts limits the daemon applied: their values stay stored, switched off.
+struct ProfileCase
+{
+    const char* name;
+    bool profile;
+    bool on; ///< the limits in force after the start
+};
+
+class DownloadEngineProfileLimits : public FakeEngineFixture, public testing::WithParamInterface<ProfileCase>
+{
+};
+
+TEST_P(DownloadEngineProfileLimits, LeaveTheStoredValuesAndTellWhetherTheyApply)
+{
+    m_fake.session.insert("speed-limit-down", 300);
+    m_fake.session.insert("speed-limit-down-enabled", true);
+    m_fake.session.insert("speed-limit-up", 40);
+    m_fake.session.insert("speed-limit-up-enabled", true);
+    m_settings.maxSpeedProfile = [] { return GetParam().profile; };
+    ASSERT_TRUE(startEngine());
+
+    EXPECT_EQ(m_engine->downloadLimitKBps(), 300);
+    EXPECT_EQ(m_engine->uploadLimitKBps(), 40);
+    EXPECT_EQ(m_engine->downloadLimitOn(), GetParam().on);
+    EXPECT_EQ(m_engine->uploadLimitOn(), GetParam().on);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DownloadEngineProfileLimits,
+    testing::Values(ProfileCase { "WithTheProfile", true, false }, ProfileCase { "WithoutIt", false, true }),
+    [](const auto& info) { return std::string(info.param.name); });

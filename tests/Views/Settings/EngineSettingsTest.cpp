@@ -105,7 +105,8 @@ TEST_F(EngineSettingsTest, APeerPortAnotherProgramHoldsIsToldThenLeftForAFreeOne
     ASSERT_GT(wanted, 0);
     appSettings.setPeerPort(wanted);
     QObject owner;
-    DetachedProcess* left = startDaemon(DaemonSetup::configFolder(), base, &owner, u"/usr/bin/transmission-daemon"_s, {}, wanted);
+    DetachedProcess* left
+        = startDaemon(DaemonSetup::configFolder(), base, &owner, u"/usr/bin/transmission-daemon"_s, {}, wanted);
     ASSERT_TRUE(left && answers(base));
     DownloadEngineSettings engineSettings = settings(base);
     engineSettings.peerPort = [wanted] { return wanted; };
@@ -157,6 +158,40 @@ TEST_F(EngineSettingsTest, LimitsAndRatioReachTheDaemonAndAreReadBack)
     EXPECT_EQ(page.ratioLabel(), u"Ratio 1,5"_s);
     EXPECT_NEAR(session().value(u"seedRatioLimit"_s).toDouble(), 1.5, 1e-6);
     EXPECT_TRUE(session().value(u"seedRatioLimited"_s).toBool());
+    engine.stop();
+}
+
+// The rows show the limits the daemon applies: one it keeps stored but switched off, as the speed
+// profile leaves them at each start, reads « illimité » (no value), and the note says why.
+TEST_F(EngineSettingsTest, TheRowsShowTheLimitsInForce)
+{
+    QCoro::waitFor(engine.start());
+    ASSERT_TRUE(engine.isRunning()) << engine.lastErrorText().toStdString();
+    EXPECT_FALSE(page.downloadLimit().isValid()) << "a fresh daemon limits nothing";
+
+    EXPECT_EQ(page.commitDownloadLimit(u"250"_s), QString());
+    EXPECT_EQ(page.commitUploadLimit(u"40"_s), QString());
+    ASSERT_TRUE(waitUntil([this] { return page.downloadLimit() == 250 && page.uploadLimit() == 40; }));
+
+    // What the profile sends at a start.
+    ASSERT_TRUE(call(engine.activePort(), u"session-set"_s,
+        { { u"speed-limit-down-enabled"_s, false }, { u"speed-limit-up-enabled"_s, false } }));
+    page.refresh();
+    ASSERT_TRUE(waitUntil([this] { return !page.downloadLimit().isValid(); }));
+    EXPECT_FALSE(page.uploadLimit().isValid());
+    EXPECT_EQ(session().value(u"speed-limit-down"_s).toInt(), 250) << "the value stays stored";
+
+    // An empty field, left as it is, asks for no limit.
+    EXPECT_EQ(page.commitUploadLimit(u""_s), QString());
+    EXPECT_EQ(page.commitUploadLimit(u"  "_s), QString());
+    ASSERT_TRUE(waitUntil([this] { return session().value(u"speed-limit-up"_s).toInt() == 0; }));
+    EXPECT_FALSE(session().value(u"speed-limit-up-enabled"_s).toBool());
+
+    appSettings.setMaxSpeedProfile(true);
+    EXPECT_EQ(
+        page.limitsNote(), u"«\u00a0Privilégier la vitesse\u00a0» lève ces limites à chaque démarrage du moteur."_s);
+    appSettings.setMaxSpeedProfile(false);
+    EXPECT_EQ(page.limitsNote(), QString());
     engine.stop();
 }
 
