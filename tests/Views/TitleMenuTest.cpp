@@ -1,12 +1,17 @@
 // The title hero's "…" menu and a poster's secondary-click menu as drawn: their entries follow the
-// title and the collections when they open, and each reaches the store, the page or the navigation.
+// title and the collections when they open, and each reaches the store, the page or the navigation;
+// the deletion they ask for is confirmed by pointer or by keyboard.
 #include "Detail/TitlePage.h"
+#include "DiskLibraryFixture.h"
 #include "QmlScene.h"
 #include "ServicesFixture.h"
 #include "TestWait.h"
 
+#include <QFile>
+#include <QPointer>
 #include <QQmlProperty>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -264,3 +269,132 @@ TEST_F(TitleMenuTest, TheDeleteConfirmationHidesWhatLiesUnderIt)
     }
     EXPECT_EQ(shown, 0) << "pixels of the page show through the confirmation";
 }
+
+// The confirmation of a deletion by keyboard, from the title page's menu and from a poster's: it
+// opens with « Annuler » focused and drawn, so Return keeps the files; Tab takes the drawn focus to
+// « Mettre à la corbeille », which Return then presses.
+struct DeleteRoute
+{
+    const char* name;
+    bool fromPoster;
+};
+
+class DeleteConfirmationKeysTest : public DiskLibraryFixture<TitleMenuTest>,
+                                   public ::testing::WithParamInterface<DeleteRoute>
+{
+protected:
+    /// The confirmation, opened from the route's menu: the title page's "…", or the menu a poster's
+    /// host makes on demand.
+    QPointer<QObject> openConfirmation(QmlScene& scene, const Media& media)
+    {
+        QObject* menu = GetParam().fromPoster ? posterMenu(scene, media) : titleMenu(scene, media);
+        if (!menu)
+            return nullptr;
+        trigger(menu, u"Supprimer de mon disque…"_s);
+        QPointer<QObject> confirmation;
+        TestWait::until([&] {
+            confirmation = findMenu(scene.window().contentItem(), "DeleteConfirmation");
+            return confirmation && confirmation->property("opened").toBool();
+        });
+        EXPECT_TRUE(!confirmation || SceneSettle::wait(scene.window()));
+        return confirmation;
+    }
+
+    QObject* posterMenu(QmlScene& scene, const Media& media)
+    {
+        if (!posterHost) {
+            LibraryActions::install(scene.engine(), services());
+            QQuickItem* root = scene.show("Item { width: 1000; height: 800; MediaMenuHost { mediaID: \""
+                + media.id.toUtf8() + "\"; mediaTitle: \"" + media.title.toUtf8() + "\" } }");
+            posterHost = root ? findMenu(root, "MediaMenuHost") : nullptr;
+        }
+        if (!posterHost)
+            return nullptr;
+        QMetaObject::invokeMethod(posterHost, "show");
+        QObject* menu = nullptr;
+        TestWait::until([&] {
+            menu = findMenu(posterHost, "MediaContextMenu");
+            return menu && QQmlProperty::read(menu, u"opened"_s).toBool();
+        });
+        return menu;
+    }
+
+    /// The page's "…" menu, opened again on the page shown first.
+    QObject* titleMenu(QmlScene& scene, const Media& media)
+    {
+        if (!pageMenu)
+            return pageMenu = openMenu(scene, media);
+        QMetaObject::invokeMethod(pageMenu, "open");
+        return pageMenu;
+    }
+
+    QObject* posterHost = nullptr;
+    QObject* pageMenu = nullptr;
+
+    /// The pixels of the ring's colour just outside `button`: where a ring drawn around it shows.
+    static int ringAround(QmlScene& scene, QQuickItem& button)
+    {
+        auto* ring = button.findChild<QQuickItem*>(u"focusRing"_s);
+        if (!ring)
+            return 0;
+        const QColor colour = QQmlProperty::read(ring, u"border.color"_s).value<QColor>();
+        const QImage image = scene.grab();
+        const qreal ratio = image.devicePixelRatio();
+        const QRect inside = button.mapRectToScene(QRectF(0, 0, button.width(), button.height())).toRect();
+        const QRect outside = inside.adjusted(-3, -3, 3, 3);
+        const auto near = [&](QPoint point) {
+            const QColor seen = image.pixelColor(point * ratio);
+            return std::abs(seen.red() - colour.red()) < 40 && std::abs(seen.green() - colour.green()) < 40
+                && std::abs(seen.blue() - colour.blue()) < 40;
+        };
+        int count = 0;
+        for (int y = outside.top(); y <= outside.bottom(); ++y) {
+            for (int x = outside.left(); x <= outside.right(); ++x) {
+                if (!inside.contains(x, y) && near(QPoint(x, y)))
+                    ++count;
+            }
+        }
+        return count;
+    }
+};
+
+TEST_P(DeleteConfirmationKeysTest, ReturnKeepsTheFilesUntilTabReachesTheTrash)
+{
+    const Media film = addMedia(u"Heat"_s, MediaKind::movie, 949);
+    const VideoFile file = addDiskFile(film, u"Films/Heat.mkv"_s, matroska());
+    open();
+    QmlScene scene(&images, QSize(1000, 800));
+    scene.window().requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&scene.window()));
+
+    QPointer<QObject> confirmation = openConfirmation(scene, film);
+    ASSERT_TRUE(confirmation);
+    auto* cancel = confirmation->findChild<QQuickItem*>(u"cancel"_s);
+    auto* confirm = confirmation->findChild<QQuickItem*>(u"confirm"_s);
+    ASSERT_TRUE(cancel && confirm);
+    EXPECT_EQ(scene.window().activeFocusItem(), cancel) << "the default keeps the files";
+    EXPECT_GT(ringAround(scene, *cancel), cancel->width()) << "its focus is drawn";
+    QSignalSpy kept(cancel, SIGNAL(clicked()));
+    QSignalSpy trashed(confirm, SIGNAL(clicked()));
+    QTest::keyClick(&scene.window(), Qt::Key_Return);
+    EXPECT_EQ(kept.count(), 1);
+    EXPECT_EQ(trashed.count(), 0);
+    ASSERT_TRUE(TestWait::until([&] { return !confirmation || !confirmation->property("visible").toBool(); }));
+    EXPECT_TRUE(QFile::exists(file.path));
+
+    confirmation = openConfirmation(scene, film);
+    ASSERT_TRUE(confirmation);
+    confirm = confirmation->findChild<QQuickItem*>(u"confirm"_s);
+    ASSERT_TRUE(confirm);
+    QTest::keyClick(&scene.window(), Qt::Key_Tab);
+    ASSERT_EQ(scene.window().activeFocusItem(), confirm);
+    ASSERT_TRUE(SceneSettle::wait(scene.window()));
+    EXPECT_GT(ringAround(scene, *confirm), confirm->width()) << "its focus is drawn";
+    scene.save(QStringLiteral("delete-confirmation-trash-focused-") + QString::fromLatin1(GetParam().name));
+    QTest::keyClick(&scene.window(), Qt::Key_Return);
+    EXPECT_TRUE(TestWait::until([&] { return !QFile::exists(file.path); })) << "pressed, it sends the file away";
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, DeleteConfirmationKeysTest,
+    ::testing::Values(DeleteRoute { "titlePage", false }, DeleteRoute { "poster", true }),
+    [](const auto& info) { return std::string(info.param.name); });

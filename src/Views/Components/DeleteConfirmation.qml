@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Vimbo
 
 // Asks before a title's files go to the Trash. "Mettre à la corbeille" deletes through the store,
-// which reports the outcome in its banner; "Annuler" changes nothing.
+// which reports the outcome in its banner; "Annuler", which the keyboard starts on, changes nothing.
 Dialog {
     id: dialog
 
@@ -16,6 +16,8 @@ Dialog {
     property string filesToTrash: ""
 
     onAboutToShow: filesToTrash = mediaID !== "" ? LibraryActions.filesToTrash(mediaID) : ""
+    // Return keeps the files unless the user has moved the drawn focus to the Trash.
+    onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
 
     // Fixed: a wrapping title would otherwise size the dialog from its own width.
     width: 380
@@ -87,6 +89,7 @@ Dialog {
             }
         }
         SecondaryButtonStyle {
+            id: cancelButton
             objectName: "cancel"
             text: "Annuler"
             onClicked: dialog.close()

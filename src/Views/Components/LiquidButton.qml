@@ -104,15 +104,11 @@ Button {
             middleColor: Qt.rgba(1, 1, 1, 0.06)
             bottomColor: Qt.rgba(0, 0, 0, 0.18)
         }
-        // Where the keyboard stands.
-        Rectangle {
-            objectName: "focusRing"
-            anchors.fill: parent
-            radius: height / 2
-            visible: control.visualFocus
-            color: "transparent"
-            border.width: 2
-            border.color: Theme.accentSoft
-        }
+    }
+
+    // Where the keyboard stands: outside the capsule, where no fill of the accent's colour hides it.
+    FocusRing {
+        target: control
+        radius: height / 2
     }
 }
