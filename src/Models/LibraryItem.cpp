@@ -17,7 +17,7 @@ namespace {
 
 constexpr double UnknownDurationLimit = 1; // seconds: a duration at most this long is unknown
 constexpr double StartedFraction = 0.01;
-constexpr double BegunFraction = 0.005; // the least a poster's stripe shows
+constexpr double BegunFraction = 0.005; // less is opening a file, not watching it
 constexpr double FinishedFraction = 0.94;
 constexpr double StartedPositionWithoutDuration = 60; // seconds
 constexpr qsizetype SearchedCastMembers = 12;
