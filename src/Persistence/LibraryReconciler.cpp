@@ -1,5 +1,6 @@
 #include "Persistence/LibraryReconciler.h"
 
+#include "Models/ProgressHandover.h"
 #include "Persistence/PurgeGuard.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Clock.h"
@@ -75,6 +76,8 @@ struct LibraryReconciler::Pass
     QSet<QString> seenKeys;
     QSet<QString> seenPaths;
     QHash<QString, QString> storedFileIDs; ///< path → id of the files every reconciled title had
+    QHash<QString, QList<VideoFile>> filmFilesBefore; ///< a stored film's files as the pass found them
+    QHash<QString, QList<VideoFile>> arrivingFiles; ///< files new to the library, by the stored film they join
     QStringList datedOnly; ///< titles the scan only dates, written together
     QSet<QString> changedIDs; ///< stored titles whose row or files the pass wrote
     QSet<QString> goneIDs; ///< titles the pass deleted
@@ -131,6 +134,8 @@ LibraryReconciler::Outcome LibraryReconciler::reconcile(const ScanReport& report
                 return step;
         }
         if (Step step = writeDates(pass); !step)
+            return step;
+        if (Step step = handOverProgress(pass); !step)
             return step;
         // Files are deleted only once every title is in place, so that a file that moved to another
         // title within this scan keeps its row (id, progress, episode details).
@@ -295,9 +300,13 @@ Media LibraryReconciler::newTitle(const ScannedMedia& scanned, const QDateTime& 
 LibraryReconciler::Step LibraryReconciler::reconcileFiles(const Media& media, const ScannedMedia& scanned, Pass& pass)
 {
     // The title's files as stored, kept in step by `recordFile`, are looked at in place.
+    const bool storedFilm = media.kind == MediaKind::movie && !pass.newIDs.contains(media.id);
     for (const QString& path : pass.pathsByMedia.value(media.id)) {
-        if (const auto stored = pass.filesByPath.constFind(path); stored != pass.filesByPath.cend())
+        if (const auto stored = pass.filesByPath.constFind(path); stored != pass.filesByPath.cend()) {
             pass.storedFileIDs.insert(path, stored->id);
+            if (storedFilm)
+                pass.filmFilesBefore[media.id].append(*stored);
+        }
     }
 
     for (const ScannedFile& scannedFile : scanned.files) {
@@ -313,6 +322,8 @@ LibraryReconciler::Step LibraryReconciler::reconcileFiles(const Media& media, co
             pass.changedIDs.insert(stored->mediaID); // the title it leaves
         if (Step step = m_database.upsert(row); !step)
             return step;
+        if (!known && storedFilm)
+            pass.arrivingFiles[media.id].append(row);
         pass.changedIDs.insert(media.id);
         pass.recordFile(row);
     }
@@ -356,6 +367,45 @@ VideoFile LibraryReconciler::movedOrNewFile(
     row.fileModifiedAt = scanned.modifiedAt;
     row.part = scanned.part;
     return row;
+}
+
+// A film whose files give way to other copies of it (a larger copy, a whole encode in place of its
+// parts) keeps what was seen of it: the arriving files take it over before the leaving ones go.
+LibraryReconciler::Step LibraryReconciler::handOverProgress(Pass& pass)
+{
+    for (auto film = pass.arrivingFiles.cbegin(); film != pass.arrivingFiles.cend(); ++film) {
+        if (pass.stopping())
+            return StopError;
+        QStringList leavingIDs;
+        for (const VideoFile& file : pass.filmFilesBefore.value(film.key())) {
+            if (!pass.seenPaths.contains(file.path))
+                leavingIDs.append(file.id);
+        }
+        if (leavingIDs.isEmpty())
+            continue;
+        auto stored = m_database.progressOfFiles(leavingIDs);
+        if (!stored)
+            return stored.error();
+        for (const PlaybackProgress& record : ProgressHandover::handedOver(leaving(pass, film.key(), *stored), *film)) {
+            if (Step saved = m_database.save(record); !saved)
+                return saved;
+        }
+    }
+    return Done {};
+}
+
+QList<ProgressHandover::Leaving> LibraryReconciler::leaving(
+    const Pass& pass, const QString& mediaID, const QList<PlaybackProgress>& stored)
+{
+    QList<ProgressHandover::Leaving> files;
+    for (const VideoFile& file : pass.filmFilesBefore.value(mediaID)) {
+        if (pass.seenPaths.contains(file.path))
+            continue;
+        const auto record = std::find_if(
+            stored.cbegin(), stored.cend(), [&file](const PlaybackProgress& p) { return p.fileID == file.id; });
+        files.append({ file, record == stored.cend() ? std::nullopt : std::optional(*record) });
+    }
+    return files;
 }
 
 LibraryReconciler::Step LibraryReconciler::deleteUnseenFiles(Pass& pass)
