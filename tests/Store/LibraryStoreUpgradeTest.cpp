@@ -158,8 +158,7 @@ TEST_P(LibraryStoreUpgradeTest, WhatWasSeenStaysWithTheFilm)
     for (const Step& step : GetParam().steps)
         apply(step);
 
-    reload(); // from the database, as the next launch reads it
-    const LibraryItem item = film();
+    const LibraryItem item = film(); // as the scan left the library: read again from the database
     const QList<VideoFile> files = item.sortedFiles();
     ASSERT_EQ(files.size(), GetParam().expected.size());
     for (qsizetype index = 0; index < files.size(); ++index) {
