@@ -76,7 +76,6 @@ struct LibraryReconciler::Pass
     QSet<QString> seenKeys;
     QSet<QString> seenPaths;
     QHash<QString, QString> storedFileIDs; ///< path → id of the files every reconciled title had
-    QHash<QString, QList<VideoFile>> filmFilesBefore; ///< a stored film's files as the pass found them
     QHash<QString, QList<VideoFile>> arrivingFiles; ///< files new to the library, by the stored film they join
     QStringList datedOnly; ///< titles the scan only dates, written together
     QSet<QString> changedIDs; ///< stored titles whose row or files the pass wrote
@@ -300,14 +299,11 @@ Media LibraryReconciler::newTitle(const ScannedMedia& scanned, const QDateTime& 
 LibraryReconciler::Step LibraryReconciler::reconcileFiles(const Media& media, const ScannedMedia& scanned, Pass& pass)
 {
     // The title's files as stored, kept in step by `recordFile`, are looked at in place.
-    const bool storedFilm = media.kind == MediaKind::movie && !pass.newIDs.contains(media.id);
     for (const QString& path : pass.pathsByMedia.value(media.id)) {
-        if (const auto stored = pass.filesByPath.constFind(path); stored != pass.filesByPath.cend()) {
+        if (const auto stored = pass.filesByPath.constFind(path); stored != pass.filesByPath.cend())
             pass.storedFileIDs.insert(path, stored->id);
-            if (storedFilm)
-                pass.filmFilesBefore[media.id].append(*stored);
-        }
     }
+    const bool storedFilm = media.kind == MediaKind::movie && !pass.newIDs.contains(media.id);
 
     for (const ScannedFile& scannedFile : scanned.files) {
         pass.seenPaths.insert(scannedFile.url);
@@ -376,17 +372,22 @@ LibraryReconciler::Step LibraryReconciler::handOverProgress(Pass& pass)
     for (auto film = pass.arrivingFiles.cbegin(); film != pass.arrivingFiles.cend(); ++film) {
         if (pass.stopping())
             return StopError;
-        QStringList leavingIDs;
-        for (const VideoFile& file : pass.filmFilesBefore.value(film.key())) {
-            if (!pass.seenPaths.contains(file.path))
-                leavingIDs.append(file.id);
-        }
-        if (leavingIDs.isEmpty())
+        QList<ProgressHandover::Leaving> leaving = leavingFiles(pass, film.key());
+        if (leaving.isEmpty())
             continue;
+        QStringList leavingIDs;
+        for (const ProgressHandover::Leaving& file : std::as_const(leaving))
+            leavingIDs.append(file.file.id);
         auto stored = m_database.progressOfFiles(leavingIDs);
         if (!stored)
             return stored.error();
-        for (const PlaybackProgress& record : ProgressHandover::handedOver(leaving(pass, film.key(), *stored), *film)) {
+        for (ProgressHandover::Leaving& file : leaving) {
+            const auto record = std::find_if(stored->cbegin(), stored->cend(),
+                [&file](const PlaybackProgress& p) { return p.fileID == file.file.id; });
+            if (record != stored->cend())
+                file.progress = *record;
+        }
+        for (const PlaybackProgress& record : ProgressHandover::handedOver(leaving, *film)) {
             if (Step saved = m_database.save(record); !saved)
                 return saved;
         }
@@ -394,16 +395,14 @@ LibraryReconciler::Step LibraryReconciler::handOverProgress(Pass& pass)
     return Done {};
 }
 
-QList<ProgressHandover::Leaving> LibraryReconciler::leaving(
-    const Pass& pass, const QString& mediaID, const QList<PlaybackProgress>& stored)
+/// The files the film had before the pass that the scan did not find again: the pass's own rows are
+/// all seen, so what is unseen is as it was stored.
+QList<ProgressHandover::Leaving> LibraryReconciler::leavingFiles(const Pass& pass, const QString& mediaID)
 {
     QList<ProgressHandover::Leaving> files;
-    for (const VideoFile& file : pass.filmFilesBefore.value(mediaID)) {
-        if (pass.seenPaths.contains(file.path))
-            continue;
-        const auto record = std::find_if(
-            stored.cbegin(), stored.cend(), [&file](const PlaybackProgress& p) { return p.fileID == file.id; });
-        files.append({ file, record == stored.cend() ? std::nullopt : std::optional(*record) });
+    for (const QString& path : pass.pathsByMedia.value(mediaID)) {
+        if (!pass.seenPaths.contains(path))
+            files.append({ pass.filesByPath.value(path), std::nullopt });
     }
     return files;
 }

@@ -56,8 +56,7 @@ private:
         const Media& media, const ScannedFile& scanned, const VideoFile& elsewhere, const QDateTime& now);
     [[nodiscard]] Step reconcileFiles(const Media& media, const ScannedMedia& scanned, Pass& pass);
     [[nodiscard]] Step handOverProgress(Pass& pass);
-    [[nodiscard]] static QList<ProgressHandover::Leaving> leaving(
-        const Pass& pass, const QString& mediaID, const QList<PlaybackProgress>& stored);
+    [[nodiscard]] static QList<ProgressHandover::Leaving> leavingFiles(const Pass& pass, const QString& mediaID);
     [[nodiscard]] Step deleteUnseenFiles(Pass& pass);
     [[nodiscard]] Step removeLostTitles(const ScanReport& report, Pass& pass);
     [[nodiscard]] bool confirmMassRemoval(MediaKind kind, int existing, int losing, Outcome& outcome);
