@@ -118,6 +118,21 @@ QList<PlaybackProgress> spread(const Viewing& viewing, const QList<VideoFile>& a
     return records;
 }
 
+/// Of the leaving copies of one part, the one seen furthest (watched, else the furthest position),
+/// the first among equals.
+QList<Leaving>::iterator furthestOfPart(QList<Leaving>& leaving, const std::optional<qint64>& part)
+{
+    const auto seen = [](const Leaving& l) {
+        return l.progress ? std::pair(l.progress->watched ? 1 : 0, l.progress->position) : std::pair(-1, 0.0);
+    };
+    auto furthest = leaving.end();
+    for (auto file = leaving.begin(); file != leaving.end(); ++file) {
+        if (file->file.part == part && (furthest == leaving.end() || seen(*file) > seen(*furthest)))
+            furthest = file;
+    }
+    return furthest;
+}
+
 } // namespace
 
 QList<PlaybackProgress> handedOver(const QList<Leaving>& leaving, const QList<VideoFile>& arriving)
@@ -129,8 +144,7 @@ QList<PlaybackProgress> handedOver(const QList<Leaving>& leaving, const QList<Vi
     QList<VideoFile> unmatched;
     // A copy of one part takes that part's record as it is.
     for (const VideoFile& file : arriving) {
-        const auto same = std::find_if(
-            unpaired.begin(), unpaired.end(), [&file](const Leaving& l) { return l.file.part == file.part; });
+        const auto same = furthestOfPart(unpaired, file.part);
         if (same == unpaired.end()) {
             unmatched.append(file);
             continue;

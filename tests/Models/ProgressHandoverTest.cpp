@@ -70,6 +70,8 @@ const Handover Cases[] = {
         { { "P1", 3 }, { "P2", 4 } }, { { "P1", 1000, 3000, false, 1 } } },
     { "parts for a whole encode of unknown length", { { "W", 120, 0, false, 1 } }, { { "P1", 3 }, { "P2", 4 } },
         { { "P1", 0, 0, false, 1 } } },
+    { "two copies leaving for one, the one seen second", { { "W1" }, { "W2", 6000, 6000, true, 1 } }, { { "W3", 9 } },
+        { { "W3", 6000, 6000, true, 1 } } },
     { "a copy of part 2 alone", { { "P2", 1000, 4000, false, 1 } }, { { "P2", 9 } },
         { { "P2", 1000, 4000, false, 1 } } },
     { "the parts of another release, each on its part",
