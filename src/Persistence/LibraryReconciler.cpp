@@ -1,5 +1,6 @@
 #include "Persistence/LibraryReconciler.h"
 
+#include "Models/ProgressHandover.h"
 #include "Persistence/PurgeGuard.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Clock.h"
@@ -75,6 +76,7 @@ struct LibraryReconciler::Pass
     QSet<QString> seenKeys;
     QSet<QString> seenPaths;
     QHash<QString, QString> storedFileIDs; ///< path → id of the files every reconciled title had
+    QHash<QString, QList<VideoFile>> arrivingFiles; ///< files new to the library, by the stored film they join
     QStringList datedOnly; ///< titles the scan only dates, written together
     QSet<QString> changedIDs; ///< stored titles whose row or files the pass wrote
     QSet<QString> goneIDs; ///< titles the pass deleted
@@ -131,6 +133,8 @@ LibraryReconciler::Outcome LibraryReconciler::reconcile(const ScanReport& report
                 return step;
         }
         if (Step step = writeDates(pass); !step)
+            return step;
+        if (Step step = handOverProgress(pass); !step)
             return step;
         // Files are deleted only once every title is in place, so that a file that moved to another
         // title within this scan keeps its row (id, progress, episode details).
@@ -299,6 +303,7 @@ LibraryReconciler::Step LibraryReconciler::reconcileFiles(const Media& media, co
         if (const auto stored = pass.filesByPath.constFind(path); stored != pass.filesByPath.cend())
             pass.storedFileIDs.insert(path, stored->id);
     }
+    const bool storedFilm = media.kind == MediaKind::movie && !pass.newIDs.contains(media.id);
 
     for (const ScannedFile& scannedFile : scanned.files) {
         pass.seenPaths.insert(scannedFile.url);
@@ -313,6 +318,8 @@ LibraryReconciler::Step LibraryReconciler::reconcileFiles(const Media& media, co
             pass.changedIDs.insert(stored->mediaID); // the title it leaves
         if (Step step = m_database.upsert(row); !step)
             return step;
+        if (!known && storedFilm)
+            pass.arrivingFiles[media.id].append(row);
         pass.changedIDs.insert(media.id);
         pass.recordFile(row);
     }
@@ -356,6 +363,48 @@ VideoFile LibraryReconciler::movedOrNewFile(
     row.fileModifiedAt = scanned.modifiedAt;
     row.part = scanned.part;
     return row;
+}
+
+// A film whose files give way to other copies of it (a larger copy, a whole encode in place of its
+// parts) keeps what was seen of it: the arriving files take it over before the leaving ones go.
+LibraryReconciler::Step LibraryReconciler::handOverProgress(Pass& pass)
+{
+    for (auto film = pass.arrivingFiles.cbegin(); film != pass.arrivingFiles.cend(); ++film) {
+        if (pass.stopping())
+            return StopError;
+        QList<ProgressHandover::Leaving> leaving = leavingFiles(pass, film.key());
+        if (leaving.isEmpty())
+            continue;
+        QStringList leavingIDs;
+        for (const ProgressHandover::Leaving& file : std::as_const(leaving))
+            leavingIDs.append(file.file.id);
+        auto stored = m_database.progressOfFiles(leavingIDs);
+        if (!stored)
+            return stored.error();
+        for (ProgressHandover::Leaving& file : leaving) {
+            const auto record = std::find_if(stored->cbegin(), stored->cend(),
+                [&file](const PlaybackProgress& p) { return p.fileID == file.file.id; });
+            if (record != stored->cend())
+                file.progress = *record;
+        }
+        for (const PlaybackProgress& record : ProgressHandover::handedOver(leaving, *film)) {
+            if (Step saved = m_database.save(record); !saved)
+                return saved;
+        }
+    }
+    return Done {};
+}
+
+/// The files the film had before the pass that the scan did not find again: the pass's own rows are
+/// all seen, so what is unseen is as it was stored.
+QList<ProgressHandover::Leaving> LibraryReconciler::leavingFiles(const Pass& pass, const QString& mediaID)
+{
+    QList<ProgressHandover::Leaving> files;
+    for (const QString& path : pass.pathsByMedia.value(mediaID)) {
+        if (!pass.seenPaths.contains(path))
+            files.append({ pass.filesByPath.value(path), std::nullopt });
+    }
+    return files;
 }
 
 LibraryReconciler::Step LibraryReconciler::deleteUnseenFiles(Pass& pass)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/Media.h"
+#include "Models/ProgressHandover.h"
 #include "Models/Result.h"
 #include "Models/ScanReport.h"
 #include "Models/StopSwitch.h"
@@ -54,6 +55,8 @@ private:
     [[nodiscard]] static VideoFile movedOrNewFile(
         const Media& media, const ScannedFile& scanned, const VideoFile& elsewhere, const QDateTime& now);
     [[nodiscard]] Step reconcileFiles(const Media& media, const ScannedMedia& scanned, Pass& pass);
+    [[nodiscard]] Step handOverProgress(Pass& pass);
+    [[nodiscard]] static QList<ProgressHandover::Leaving> leavingFiles(const Pass& pass, const QString& mediaID);
     [[nodiscard]] Step deleteUnseenFiles(Pass& pass);
     [[nodiscard]] Step removeLostTitles(const ScanReport& report, Pass& pass);
     [[nodiscard]] bool confirmMassRemoval(MediaKind kind, int existing, int losing, Outcome& outcome);

@@ -78,6 +78,8 @@ public:
     [[nodiscard]] Outcome<Done> upsert(const VideoFile& file);
 
     [[nodiscard]] Outcome<QList<PlaybackProgress>> allProgress();
+    /// The progress of those files that have some.
+    [[nodiscard]] Outcome<QList<PlaybackProgress>> progressOfFiles(const QStringList& fileIDs);
     /// Every progress row, a title at a time, like `fileGroups`.
     [[nodiscard]] Outcome<Done> progressGroups(const std::function<void(QList<PlaybackProgress>&&)>& group);
     /// Inserts or replaces the progress of the file (which must exist).

@@ -290,6 +290,17 @@ VimboDatabase::Outcome<QList<PlaybackProgress>> VimboDatabase::allProgress()
     return records<PlaybackProgress>(u"SELECT * FROM progress;"_s, {}, LibraryRows::ProgressReader(), u"progress"_s);
 }
 
+VimboDatabase::Outcome<QList<PlaybackProgress>> VimboDatabase::progressOfFiles(const QStringList& fileIDs)
+{
+    QList<SQLValue> ids;
+    ids.reserve(fileIDs.size());
+    for (const QString& id : fileIDs)
+        ids.append(SQLValue::text(id));
+    const QString marks = u"?,"_s.repeated(fileIDs.size()).chopped(std::min<qsizetype>(1, fileIDs.size()));
+    return records<PlaybackProgress>(
+        u"SELECT * FROM progress WHERE file_id IN (%1);"_s.arg(marks), ids, LibraryRows::ProgressReader());
+}
+
 VimboDatabase::Outcome<Done> VimboDatabase::progressGroups(const std::function<void(QList<PlaybackProgress>&&)>& group)
 {
     return groups<PlaybackProgress>(

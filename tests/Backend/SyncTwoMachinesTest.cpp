@@ -305,6 +305,95 @@ TEST_F(SyncTwoMachinesTest, EachPartOfAFilmInPartsKeepsItsOwnProgressOnEveryComp
     EXPECT_EQ(filmRows->first().part, std::nullopt);
 }
 
+/// A film's parts as files on one computer's disk, for its own scan.
+struct FilmOnDisk
+{
+    const char* title;
+    const char* folder;
+    const char* stem;
+    int parts;
+};
+
+// Once part 1's file is gone from one computer, what is left of the film is its later parts: their
+// progress goes up as theirs, never as the film's, and the film's row from the other computer lands
+// on no later part there. Two films at once: one left with parts 2 and 3, one with part 2 alone.
+TEST_F(SyncTwoMachinesTest, WhatIsLeftOfAFilmOnceItsFirstPartIsGoneNeverPassesForTheFilm)
+{
+    const FilmOnDisk films[] = {
+        { "La Cité de la peur", "La Cité de la peur (1994)", "La.Cite.de.la.peur.1994", 3 },
+        { "Les Visiteurs", "Les Visiteurs (1993)", "Les.Visiteurs.1993", 2 },
+    };
+    QTemporaryDir disk;
+    const auto pathOf = [&disk](const FilmOnDisk& film, int part) {
+        return disk.filePath(
+            u"Films/%1/%2.CD%3.avi"_s.arg(QString::fromUtf8(film.folder), QString::fromUtf8(film.stem)).arg(part));
+    };
+    for (const FilmOnDisk& film : films) {
+        for (int part = 1; part <= film.parts; ++part) {
+            QDir().mkpath(QFileInfo(pathOf(film, part)).path());
+            QFile file(pathOf(film, part));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(30 * 1024 * 1024));
+        }
+    }
+    m_settings.setMoviesFolder(QUrl::fromLocalFile(disk.filePath(u"Films"_s)));
+    QCoro::waitFor(a->store->scan(LibraryStore::ScanReason::manual));
+    const QDateTime evening = QDateTime::currentDateTimeUtc().addSecs(-4 * 3600);
+    const auto seen
+        = [](SyncMachine& machine, const VideoFile& file, double position, double duration, const QDateTime& at) {
+              ASSERT_TRUE(machine.database->save(
+                  PlaybackProgress { file.id, file.mediaID, position, duration, position >= duration, 1, at }));
+          };
+    for (const FilmOnDisk& film : films) {
+        const LibraryItem here = a->item(QString::fromUtf8(film.title));
+        ASSERT_EQ(here.parts().size(), film.parts);
+        b->plant(elsewhere(here));
+        seen(*a, here.parts().at(0), 3000, 3000, evening);
+        seen(*a, here.parts().at(1), 1000, 4000, evening.addSecs(3600));
+    }
+    QCoro::waitFor(a->store->reloadFromDatabase());
+    a->syncNow();
+    b->syncNow();
+
+    for (const FilmOnDisk& film : films)
+        ASSERT_TRUE(QFile::remove(pathOf(film, 1)));
+    QCoro::waitFor(a->store->scan(LibraryStore::ScanReason::manual));
+    // Part 2 played further here, then part 1 seen again there, each later than the other side.
+    for (const FilmOnDisk& film : films) {
+        const LibraryItem here = a->item(QString::fromUtf8(film.title));
+        ASSERT_EQ(here.files.size(), film.parts - 1);
+        seen(*a, here.sortedFiles().at(0), 1500, 4000, evening.addSecs(2 * 3600));
+    }
+    QCoro::waitFor(a->store->reloadFromDatabase());
+    a->syncNow();
+    b->syncNow();
+    expectSynced(*a);
+    expectSynced(*b);
+    for (const FilmOnDisk& film : films) {
+        SCOPED_TRACE(film.title);
+        const LibraryItem there = b->item(QString::fromUtf8(film.title));
+        const PlaybackProgress first = there.progressFor(there.parts().at(0));
+        EXPECT_TRUE(first.watched) << "part 2's progress landed on part 1";
+        EXPECT_DOUBLE_EQ(first.position, 3000);
+        const PlaybackProgress second = there.progressFor(there.parts().at(1));
+        EXPECT_DOUBLE_EQ(second.position, 1500);
+        EXPECT_FALSE(second.watched);
+        seen(*b, there.parts().at(0), 3000, 3000, evening.addSecs(3 * 3600));
+    }
+    QCoro::waitFor(b->store->reloadFromDatabase());
+    b->syncNow();
+    a->syncNow();
+
+    expectSynced(*a);
+    expectSynced(*b);
+    for (const FilmOnDisk& film : films) {
+        SCOPED_TRACE(film.title);
+        const LibraryItem here = a->item(QString::fromUtf8(film.title));
+        const PlaybackProgress left = here.progressFor(here.sortedFiles().at(0));
+        EXPECT_DOUBLE_EQ(left.position, 1500) << "part 1's row landed on part 2";
+        EXPECT_FALSE(left.watched);
+    }
+}
+
 /// The program's player, drawing into an off-screen window, its reports going to one computer's
 /// library as the program wires them.
 struct PlayerOf

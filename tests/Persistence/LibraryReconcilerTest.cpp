@@ -192,6 +192,46 @@ TEST_F(LibraryReconcilerTest, FileMovingToAnotherTitleKeepsItsIdAndProgress)
     EXPECT_EQ(kept.first().position, 600);
 }
 
+// A film's progress goes to a new file of the film only when the file it was on leaves the library:
+// a file that moves to another title keeps its own, and a copy beside a kept file takes none.
+TEST_F(LibraryReconcilerTest, WhatWasSeenOfAFilmGoesToANewCopyOnlyWhenTheSeenFileLeaves)
+{
+    const ScannedMedia heat = film("/Films/Heat", "Heat", { "/Films/Heat/a.mkv" });
+    const ScannedMedia copy = film("/Films/Heat", "Heat", { "/Films/Heat/b.mkv" });
+    const ScannedMedia elsewhere = film("/Films/Autre", "Autre", { "/Films/Heat/a.mkv" });
+    const struct
+    {
+        const char* name;
+        QList<ScannedMedia> after;
+        double onA; ///< the position a.mkv holds after; -1 when it is gone
+        double onB; ///< the position b.mkv holds after; -1 when it has none
+    } cases[] = {
+        { "a copy in place of the seen file", { copy }, -1, 600 },
+        { "the seen file to another title, a copy in its place", { copy, elsewhere }, 600, -1 },
+        { "the same, the other title first", { elsewhere, copy }, 600, -1 },
+        { "a copy beside the seen file", { film("/Films/Heat", "Heat", { "/Films/Heat/a.mkv", "/Films/Heat/b.mkv" }) },
+            600, -1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir own;
+        database = std::move(VimboDatabase::open(own.path() + "/vimbo.sqlite", clock)).value();
+        reconcile(report({ heat }));
+        const VideoFile seen = database->fileAtPath("/Films/Heat/a.mkv").value().value();
+        ASSERT_TRUE(database->save(PlaybackProgress { seen.id, seen.mediaID, 600, 6000 }));
+
+        EXPECT_TRUE(reconcile(report(c.after)).errors.isEmpty());
+
+        const auto positionAt = [&](const QString& path) {
+            const auto file = database->fileAtPath(path).value();
+            const auto stored = file ? database->progressOfFiles({ file->id }).value() : QList<PlaybackProgress>();
+            return stored.isEmpty() ? -1.0 : stored.first().position;
+        };
+        EXPECT_EQ(positionAt("/Films/Heat/a.mkv"), c.onA);
+        EXPECT_EQ(positionAt("/Films/Heat/b.mkv"), c.onB);
+    }
+}
+
 TEST_F(LibraryReconcilerTest, RepeatedLibraryKeyInOneScanIsMergedNotFatal)
 {
     const auto outcome = reconcile(report({ film("/Series/bureau", "Bureau", { "/Series/bureau/1.mkv" }),

@@ -88,7 +88,8 @@ protected:
 
     static VideoFile partOf(const LibraryItem& item, int part)
     {
-        return *std::find_if(item.files.begin(), item.files.end(), [part](const VideoFile& f) { return f.part == part; });
+        return *std::find_if(
+            item.files.begin(), item.files.end(), [part](const VideoFile& f) { return f.part == part; });
     }
 
     QTemporaryDir temporary;
@@ -156,6 +157,75 @@ TEST(FilmPartsRows, APartsRowLandsOnThatPartAndAFilmRowOnTheFirst)
     LibraryItem whole = TitleFixtures::film(u"Film"_s, 2001);
     TitleFixtures::addFile(whole);
     EXPECT_EQ(SyncMerge::fileFor(whole, 0, 0, 2), std::nullopt) << "a film in one file takes no part's row";
+}
+
+/// A film's files as one computer holds them: each a name, the part the scan recorded (0: none)
+/// and how far it was seen.
+struct HeldFile
+{
+    const char* name;
+    qint64 recorded;
+    double position;
+};
+
+struct LeftOfAFilm
+{
+    const char* what;
+    QList<HeldFile> files;
+    double filmRow; ///< the film's row's position; -1 for no film's row
+    QList<std::pair<qint64, double>> partRows; ///< each later part's row: its part, its position
+    const char* filmRowLandsOn; ///< the file a film's row from elsewhere lands on; "" for none
+};
+
+const LeftOfAFilm Layouts[] = {
+    { "parts 1 and 2", { { "Film.CD1.avi", 1, 3000 }, { "Film.CD2.avi", 2, 1000 } }, 3000, { { 2, 1000 } },
+        "Film.CD1.avi" },
+    { "parts 2 and 3, part 1 gone", { { "Film.CD2.avi", 2, 1000 }, { "Film.CD3.avi", 3, 500 } }, -1,
+        { { 2, 1000 }, { 3, 500 } }, "" },
+    { "part 2 alone as the scan left it", { { "Film.CD2.avi", 2, 1000 } }, -1, { { 2, 1000 } }, "" },
+    { "part 2 alone, its part read in its name", { { "Film.CD2.avi", 0, 1000 } }, -1, { { 2, 1000 } }, "" },
+    { "part 1 alone", { { "Film.CD1.avi", 0, 1000 } }, 1000, {}, "Film.CD1.avi" },
+    { "a film of one file", { { "Film.1080p.mkv", 0, 1000 } }, 1000, {}, "Film.1080p.mkv" },
+    { "a saga's second film", { { "Dune.Part.Two.2024.mkv", 0, 1000 } }, 1000, {}, "Dune.Part.Two.2024.mkv" },
+    { "a second volume", { { "Kill.Bill.Vol.2.2004.mkv", 0, 1000 } }, 1000, {}, "Kill.Bill.Vol.2.2004.mkv" },
+    { "a sequel's number", { { "Rocky.II.1979.mkv", 0, 1000 } }, 1000, {}, "Rocky.II.1979.mkv" },
+};
+
+// A film's row is its first part's or that of a film of one file: what is left once the first part
+// is gone sends and takes only its own parts' rows.
+TEST(FilmPartsRows, AFilmsRowComesFromItsFirstPartOrAWholeFileOnly)
+{
+    const QDateTime now(QDate(2026, 5, 2), QTime(9, 0), Qt::UTC);
+    for (const LeftOfAFilm& c : Layouts) {
+        SCOPED_TRACE(c.what);
+        LibraryItem item = TitleFixtures::film(u"Film"_s, 2001);
+        for (const HeldFile& held : c.files) {
+            VideoFile file = TitleFixtures::addFile(item);
+            file.filename = QString::fromUtf8(held.name);
+            file.part = held.recorded > 0 ? std::optional(held.recorded) : std::nullopt;
+            item.files.last() = file;
+            TitleFixtures::setProgress(item, file, held.position, 4000);
+        }
+        const SyncKeys keys = SyncKeys::of({ item });
+
+        const QList<ProgressRow> filmRows = SyncMerge::progressRows({ item }, keys, u"u"_s, now);
+        ASSERT_EQ(filmRows.size(), c.filmRow < 0 ? 0 : 1);
+        if (c.filmRow >= 0) {
+            EXPECT_EQ(filmRows.first().position, c.filmRow);
+        }
+        QList<std::pair<qint64, double>> partRows;
+        for (const ProgressRow& row : SyncMerge::laterPartRows({ item }, keys, u"u"_s, now))
+            partRows.append({ row.part.value_or(0), row.position });
+        EXPECT_EQ(partRows, c.partRows);
+
+        const std::optional<VideoFile> landing = SyncMerge::fileFor(item, 0, 0);
+        EXPECT_EQ(landing ? landing->filename : QString(), QString::fromUtf8(c.filmRowLandsOn));
+        for (const auto& [part, position] : c.partRows) {
+            const std::optional<VideoFile> own = SyncMerge::fileFor(item, 0, 0, part);
+            ASSERT_TRUE(own) << "part " << part;
+            EXPECT_DOUBLE_EQ(item.progressFor(*own).position, position) << "part " << part;
+        }
+    }
 }
 
 } // namespace

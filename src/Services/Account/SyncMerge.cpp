@@ -2,6 +2,7 @@
 
 #include "Models/MediaKey.h"
 #include "Services/Account/SupabaseClient.h"
+#include "Services/Library/FilmParts.h"
 
 SyncKeys SyncKeys::of(const QList<LibraryItem>& items)
 {
@@ -50,14 +51,14 @@ namespace SyncMerge {
 
 namespace {
 
-/// The part a file is among a film's later parts (from the second on); none for any other file.
-std::optional<qint64> laterPartOf(const QList<VideoFile>& parts, const VideoFile& file)
+/// The part a film's file is when it is not the first: the one the scan recorded, else the one its
+/// name names, so that what is left of a film once its first part is gone never passes for the film.
+std::optional<qint64> laterPartOf(const LibraryItem& item, const VideoFile& file)
 {
-    for (qsizetype rank = 1; rank < parts.size(); ++rank) {
-        if (parts[rank].id == file.id)
-            return parts[rank].part;
-    }
-    return std::nullopt;
+    if (item.media.kind != MediaKind::movie)
+        return std::nullopt;
+    const std::optional<int> part = FilmParts::partOf(file);
+    return part && *part > 1 ? std::optional<qint64>(*part) : std::nullopt;
 }
 
 /// The rows of every file worth sending, those of films' later parts with their part.
@@ -69,7 +70,6 @@ QList<ProgressRow> everyProgressRow(
         const auto key = keys.keysByMediaID.constFind(item.media.id);
         if (key == keys.keysByMediaID.cend())
             continue; // added since the run began
-        const QList<VideoFile> parts = item.parts();
         for (const VideoFile& file : item.files) {
             const auto record = item.progress.constFind(file.id);
             if (record == item.progress.cend() || (!(record->position > 0) && !record->watched))
@@ -77,7 +77,7 @@ QList<ProgressRow> everyProgressRow(
             const auto [season, episode] = placeOf(file);
             rows.append(ProgressRow { userID, *key, season, episode, record->position, record->duration,
                 record->watched, record->playCount, record->lastPlayedAt, record->lastPlayedAt.value_or(now),
-                laterPartOf(parts, file) });
+                laterPartOf(item, file) });
         }
     }
     return rows;
@@ -142,13 +142,18 @@ std::pair<qint64, qint64> placeOf(const VideoFile& file)
 std::optional<VideoFile> fileFor(const LibraryItem& item, qint64 season, qint64 episode, std::optional<qint64> part)
 {
     if (part) {
-        const QList<VideoFile> parts = item.parts();
-        const auto found = std::find_if(parts.begin() + std::min<qsizetype>(parts.size(), 1), parts.end(),
-            [part](const VideoFile& file) { return file.part == part; });
-        return found == parts.end() ? std::nullopt : std::optional(*found);
+        if (*part < 2)
+            return std::nullopt; // the first part travels as the film
+        const QList<VideoFile> files = item.sortedFiles();
+        const auto found = std::find_if(
+            files.begin(), files.end(), [&](const VideoFile& file) { return laterPartOf(item, file) == part; });
+        return found == files.end() ? std::nullopt : std::optional(*found);
     }
-    if (item.media.kind == MediaKind::movie)
-        return item.primaryFile();
+    if (item.media.kind == MediaKind::movie) {
+        // A film whose first part is gone here takes no film's row: it is another part's.
+        const std::optional<VideoFile> primary = item.primaryFile();
+        return primary && !laterPartOf(item, *primary) ? primary : std::nullopt;
+    }
     for (const VideoFile& file : item.files) {
         if (placeOf(file) == std::pair(season, episode))
             return file;

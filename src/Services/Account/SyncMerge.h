@@ -70,9 +70,10 @@ namespace SyncMerge {
 /// The local marks replaced by the row's: a newer row can clear them.
 [[nodiscard]] UserData merged(UserData local, const UserDataRow& row);
 
-/// The file a row of (season, episode) lands on: a film's primary file whatever the row says, the
-/// series' first file of that season and episode, or none. A row of a film's later part lands on
-/// that part of a film stored in parts, and nowhere else.
+/// The file a row of (season, episode) lands on: a film's primary file whatever the row says, unless
+/// that file is a later part (the first part is gone here); the series' first file of that season
+/// and episode; or none. A row of a film's later part lands on the film's file of that part, and
+/// nowhere else.
 [[nodiscard]] std::optional<VideoFile> fileFor(
     const LibraryItem& item, qint64 season, qint64 episode, std::optional<qint64> part = std::nullopt);
 /// Where a title's file stands in the rows: season and episode, 0 when it has none.
@@ -91,10 +92,12 @@ template <typename Record, typename Candidate, typename LocalOf>
     const QByteArray& answer, const SyncLibrary& library, const SyncKeys& keys);
 
 /// Every file's progress worth sending (played or watched), one row per key, but a film's later
-/// parts: of a film's files, which all stand at 0/0, the furthest (a film in parts: its first part).
+/// parts: of a film's files, which all stand at 0/0, the furthest of those that are no later part
+/// (a film in parts: its first part; none once only later parts are left).
 [[nodiscard]] QList<ProgressRow> progressRows(
     const QList<LibraryItem>& items, const SyncKeys& keys, const QString& userID, const QDateTime& now);
-/// The progress worth sending of the parts of films in parts, from the second on, each with its part.
+/// The progress worth sending of films' parts from the second on, each with its part (recorded by
+/// the scan, else named by the file's name).
 [[nodiscard]] QList<ProgressRow> laterPartRows(
     const QList<LibraryItem>& items, const SyncKeys& keys, const QString& userID, const QDateTime& now);
 /// The marks of every title that has some, or whose marks carry a change date (cleared ones too:
