@@ -236,17 +236,17 @@ QList<QByteArray> manyAddresses(int count, int block)
     return addresses;
 }
 
-QCoro::Task<std::optional<QString>> knownToken(QString token)
+QCoro::Task<TokenAccount> knownToken(QString token)
 {
-    co_return token == u"jeton"_s ? std::optional(u"proprietaire"_s) : std::nullopt;
+    co_return token == u"jeton"_s ? TokenAccount::of(u"proprietaire"_s) : TokenAccount::refusal();
 }
 
 /// The backend: the tokens starting with "jeton" are the owner's, after `latency`.
-QCoro::Task<std::optional<QString>> slowLookup(std::chrono::milliseconds latency, QString token)
+QCoro::Task<TokenAccount> slowLookup(std::chrono::milliseconds latency, QString token)
 {
     auto answering = Clock::system().sleep(latency);
     co_await answering;
-    co_return token.startsWith(u"jeton"_s) ? std::optional(u"proprietaire"_s) : std::nullopt;
+    co_return token.startsWith(u"jeton"_s) ? TokenAccount::of(u"proprietaire"_s) : TokenAccount::refusal();
 }
 
 /// One request on a connection of its own, read to its end: whether it was a 200.

@@ -48,9 +48,9 @@ QList<LibraryItem> itemsOf(const BenchSupport::Library& library, int filesPerTit
     return items;
 }
 
-QCoro::Task<std::optional<QString>> anyTokenIsTheOwners(QString)
+QCoro::Task<TokenAccount> anyTokenIsTheOwners(QString)
 {
-    co_return u"proprietaire"_s;
+    co_return TokenAccount::of(u"proprietaire"_s);
 }
 
 /// The largest gap between two ticks of a 5 ms timer on this thread, in milliseconds, while `busy`

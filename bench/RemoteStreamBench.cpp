@@ -310,8 +310,8 @@ int main(int argc, char** argv)
     limits.advertise = false;
     LibraryServer server(
         Clock::system(),
-        [](QString token) -> QCoro::Task<std::optional<QString>> {
-            co_return token == u"jeton"_s ? std::optional(u"proprietaire"_s) : std::nullopt;
+        [](QString token) -> QCoro::Task<TokenAccount> {
+            co_return token == u"jeton"_s ? TokenAccount::of(u"proprietaire"_s) : TokenAccount::refusal();
         },
         u"bench"_s, limits);
     server.acces().definirProprietaire(u"proprietaire"_s);

@@ -59,7 +59,7 @@ LibraryServer& server()
         limits.port = 0;
         limits.advertise = false;
         auto* s = new LibraryServer(
-            Clock::system(), [](QString) { return ready(std::optional(u"proprietaire"_s)); }, u"fuzz"_s, limits);
+            Clock::system(), [](QString) { return ready(TokenAccount::of(u"proprietaire"_s)); }, u"fuzz"_s, limits);
         s->acces().definirProprietaire(u"proprietaire"_s);
         s->start(handlers());
         return s;

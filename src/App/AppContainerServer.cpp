@@ -29,10 +29,10 @@ const QByteArray AppContainerServerEmptyList = "[]";
 // Beyond a day, a position reported without a known duration is not a position in a video.
 constexpr double LongestUnknownPosition = 24 * 3600;
 
-QCoro::Task<std::optional<QString>> accountBehind(QPointer<SupabaseClient> backend, QString token)
+QCoro::Task<TokenAccount> accountBehind(QPointer<SupabaseClient> backend, QString token)
 {
     if (!backend)
-        co_return std::nullopt;
+        co_return TokenAccount::none();
     auto lookup = backend->accountBehind(std::move(token));
     co_return co_await lookup;
 }

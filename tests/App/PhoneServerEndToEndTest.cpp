@@ -178,3 +178,29 @@ TEST_F(PhoneServerEndToEndTest, SigningOutClosesTheLibraryToTheSamePhone)
     EXPECT_EQ(fetch("/api/library", bearer(OwnerToken)).status, 401);
     EXPECT_EQ(fetch("/api/ping").status, 200) << "the ping stays open";
 }
+
+// With the backend failing, the owner's phone was told to sign in again (401) for a check that could
+// not be made. It is now told to come back (503 with Retry-After), nothing is remembered, and the
+// same token opens the library once the backend answers again; a token the backend refuses is still
+// refused.
+TEST_F(PhoneServerEndToEndTest, ThePhoneIsToldToComeBackWhileTheBackendFails)
+{
+    prefer([](AppSettings& settings, UserDefaults&) { settings.setShareOnLocalNetwork(true); });
+    AppContainer& made = make();
+    ASSERT_TRUE(made.localServer()->isRunning()) << made.localServer()->statut().toStdString();
+    metadata.route("GET", u"/auth/v1/user"_s, FakeResponse::text("Bad Gateway", 502));
+
+    for (const QByteArray& target : { QByteArray("/api/library"), "/api/library?jeton=" + OwnerToken.toUtf8() }) {
+        const Answer later = fetch(target, target.contains('?') ? QByteArray() : bearer(OwnerToken));
+        EXPECT_EQ(later.status, 503) << target.toStdString();
+        EXPECT_TRUE(later.head.contains("\r\nRetry-After: 5")) << later.head.toStdString();
+    }
+
+    metadata.route("GET", u"/auth/v1/user"_s, [](const RecordedRequest& request) {
+        return request.header("authorization") == "Bearer " + OwnerToken.toUtf8()
+            ? FakeResponse::json(R"({"id":"u-1","email":"anne@example.org"})")
+            : FakeResponse::json(R"({"msg":"invalid JWT"})", 401);
+    });
+    EXPECT_EQ(fetch("/api/library", bearer(OwnerToken)).status, 200);
+    EXPECT_EQ(fetch("/api/library", bearer(u"jeton-inconnu"_s)).status, 401);
+}

@@ -144,9 +144,15 @@ QCoro::Task<SupabaseClient::Exchange> SupabaseClient::send(Request request)
     QNetworkRequest outgoing(request.url);
     for (const auto& [name, value] : std::as_const(request.headers))
         outgoing.setRawHeader(name, value);
-    LaterDeleted<QNetworkReply> reply(
-        m_network.sendCustomRequest(outgoing, request.method, request.body.value_or(QByteArray())));
-    auto* guard = new ReplyGuard(reply.get(), { m_timeouts.idle, request.timeout, MaxAnswerBytes });
+    // Qt 6.4 tells when a plain GET over HTTP/1.1 goes out; a request given a body buffer, on a
+    // connection kept open, tells nothing.
+    const bool fromSending = request.timedFromSending && request.method == "GET" && !request.body;
+    if (fromSending)
+        outgoing.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    LaterDeleted<QNetworkReply> reply(fromSending
+            ? m_network.get(outgoing)
+            : m_network.sendCustomRequest(outgoing, request.method, request.body.value_or(QByteArray())));
+    auto* guard = new ReplyGuard(reply.get(), { m_timeouts.idle, request.timeout, MaxAnswerBytes, fromSending });
     co_await reply.get();
     Exchange exchange;
     exchange.body = guard->takeBody();

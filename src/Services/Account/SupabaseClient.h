@@ -6,6 +6,7 @@
 #include "Services/Account/AccountError.h"
 #include "Services/Account/AccountSession.h"
 #include "Services/Account/ForeignRows.h"
+#include "Services/Account/TokenAccount.h"
 
 #include <QCoroFuture>
 #include <QCoroTask>
@@ -73,10 +74,10 @@ public:
     [[nodiscard]] QCoro::Task<> signOut(AccountSession session);
     /// The sign-in by handle (already normalised), through the backend's function.
     [[nodiscard]] Outcome<AccountSession> signInWithHandle(QString handle, QString password);
-    /// The user id of the account an access token belongs to (a phone's, for the remote access
-    /// check): none for a refused, expired or unreadable token, a failure, or no configured backend.
-    /// Asked once, within `accessCheck`.
-    [[nodiscard]] QCoro::Task<std::optional<QString>> accountBehind(QString accessToken);
+    /// The account an access token belongs to (a phone's, for the remote access check), or the
+    /// backend's refusal of it (an expired or unknown token); nothing for a failure, an answer that
+    /// cannot be read, or no configured backend. Asked once, within `accessCheck` of its sending.
+    [[nodiscard]] QCoro::Task<TokenAccount> accountBehind(QString accessToken);
 
     // Tables and procedures, on JSON rows. Writes of no rows send nothing; an update or a delete
     // without a filter is refused unsent, since it would reach every row the user may change.

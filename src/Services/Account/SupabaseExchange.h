@@ -13,6 +13,9 @@ struct SupabaseClient::Request
     QList<std::pair<QByteArray, QByteArray>> headers;
     std::optional<QByteArray> body;
     std::chrono::milliseconds timeout { 0 };
+    /// For a GET without body: the time-out counts from when it goes out, not while it waits for a
+    /// connection.
+    bool timedFromSending = false;
 };
 
 struct SupabaseClient::Exchange

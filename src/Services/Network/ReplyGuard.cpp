@@ -14,6 +14,8 @@ constexpr qint64 ReadAhead = 1024 * 1024;
 ReplyGuard::ReplyGuard(QNetworkReply* reply, const ReplyLimits& limits)
     : QObject(reply)
     , m_reply(reply)
+    , m_idleTime(limits.idle)
+    , m_totalTime(limits.total)
     , m_maxBytes(limits.maxBytes)
 {
     for (QTimer* timer : { &m_idle, &m_total }) {
@@ -21,8 +23,12 @@ ReplyGuard::ReplyGuard(QNetworkReply* reply, const ReplyLimits& limits)
         timer->setTimerType(Qt::PreciseTimer);
         connect(timer, &QTimer::timeout, this, [this] { stop(NetworkFailure { QNetworkReply::TimeoutError }); });
     }
-    m_idle.start(limits.idle);
-    m_total.start(limits.total);
+    if (limits.fromSending) {
+        connect(reply, &QNetworkReply::socketStartedConnecting, this, &ReplyGuard::startTimers);
+        connect(reply, &QNetworkReply::requestSent, this, &ReplyGuard::startTimers);
+    } else {
+        startTimers();
+    }
     // A declared length over the cap stops the answer before its body comes.
     connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
         const QVariant declared = m_reply->header(QNetworkRequest::ContentLengthHeader);
@@ -34,15 +40,24 @@ ReplyGuard::ReplyGuard(QNetworkReply* reply, const ReplyLimits& limits)
     // a loopback stream passes hundreds of megabytes meanwhile. With a bounded buffer emptied here
     // as each piece comes, it never runs more than the buffer ahead of the count.
     reply->setReadBufferSize(ReadAhead);
-    connect(reply, &QNetworkReply::readyRead, this, [this, idle = limits.idle] {
-        m_idle.start(idle);
+    connect(reply, &QNetworkReply::readyRead, this, [this] {
+        m_idle.start(m_idleTime);
         read();
     });
-    connect(reply, &QNetworkReply::uploadProgress, this, [this, idle = limits.idle] { m_idle.start(idle); });
+    connect(reply, &QNetworkReply::uploadProgress, this, [this] { m_idle.start(m_idleTime); });
     connect(reply, &QNetworkReply::finished, this, [this] {
+        m_counting = true;
         m_idle.stop();
         m_total.stop();
     });
+}
+
+void ReplyGuard::startTimers()
+{
+    if (std::exchange(m_counting, true) || m_failure)
+        return;
+    m_idle.start(m_idleTime);
+    m_total.start(m_totalTime);
 }
 
 QByteArray ReplyGuard::takeBody()

@@ -18,6 +18,9 @@ struct ReplyLimits
     std::chrono::milliseconds idle { 20'000 };
     std::chrono::milliseconds total { 60'000 };
     qint64 maxBytes = 4 * 1024 * 1024;
+    /// Both times count from when the request goes out (its connection opened, or its head sent on
+    /// one kept open), not while it waits its turn for one of the manager's connections.
+    bool fromSending = false;
 
     bool operator==(const ReplyLimits&) const = default;
 };
@@ -45,10 +48,15 @@ public:
 private:
     void read();
     void stop(NetworkFailure failure);
+    /// Starts counting the silence and the total time, once.
+    void startTimers();
 
     QNetworkReply* m_reply;
     QTimer m_idle;
     QTimer m_total;
+    std::chrono::milliseconds m_idleTime;
+    std::chrono::milliseconds m_totalTime;
+    bool m_counting = false;
     qint64 m_maxBytes;
     QByteArray m_body;
     qint64 m_received = 0;

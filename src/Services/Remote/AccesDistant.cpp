@@ -26,11 +26,14 @@ struct AccesDistant::Check
     quint64 arrival = 0;
     bool asked = false;
     std::vector<std::weak_ptr<const Attente>> requests;
-    SharedOutcome<std::optional<QString>> account;
+    SharedOutcome<TokenAccount> account;
 
-    [[nodiscard]] bool withdrawn() const
+    void join(const std::weak_ptr<const Attente>& request)
     {
-        return std::ranges::all_of(requests, [](const auto& request) { return request.expired(); });
+        std::erase_if(requests, [](const auto& gone) { return gone.expired(); });
+        requests.push_back(request);
+        if (!asked)
+            tell(request);
     }
     void tell(const std::weak_ptr<const Attente>& request) const
     {
@@ -44,6 +47,7 @@ AccesDistant::AccesDistant(Clock& clock, Lookup lookup, int maxChecks, QObject* 
     , m_clock(clock)
     , m_lookup(std::move(lookup))
     , m_maxChecks(maxChecks)
+    , m_maxInLine(RoundsInLine * maxChecks)
 {
 }
 
@@ -99,9 +103,8 @@ QCoro::Task<bool> AccesDistant::autorise(QString token, QHostAddress from, std::
 QCoro::Task<AccesDistant::Decision> AccesDistant::decide(
     QString token, RequestOrigin from, std::shared_ptr<const Attente> attente)
 {
-    // Held here only when the caller holds none: else the caller letting it go withdraws the request.
-    const auto own = attente ? nullptr : std::make_shared<const Attente>();
-    const std::weak_ptr<const Attente> request = attente ? attente : own;
+    // Told only while the caller holds it: its connection may go before the verdict comes.
+    const std::weak_ptr<const Attente> request = attente;
     attente.reset();
     if (!m_owner || !plausible(token))
         co_return Decision::refuse;
@@ -117,31 +120,39 @@ QCoro::Task<AccesDistant::Decision> AccesDistant::decide(
         co_return admitted ? Decision::admis : Decision::refuse;
     }
     std::shared_ptr<Check> check = m_checks.value(token);
-    if (!check) {
-        // A flood of made-up tokens must not become a flood of requests: the phone asks again.
-        const Room room = roomForCheck(from);
-        if (room == Room::none)
-            co_return Decision::occupe;
-        check = newCheck(token, from, room);
-    }
-    check->requests.push_back(request);
-    if (!check->asked)
-        check->tell(request);
+    if (!check)
+        check = newCheck(token, from);
+    // A flood of made-up tokens must not become a flood of requests: the phone asks again.
+    if (!check)
+        co_return Decision::occupe;
+    check->join(request);
     QPointer<AccesDistant> self(this);
     auto answer = check->account.wait();
-    const std::optional<QString> account = co_await answer;
+    const TokenAccount account = co_await answer;
     // An owner change during the check makes its answer meaningless.
     if (!self || check->generation != m_ownerGeneration)
         co_return Decision::occupe;
-    if (!account || !m_owner || *account != *m_owner)
-        co_return Decision::refuse;
-    admittedFrom(from.address);
-    co_return Decision::admis;
+    co_return decisionOn(account, from.address);
+}
+
+AccesDistant::Decision AccesDistant::decisionOn(const TokenAccount& account, const QHostAddress& from)
+{
+    switch (account.kind) {
+    case TokenAccount::Kind::unanswered:
+        return Decision::injoignable;
+    case TokenAccount::Kind::refused:
+        return Decision::refuse;
+    case TokenAccount::Kind::account:
+        break;
+    }
+    if (!m_owner || account.userID != *m_owner)
+        return Decision::refuse;
+    admittedFrom(from);
+    return Decision::admis;
 }
 
 AccesDistant::Room AccesDistant::roomForCheck(const RequestOrigin& from)
 {
-    dropWithdrawn();
     // The phone's own checks are counted by its address: a crowd beside it on its /64 holds it up in nothing.
     const bool phone = m_phones.contains(from.address);
     const auto count
@@ -156,16 +167,23 @@ AccesDistant::Room AccesDistant::roomForCheck(const RequestOrigin& from)
     return own == 0 ? Room::inTurn : Room::none;
 }
 
-std::shared_ptr<AccesDistant::Check> AccesDistant::newCheck(const QString& token, const RequestOrigin& from, Room room)
+std::shared_ptr<AccesDistant::Check> AccesDistant::newCheck(const QString& token, const RequestOrigin& from)
 {
+    const Room room = roomForCheck(from);
+    if (room == Room::none)
+        return {};
+    // One in line goes when a check ends: at once when none is under way to end.
+    const int underWay = this->underWay();
+    const bool now = m_phones.contains(from.address) || underWay == 0 || (room == Room::now && underWay < m_maxChecks);
+    // The line is bounded by those it turns away, never by dropping those in it.
+    if (!now && m_checks.size() - underWay >= m_maxInLine)
+        return {};
     auto check = std::make_shared<Check>();
     check->from = from.address;
     check->stranger = from.stranger;
     check->arrival = m_arrivals++;
     m_checks.insert(token, check);
-    // One in line goes when a check ends: at once when none is under way to end.
-    const int underWay = this->underWay();
-    if (m_phones.contains(from.address) || underWay == 0 || (room == Room::now && underWay < m_maxChecks))
+    if (now)
         start(token, check);
     return check;
 }
@@ -193,7 +211,6 @@ int AccesDistant::underWay() const
 
 void AccesDistant::startWaiting()
 {
-    dropWithdrawn();
     while (underWay() < m_maxChecks) {
         QHash<QHostAddress, int> asking;
         for (const std::shared_ptr<Check>& check : std::as_const(m_checks))
@@ -212,21 +229,6 @@ void AccesDistant::startWaiting()
     }
 }
 
-void AccesDistant::dropWithdrawn()
-{
-    std::vector<std::shared_ptr<Check>> dropped;
-    m_checks.removeIf([&dropped](const auto& entry) {
-        const std::shared_ptr<Check>& check = entry.value();
-        if (check->asked || !check->withdrawn())
-            return false;
-        dropped.push_back(check);
-        return true;
-    });
-    // Their requests are gone, but their waits still end.
-    for (const std::shared_ptr<Check>& check : dropped)
-        check->account.set(std::nullopt);
-}
-
 void AccesDistant::admittedFrom(const QHostAddress& from)
 {
     // Only the owner's devices get here; a phone that changes addresses for days stays bounded.
@@ -239,16 +241,16 @@ void AccesDistant::admittedFrom(const QHostAddress& from)
 QCoro::Task<> AccesDistant::ask(QString token, std::shared_ptr<Check> check)
 {
     QPointer<AccesDistant> self(this);
-    std::optional<QString> account;
+    TokenAccount account;
     if (m_lookup) {
         auto lookup = m_lookup(token);
         account = co_await lookup;
     }
     if (self) {
         m_checks.remove(token);
-        if (account && check->generation == m_ownerGeneration) {
-            remember(token, *account, expiration(token));
-            if (!m_owner || *account != *m_owner)
+        if (account.kind == TokenAccount::Kind::account && check->generation == m_ownerGeneration) {
+            remember(token, account.userID, expiration(token));
+            if (!m_owner || account.userID != *m_owner)
                 qCInfo(lcAcces).noquote() << u"Un autre compte a tenté d'ouvrir la médiathèque : refusé."_s;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Services/Account/TokenAccount.h"
 #include "Services/Remote/PeerFilter.h"
 
 #include <QCoroTask>
@@ -17,24 +18,25 @@ class Clock;
 
 /// Decides whether a phone's token opens the library: the backend must attribute it to the
 /// account signed in here (the owner). Answers are remembered per token for at most an hour (less
-/// when the token expires sooner); an expired token is refused without asking anybody. One
-/// backend check runs per token at a time, a few per stranger (an address, or an IPv6 /64 off the
-/// server's links); past those, a new token of an address that has none under way waits for its
-/// turn, and another is turned away as busy, never as refused. A bounded number run in all; the
-/// others wait for their turn, which goes to the stranger with the fewest checks under way, so that
-/// a crowd's made-up tokens never keep another's out. An address a token was admitted from (the
-/// phone) never waits for the others' checks. A check during which the owner changed means nothing:
-/// it is forgotten and told busy, to be asked again. Lives on the GUI thread.
+/// when the token expires sooner); an expired token is refused without asking anybody. A check the
+/// backend could not answer is no refusal: the phone is told to ask again. One backend check runs
+/// per token at a time, a few per stranger (an address, or an IPv6 /64 off the server's links);
+/// past those, a new token of an address that has none under way waits for its turn, and another is
+/// turned away as busy, never as refused. A bounded number run in all; the others wait for their
+/// turn, which goes to the stranger with the fewest checks under way, so that a crowd's made-up
+/// tokens never keep another's out. A check in line keeps its place whatever becomes of its
+/// requests: it is asked in its turn and its answer remembered, for the phone's next request. The
+/// line is bounded by turning new tokens away as busy while it is full. An address a token was
+/// admitted from (the phone) never waits for the others' checks. A check during which the owner
+/// changed means nothing: it is forgotten and told busy, to be asked again. Lives on the GUI thread.
 class AccesDistant : public QObject
 {
     Q_OBJECT
 public:
-    /// The account behind a token as the backend reports it; none for a refusal, a failure or no
-    /// configured backend.
-    using Lookup = std::function<QCoro::Task<std::optional<QString>>(QString token)>;
+    /// What the backend says of a token.
+    using Lookup = std::function<QCoro::Task<TokenAccount>(QString token)>;
     /// What a request is told while it waits on the check of its token: true while the check waits
-    /// for its turn, false once it is under way. The caller holds it for as long as it still wants
-    /// the verdict: a check waiting for its turn whose requests all let theirs go is dropped unasked.
+    /// for its turn, false once it is under way. Told for as long as the caller holds it.
     using Attente = std::function<void(bool enFile)>;
 
     /// What a token's check comes to.
@@ -42,6 +44,7 @@ public:
         admis,
         refuse, ///< not the owner's token, or nobody signed in
         occupe, ///< not checked for now: the phone asks again
+        injoignable, ///< the backend could not be asked, or did not answer in time: asked again later
     };
 
     /// Checks of new tokens from one stranger, under way or waiting: made-up tokens from one host
@@ -49,6 +52,8 @@ public:
     static constexpr int MaxChecksPerAddress = 2;
     /// Checks under way in all, but for the phone's: the phone server gives them half its places.
     static constexpr int MaxChecks = 16;
+    /// Checks waiting for their turn, in rounds of the checks under way.
+    static constexpr int RoundsInLine = 4;
     static constexpr qint64 RememberedSeconds = 3600;
 
     AccesDistant(Clock& clock, Lookup lookup, int maxChecks = MaxChecks, QObject* parent = nullptr);
@@ -87,13 +92,14 @@ private:
     /// Whether a new token from there is checked now, waits for its turn, or is turned away.
     enum class Room { now, inTurn, none };
 
-    [[nodiscard]] std::shared_ptr<Check> newCheck(const QString& token, const RequestOrigin& from, Room room);
+    /// The check of a new token from `from`; none when it is turned away.
+    [[nodiscard]] std::shared_ptr<Check> newCheck(const QString& token, const RequestOrigin& from);
     void start(QString token, std::shared_ptr<Check> check);
     /// Starts the waiting checks while there is room, the stranger with the fewest under way first.
     void startWaiting();
-    /// Drops the waiting checks whose requests all withdrew.
-    void dropWithdrawn();
     [[nodiscard]] int underWay() const;
+    /// What the check's answer comes to for a request from `from`.
+    [[nodiscard]] Decision decisionOn(const TokenAccount& account, const QHostAddress& from);
     [[nodiscard]] QCoro::Task<> ask(QString token, std::shared_ptr<Check> check);
     [[nodiscard]] Room roomForCheck(const RequestOrigin& from);
     void admittedFrom(const QHostAddress& from);
@@ -102,6 +108,7 @@ private:
     Clock& m_clock;
     Lookup m_lookup;
     const int m_maxChecks;
+    const int m_maxInLine;
     QHash<QString, Verdict> m_connus;
     std::optional<QString> m_owner;
     quint64 m_ownerGeneration = 0; ///< counts owner changes, so that a check can tell one happened

@@ -77,6 +77,22 @@ qint64 pageParameter(const HTTPRequest& request)
     return std::max(page, LibraryServerRoutingFirstPage);
 }
 
+/// Only a token the backend refused is told to sign in again: for the rest the phone keeps its token
+/// and asks again.
+HTTPResponse notAdmitted(AccesDistant::Decision decision)
+{
+    if (decision == AccesDistant::Decision::refuse)
+        return HTTPResponse::text(u"Connexion requise"_s, 401);
+    const bool unanswered = decision == AccesDistant::Decision::injoignable;
+    HTTPResponse later
+        = HTTPResponse::text(unanswered ? u"Vérification du compte impossible pour l'instant, réessayez"_s
+                                        : u"Serveur occupé, réessayez dans un instant"_s,
+            503);
+    // A backend that did not answer seldom does a second later.
+    later.headers.insert(u"Retry-After"_s, unanswered ? u"5"_s : u"1"_s);
+    return later;
+}
+
 QByteArray pingDocument(const QString& version)
 {
     QJsonObject ping;
@@ -118,15 +134,8 @@ QCoro::Task<> LibraryServer::admettre(Call call, QString token, RequestOrigin fr
     if (!self)
         co_return;
     m_attentes.remove(call.connection);
-    if (decision == AccesDistant::Decision::refuse) {
-        answer(Call { call.request, {}, {}, call.connection }, HTTPResponse::text(u"Connexion requise"_s, 401));
-        co_return;
-    }
-    if (decision == AccesDistant::Decision::occupe) {
-        // Told apart from a refusal: the phone keeps its token and asks again.
-        HTTPResponse busy = HTTPResponse::text(u"Serveur occupé, réessayez dans un instant"_s, 503);
-        busy.headers.insert(u"Retry-After"_s, u"1"_s);
-        answer(Call { call.request, {}, {}, call.connection }, busy);
+    if (decision != AccesDistant::Decision::admis) {
+        answer(Call { call.request, {}, {}, call.connection }, notAdmitted(decision));
         co_return;
     }
     // Told before the answer goes: the phone's next connection finds its address known.

@@ -19,8 +19,8 @@ TEST_F(PhonePlaceTest, MadeUpTokensCheckedSlowlyLeaveAPhoneNotYetKnownAPlace)
     for (const int perStep : { 1, 3 }) {
         SCOPED_TRACE(testing::Message() << perStep << " lookup(s) answered every 60 ms");
         startServer(limits);
-        const std::optional<int> tries = phoneAmidMadeUpTokens(perStep);
-        EXPECT_TRUE(tries.has_value()) << "the phone never served";
+        const std::optional<std::chrono::milliseconds> served = phoneAmidMadeUpTokens(perStep);
+        EXPECT_TRUE(served.has_value()) << "the phone never served";
         stopAnsweringInTurn();
     }
 }

@@ -411,11 +411,24 @@ protected:
         return held + (phone && !ended(phone->fd) ? 1 : 0);
     }
 
+    /// The status of the phone's answer once its connection ended, which is then closed; 0 for a
+    /// connection closed unanswered.
+    static std::optional<int> statusOnceEnded(std::optional<Asking>& phone)
+    {
+        if (!phone || !ended(phone->fd))
+            return std::nullopt;
+        const int status = WireAnswer::from(received(phone->fd)).status;
+        ::close(phone->fd);
+        phone.reset();
+        return status;
+    }
+
     /// Asks from `from` with `token` once the server counts `held` connections besides, and waits
     /// until the server refused it, answered it, or took its token to the backend or into the line.
     Asking askWith(const QHostAddress& from, const QString& token, qsizetype held)
     {
-        EXPECT_TRUE(turnUntil([&] { return m_server->connectedDevices() == held; })) << held;
+        EXPECT_TRUE(turnUntil([&] { return m_server->connectedDevices() == held; }))
+            << held << " held, the server counts " << m_server->connectedDevices();
         const Asking asking { socketFor(from), from, token };
         const QByteArray request = libraryRequest("Authorization: Bearer " + token.toLatin1() + "\r\n");
         if (connectFrom(asking.fd, from, quint16(m_server->port())))
@@ -426,50 +439,65 @@ protected:
         return asking;
     }
 
-    /// Sixteen hosts keep two requests each with made-up tokens before the backend, and send another
-    /// as soon as one is answered, before the phone can take its place. The backend answers `perStep`
-    /// lookups every 60 ms of the server's clock, in the order asked: with sixteen under way, each
-    /// takes about a second, or a third with three a step. The phone, never served before, asks
-    /// again each step it is not waiting for an answer. How many times it asked until it was served,
-    /// none when it was not within 30 s.
-    std::optional<int> phoneAmidMadeUpTokens(int perStep)
+    /// Where the crowd's next made-up token comes from: `answered`, the connection it follows up,
+    /// none for the first ones; `made`, the number of tokens made before it.
+    using CrowdAddress = std::function<QHostAddress(const Asking* answered, int made)>;
+
+    /// Sixteen hosts keep two requests each with made-up tokens before the backend, then the phone
+    /// asks, and they send another as soon as one is answered, before the phone can take its place.
+    /// The backend answers `perStep` lookups every 60 ms of the server's clock, in the order asked:
+    /// with sixteen under way, each takes about a second, or a third with three a step. The phone,
+    /// never served before, asks again each step it is not waiting for an answer. How long after its
+    /// first request it was served, on the server's clock; none when it was not within 30 s.
+    std::optional<std::chrono::milliseconds> phoneAmidMadeUpTokens(int perStep)
+    {
+        const auto sameHosts
+            = [](const Asking* answered, int made) { return answered ? answered->from : homeHost(2 + made / 2); };
+        return phoneAmidMadeUpTokens(perStep, 32, sameHosts, homeHost(1));
+    }
+
+    /// The same with `crowdSize` requests, each new one from where `crowdAddress` says, and the phone
+    /// at `phone`.
+    std::optional<std::chrono::milliseconds> phoneAmidMadeUpTokens(
+        int perStep, int crowdSize, const CrowdAddress& crowdAddress, const QHostAddress& phone)
     {
         using namespace std::chrono_literals;
         m_lookupsInTurn = true;
         int made = 0;
         const auto madeUp = [&made] { return u"faux%1"_qs.arg(made++); };
         std::vector<Asking> crowd;
-        std::optional<Asking> phone;
-        for (int n = 0; n < 32; ++n)
-            crowd.push_back(askWith(homeHost(2 + n / 2), madeUp(), heldOf(crowd, phone)));
-        int tries = 0;
+        std::optional<Asking> asking;
+        for (int n = 0; n < crowdSize; ++n)
+            crowd.push_back(askWith(crowdAddress(nullptr, made), madeUp(), heldOf(crowd, asking)));
+        asking = askWith(phone, u"bon"_qs, heldOf(crowd, asking));
         for (auto time = 0ms; time < 30s; time += 60ms) {
             m_clock.advance(60ms);
             std::vector<Asking*> answered;
-            for (Asking& asking : crowd) {
-                if (ended(asking.fd)) {
-                    ::close(std::exchange(asking.fd, -1));
-                    answered.push_back(&asking);
+            for (Asking& request : crowd) {
+                if (ended(request.fd)) {
+                    ::close(std::exchange(request.fd, -1));
+                    answered.push_back(&request);
                 }
             }
-            if (phone && ended(phone->fd)) {
-                const int status = WireAnswer::from(received(phone->fd)).status;
-                ::close(phone->fd);
-                phone.reset();
-                if (status == 200)
-                    return tries;
+            if (statusOnceEnded(asking) == 200)
+                return time;
+            for (Asking* request : answered) {
+                *request = askWith(crowdAddress(request, made), madeUp(), heldOf(crowd, asking));
+                // Turned away at once: let go here, since the server holds an answered connection
+                // until its peer closes, and may give it up to a newcomer meanwhile.
+                if (ended(request->fd))
+                    ::close(std::exchange(request->fd, -1));
             }
-            for (Asking* asking : answered)
-                *asking = askWith(asking->from, madeUp(), heldOf(crowd, phone));
-            if (!phone) {
-                ++tries;
-                phone = askWith(homeHost(1), u"bon"_qs, heldOf(crowd, phone));
+            if (!asking) {
+                asking = askWith(phone, u"bon"_qs, heldOf(crowd, asking));
+                if (statusOnceEnded(asking) == 200)
+                    return time;
             }
             for (int i = 0; i < perStep; ++i) {
                 const std::optional<QString> token = answerOldestLookup();
                 const auto asker
                     = std::find_if(crowd.cbegin(), crowd.cend(), [&](const Asking& a) { return a.token == token; });
-                const int fd = asker != crowd.cend() ? asker->fd : (phone && phone->token == token ? phone->fd : -1);
+                const int fd = asker != crowd.cend() ? asker->fd : (asking && asking->token == token ? asking->fd : -1);
                 EXPECT_TRUE(!token || fd < 0 || turnUntil([fd] { return ended(fd); }));
             }
         }

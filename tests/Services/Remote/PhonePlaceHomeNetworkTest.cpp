@@ -117,6 +117,27 @@ protected:
         return { status };
     }
 
+    /// Made-up tokens from 64 connections of ever-new addresses of the home /64, their lookups held and
+    /// then answered in turn, one every 60 ms of the server's clock; then the phone's new valid token
+    /// from another address of it, its connection given up to the crowd's newcomers while its check
+    /// waits. Served once the checks ahead of its own are answered: within a few seconds.
+    QList<int> amidNewAddressesWithMadeUpTokens()
+    {
+        using namespace std::chrono_literals;
+        quint16 next = 0x100;
+        const auto newAddress = [&next](const Asking*, int) { return at(HomePrefix, next++); };
+        m_phone = phoneIn(HomePrefix);
+        const std::optional<std::chrono::milliseconds> served = phoneAmidMadeUpTokens(1, 64, newAddress, m_phone);
+        if (!served)
+            return { 0 };
+        std::cout << "» 64 made-up tokens of new addresses of the home /64 : servi " << served->count()
+                  << " ms après sa première requête, horloge du serveur" << std::endl;
+        // The crowd's 64 and its own, at one a step, and the step of its next request.
+        const auto ahead = 65 * 60ms + 60ms;
+        EXPECT_LE(*served, ahead + 1s);
+        return { 200 };
+    }
+
     /// Strangers from 4,096 /64s past the server's links, each holding a place for a while and
     /// remembered after; then a phone never seen, from the home /64.
     QList<int> afterRememberedStrangers()
@@ -179,6 +200,8 @@ TEST_F(PhoneInItsHomeCrowdTest, TheNewPhoneIsServedAtOnceInsideItsHomesCrowd)
         { "2,000 addresses of the home /64", [&] { return amidNewAddresses(HomePrefix); } },
         { "2,000 addresses of a /64 past the server's links", [&] { return amidNewAddresses(FarPrefix); } },
         { "4,096 strangers remembered, the phone never seen", [&] { return afterRememberedStrangers(); } },
+        { "64 made-up tokens of ever-new addresses of the home /64",
+            [&] { return amidNewAddressesWithMadeUpTokens(); } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,5 @@
-#include "ServerFixture.h"
 #include "Platform/MachineName.h"
+#include "ServerFixture.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,6 +26,7 @@ TEST_F(RemoteRouterTest, PingIsOpenToAnyMethodAndEveryOtherRouteWantsAnAdmittedT
         QByteArray headers;
         int status;
         QByteArray body;
+        QString retryAfter; ///< for a request to make again, how soon
     } cases[] = {
         { "ping", "GET", "/api/ping", "", 200, {} },
         { "ping POST", "POST", "/api/ping", "", 200, {} },
@@ -38,10 +39,16 @@ TEST_F(RemoteRouterTest, PingIsOpenToAnyMethodAndEveryOtherRouteWantsAnAdmittedT
         { "l'en-tête l'emporte", "GET", "/api/library?jeton=bon", "Authorization: Bearer faux\r\n", 401, {} },
         { "autre compte", "GET", "/api/library", "Authorization: Bearer etranger\r\n", 401, "Connexion requise" },
         { "jeton inconnu", "GET", "/api/library", "Authorization: Bearer faux\r\n", 401, {} },
+        { "compte injoignable", "GET", "/api/library", "Authorization: Bearer injoignable\r\n", 503,
+            "Vérification du compte impossible pour l'instant, réessayez", u"5"_s },
+        { "compte injoignable en paramètre", "GET", "/api/file/film?jeton=injoignable", "", 503, {}, u"5"_s },
+        { "compte injoignable, tête seule", "HEAD", "/api/library", "Authorization: Bearer injoignable\r\n", 503, {},
+            u"5"_s },
     };
     for (const auto& c : cases) {
         const WireAnswer answer = get(c.target, c.headers, c.method);
         EXPECT_EQ(answer.status, c.status) << c.name;
+        EXPECT_EQ(answer.headers.value(u"retry-after"_s), c.retryAfter) << c.name;
         if (!c.body.isEmpty()) {
             EXPECT_EQ(answer.body, c.body) << c.name;
         }
@@ -117,8 +124,7 @@ TEST_F(RemoteRouterTest, PostBodiesAreReadByNameAndType)
             u"lecture volume - -"_s },
         { "/api/lecture", R"({"action":"piste","valeur":2.5,"piste":"a1"})", 200, R"({"actif":false})",
             u"lecture piste 2.5 a1"_s },
-        { "/api/download", R"({"chercher":"dune","serie":true})", 200, R"({"propositions":[]})",
-            u"chercher dune 1"_s },
+        { "/api/download", R"({"chercher":"dune","serie":true})", 200, R"({"propositions":[]})", u"chercher dune 1"_s },
         { "/api/download", R"({"chercher":5,"lancer":"x"})", 200, R"({"ok":true})", u"telecharger x"_s },
         { "/api/download", R"({"lancer":"y"})", 200, R"({"ok":false})", u"telecharger y"_s },
         { "/api/download", R"({"basculer":7})", 200, R"({"ok":true})", u"basculer 7"_s },
@@ -145,9 +151,9 @@ TEST_F(RemoteRouterTest, PostBodiesAreReadByNameAndType)
 
 TEST(RemotePathsTest, BasePathsAndLastSegments)
 {
-    const std::pair<QString, QString> bases[] = { { u"/api/file/42"_s, u"/api/file"_s },
-        { u"/api/library/"_s, u"/api/library"_s }, { u"//api//file"_s, u"/api/file"_s }, { u"/api"_s, u"/api"_s },
-        { u"/"_s, u"/"_s } };
+    const std::pair<QString, QString> bases[]
+        = { { u"/api/file/42"_s, u"/api/file"_s }, { u"/api/library/"_s, u"/api/library"_s },
+              { u"//api//file"_s, u"/api/file"_s }, { u"/api"_s, u"/api"_s }, { u"/"_s, u"/"_s } };
     for (const auto& [path, base] : bases)
         EXPECT_EQ(LibraryServer::cheminDeBase(path), base) << path.toStdString();
     const std::pair<QString, std::optional<QString>> last[]

@@ -50,7 +50,8 @@ struct HandlerCalls
 };
 
 /// A server on a free loopback port with fake handlers over a folder of files, and an access check
-/// that admits the token "bon" (the owner's) and knows "etranger" as another account's.
+/// that admits the token "bon" (the owner's), knows "etranger" as another account's, and cannot
+/// reach the backend for "injoignable".
 class ServerFixture : public ::testing::Test
 {
 protected:
@@ -75,10 +76,10 @@ protected:
         ASSERT_TRUE(m_server->isRunning());
     }
 
-    /// The backend: the owner's token, another account's, and made-up ones. A function of its own
-    /// that reads the fixture before it waits, so that a lookup still waiting when its server, or
-    /// its test, is gone reads nothing of them.
-    static QCoro::Task<std::optional<QString>> lookup(ServerFixture* fixture, QString token)
+    /// The backend: the owner's token, another account's, one it cannot be asked about, and made-up
+    /// ones it refuses. A function of its own that reads the fixture before it waits, so that a
+    /// lookup still waiting when its server, or its test, is gone reads nothing of them.
+    static QCoro::Task<TokenAccount> lookup(ServerFixture* fixture, QString token)
     {
         ++fixture->m_lookups;
         fixture->m_asked.append(token);
@@ -90,14 +91,16 @@ protected:
             co_await answered;
         }
         if (token == u"bon"_qs)
-            co_return u"proprietaire"_qs;
+            co_return TokenAccount::of(u"proprietaire"_qs);
         if (token == u"etranger"_qs)
-            co_return u"autre"_qs;
+            co_return TokenAccount::of(u"autre"_qs);
+        if (token == u"injoignable"_qs)
+            co_return TokenAccount::none();
         if (held) {
             auto released = held->wait();
             co_await released;
         }
-        co_return std::nullopt;
+        co_return TokenAccount::refusal();
     }
 
     /// Answers the oldest lookup still waiting, when lookups are answered in turn: its token.

@@ -43,12 +43,12 @@ class GatedLookups
 public:
     AccesDistant::Lookup lookup()
     {
-        return [this](QString token) -> QCoro::Task<std::optional<QString>> {
+        return [this](QString token) -> QCoro::Task<TokenAccount> {
             ++asked;
             const std::shared_ptr<OneShot> gate = m_gate;
             auto released = gate->wait();
             co_await released;
-            co_return token.startsWith(u"bon"_s) ? std::optional(u"a"_s) : std::nullopt;
+            co_return token.startsWith(u"bon"_s) ? TokenAccount::of(u"a"_s) : TokenAccount::refusal();
         };
     }
     void answerAll() { m_gate->fire(); }
@@ -128,12 +128,17 @@ protected:
 
     bool autorise(const QString& token) { return TestTasks::finish(m_acces->autorise(token)); }
 
-    QCoro::Task<std::optional<QString>> counted(QString token)
+    QCoro::Task<TokenAccount> counted(QString token)
     {
         ++m_sent;
         auto lookup = m_client->accountBehind(std::move(token));
-        std::optional<QString> account = co_await lookup;
+        TokenAccount account = co_await lookup;
         co_return account;
+    }
+
+    AccesDistant::Decision decide(const QString& token, int from = 0)
+    {
+        return TestTasks::finish(m_acces->decide(token, { peer(from), peer(from) }));
     }
 
     TestClock m_clock { QDateTime::currentDateTimeUtc() };
@@ -226,29 +231,100 @@ TEST_F(AccesDistantTest, AShortLivedTokenIsRememberedUntilItExpires)
     EXPECT_EQ(m_sent, 1);
 }
 
+// A check that failed was answered as a refusal: the phone, told to sign in again, signed out of an
+// account that was valid all along. Only the backend's refusal of the token is a refusal; the rest
+// is told as a check to make again. Neither is remembered.
 TEST_F(AccesDistantTest, FailedChecksAreNotRemembered)
 {
+    using enum AccesDistant::Decision;
     FakeHttpServer server;
-    const FakeResponse answers[] = {
-        FakeResponse::json(R"({"message":"invalid JWT"})", 401),
-        FakeResponse::json(R"([{"id":"a"}])"),
-        FakeResponse::json(R"({"email":"a@b.c"})"),
-        FakeResponse::json(R"({"id":12})"),
-        FakeResponse::text("pas du JSON"),
-        FakeResponse { .stall = true },
+    const struct
+    {
+        FakeResponse answer;
+        AccesDistant::Decision decision;
+    } cases[] = {
+        { FakeResponse::json(R"({"message":"invalid JWT"})", 401), refuse },
+        { FakeResponse::json(R"([{"id":"a"}])"), injoignable },
+        { FakeResponse::json(R"({"email":"a@b.c"})"), injoignable },
+        { FakeResponse::json(R"({"id":12})"), injoignable },
+        { FakeResponse::text("pas du JSON"), injoignable },
+        { FakeResponse { .stall = true }, injoignable },
+        { FakeResponse::json(R"({"msg":"bad_jwt"})", 403), refuse },
+        { FakeResponse::json(R"({"msg":"User not found"})", 404), refuse },
+        { FakeResponse::json(R"({"id":"a"})", 201), injoignable },
+        { FakeResponse::json(R"({"msg":"Too many requests"})", 429), injoignable },
+        { FakeResponse::json("{}", 408), injoignable },
+        { FakeResponse::text("Bad Gateway", 502), injoignable },
+        { FakeResponse::json(R"({"message":"upstream"})", 503), injoignable },
     };
     useBackend(server.baseUrl().toString(), u"cle"_s, BackendTimeouts { .accessCheck = 300ms });
     m_acces->definirProprietaire(u"a"_s);
-    for (const FakeResponse& answer : answers) {
-        server.route("GET", u"/auth/v1/user"_s, answer);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.answer.status << " " << c.answer.body.toStdString());
+        server.route("GET", u"/auth/v1/user"_s, c.answer);
         server.clearRequests();
-        EXPECT_FALSE(autorise(u"jeton"_s)) << answer.body.toStdString();
-        EXPECT_FALSE(autorise(u"jeton"_s)) << answer.body.toStdString();
-        EXPECT_EQ(server.requestCount(u"/auth/v1/user"_s), 2) << answer.body.toStdString();
+        EXPECT_EQ(decide(u"jeton"_s), c.decision);
+        EXPECT_EQ(decide(u"jeton"_s), c.decision);
+        EXPECT_EQ(server.requestCount(u"/auth/v1/user"_s), 2);
     }
     const RecordedRequest sent = server.requests().first();
     EXPECT_EQ(sent.header("authorization"), "Bearer jeton");
     EXPECT_EQ(sent.header("apikey"), "cle");
+}
+
+// With the backend out of reach, the owner's valid token was refused as if the backend had refused
+// it. It is now a check to make again, and the owner's token is admitted once the backend is back.
+TEST_F(AccesDistantTest, TheOwnersTokenIsNeverRefusedWhileTheBackendCannotBeReached)
+{
+    const QString live = tokenExpiringAt(double(m_clock.now().toSecsSinceEpoch() + 600));
+    auto gone = std::make_unique<FakeHttpServer>();
+    const QString address = gone->baseUrl().toString();
+    gone->close();
+    useBackend(address, u"cle"_s);
+    m_acces->definirProprietaire(u"a"_s);
+    EXPECT_EQ(decide(live), AccesDistant::Decision::injoignable);
+    EXPECT_EQ(decide(u"faux"_s), AccesDistant::Decision::injoignable);
+    EXPECT_EQ(m_sent, 2);
+
+    useBackend(u"http://?"_s, u"cle"_s);
+    m_acces->definirProprietaire(u"a"_s);
+    EXPECT_EQ(decide(live), AccesDistant::Decision::injoignable) << "no backend configured";
+
+    FakeHttpServer back;
+    back.route("GET", u"/auth/v1/user"_s, FakeResponse::json(R"({"id":"a"})"));
+    useBackend(back.baseUrl().toString(), u"cle"_s);
+    m_acces->definirProprietaire(u"a"_s);
+    EXPECT_EQ(decide(live), AccesDistant::Decision::admis);
+}
+
+// Checks beyond the few connections the client keeps to the backend waited for one of them, and
+// their time ran from the moment they were made: the owner's token, behind checks of made-up tokens
+// the backend sat on, ran out of time before it was even sent, and was refused. Its time now runs
+// from its sending; those sat on still run out.
+TEST_F(AccesDistantTest, ACheckIsTimedFromItsSendingNotWhileItWaitsForAConnection)
+{
+    FakeHttpServer server;
+    server.route("GET", u"/auth/v1/user"_s, [](const RecordedRequest& request) {
+        return request.header("authorization") == "Bearer bon" ? FakeResponse::json(R"({"id":"a"})")
+                                                               : FakeResponse { .stall = true };
+    });
+    useBackend(server.baseUrl().toString(), u"cle"_s, BackendTimeouts { .accessCheck = 2s });
+    m_acces->definirProprietaire(u"a"_s);
+    // More than the client's connections to one host, each from a host of its own so that all are sent.
+    constexpr int SatOn = 8;
+    Requests requests(*m_acces, m_clock);
+    for (int i = 0; i < SatOn; ++i)
+        (void)requests(u"faux%1"_s.arg(i), peer(i));
+    const std::optional<bool>& owner = requests(u"bon"_s, peer(SatOn));
+    std::optional<AccesDistant::Decision> satOn;
+    auto satOnRun = TestTasks::store(m_acces->decide(u"faux0"_s, { peer(0), peer(0) }), satOn);
+    ASSERT_EQ(m_sent, SatOn + 1);
+
+    requests.settle();
+    TestTasks::turnUntil([&] { return satOn.has_value(); }, m_clock);
+    EXPECT_EQ(owner, true);
+    EXPECT_EQ(satOn, AccesDistant::Decision::injoignable);
+    EXPECT_EQ(server.requestCount(u"/auth/v1/user"_s), SatOn + 1);
 }
 
 TEST_F(AccesDistantTest, ManyRequestsWithOneTokenMakeOneCheck)
@@ -358,19 +434,19 @@ TEST_F(AccesDistantTest, MadeUpTokensHoldUpNeitherAnotherAddressNorThePhone)
 // A crowd's made-up tokens filled every check, and the checks every place of the phone server: a
 // phone not yet known found no place, and its token was refused unasked. Past a share of the places
 // a check now waits for its turn, the stranger with the fewest under way first, so that the crowd's
-// many checks never come before it; a request whose connection went withdraws, unasked.
+// many checks never come before it. A check whose request's connection went keeps its place in line.
 TEST_F(AccesDistantTest, ChecksPastTheirShareWaitTheStrangerWithFewestUnderWayFirst)
 {
     std::map<QString, std::shared_ptr<OneShot>> gates;
     QStringList asked;
     AccesDistant acces(
         m_clock,
-        [&](QString token) -> QCoro::Task<std::optional<QString>> {
+        [&](QString token) -> QCoro::Task<TokenAccount> {
             asked.append(token);
             const std::shared_ptr<OneShot> gate = gates.emplace(token, std::make_shared<OneShot>()).first->second;
             auto released = gate->wait();
             co_await released;
-            co_return token == u"bon"_s ? std::optional(u"a"_s) : std::nullopt;
+            co_return token == u"bon"_s ? TokenAccount::of(u"a"_s) : TokenAccount::refusal();
         },
         2);
     acces.definirProprietaire(u"a"_s);
@@ -403,15 +479,59 @@ TEST_F(AccesDistantTest, ChecksPastTheirShareWaitTheStrangerWithFewestUnderWayFi
     answer(u"faux1"_s);
     EXPECT_EQ(asked.last(), u"x1"_s) << "no check under way for either, the longest waiting first";
     answer(u"faux2"_s);
-    EXPECT_EQ(asked.last(), u"bon"_s) << "before x2, whose stranger has one under way";
+    EXPECT_EQ(asked.last(), u"abandonne"_s) << "before x2, whose stranger has one under way; its request gone";
+    answer(u"abandonne"_s);
+    EXPECT_EQ(asked.last(), u"bon"_s) << "before x2 too";
+    EXPECT_EQ(told[u"abandonne"_s], QList({ true })) << "not told once its request went";
     answer(u"bon"_s);
     EXPECT_EQ(phone, true);
     EXPECT_EQ(told[u"bon"_s], QList({ true, false }));
     EXPECT_EQ(told[u"faux1"_s], QList<bool>());
     answer(u"x1"_s);
     answer(u"x2"_s);
-    EXPECT_FALSE(asked.contains(u"abandonne"_s));
     EXPECT_EQ(requests.verdicts[order[u"abandonne"_s]], false);
+}
+
+// A check waiting for its turn was dropped unasked once its request's connection went, which a
+// crowd's newcomers take from a connection that waits: the phone's check, in line behind the crowd's,
+// was dropped, nothing was remembered, and each try of the phone started again at the end of the
+// line. Every check in line is now asked in its turn and its answer remembered; the line is bounded
+// by turning newcomers away as busy while it is full.
+TEST_F(AccesDistantTest, AFullLineTurnsNewcomersAwayAndAsksEveryCheckInIt)
+{
+    constexpr int Checks = 2;
+    constexpr int InLine = AccesDistant::RoundsInLine * Checks;
+    GatedLookups backend;
+    AccesDistant acces(m_clock, backend.lookup(), Checks);
+    acces.definirProprietaire(u"a"_s);
+    Requests requests(acces, m_clock);
+    std::vector<std::shared_ptr<const AccesDistant::Attente>> connections;
+    const auto request = [&](const QString& token, int from) -> const std::optional<bool>& {
+        connections.push_back(std::make_shared<const AccesDistant::Attente>([](bool) {}));
+        return requests(token, peer(from), connections.back());
+    };
+    for (int i = 0; i < Checks; ++i)
+        (void)request(u"faux%1"_s.arg(i), i);
+    // The phone's token in the middle of the line, behind a crowd's and before more of it.
+    for (int i = Checks; i < Checks + InLine / 2; ++i)
+        (void)request(u"faux%1"_s.arg(i), i);
+    (void)request(u"bon"_s, 100);
+    for (int i = Checks + InLine / 2; i < Checks + InLine - 1; ++i)
+        (void)request(u"faux%1"_s.arg(i), i);
+    ASSERT_EQ(backend.asked, Checks);
+    EXPECT_TRUE(acces.attendSonTour(u"bon"_s));
+    connections.clear(); // every connection given up to newcomers
+
+    std::optional<AccesDistant::Decision> past;
+    auto pastRun = TestTasks::store(acces.decide(u"encore"_s, { peer(200), peer(200) }), past);
+    EXPECT_EQ(past, AccesDistant::Decision::occupe) << "the line full";
+
+    backend.answerAll();
+    requests.settle();
+    EXPECT_EQ(backend.asked, Checks + InLine) << "every check in line asked";
+    const int asked = backend.asked;
+    EXPECT_EQ(request(u"bon"_s, 100), true) << "its answer remembered";
+    EXPECT_EQ(backend.asked, asked);
 }
 
 // The addresses of one IPv6 /64 are one stranger: a host that takes many of them has the checks of
