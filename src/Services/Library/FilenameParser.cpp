@@ -64,6 +64,9 @@ NameReading readName(const QString& stem, ParseDepth depth, FolderYear folderYea
         // ("The.Girl.in.the.Spiders.Web.2019").
         reading.lastWords = LastWords::releaseWordsInCapitals;
     }
+    if (const std::optional<MarkerSpan> aired = airDateIn(titled);
+        aired && aired->start >= EarliestCuttingYear && aired->start < cut)
+        cut = aired->start;
     QStringList tags;
     readReleaseWords(titled, tags, cut);
     if (reading.ending && reading.ending->start != cut) {
@@ -137,7 +140,8 @@ QStringList releaseWords(QStringView name)
         appendKeys(words, titleWords(reading.titleSource(), reading.lastWords).dropped);
         words += wordsAfterTitle(reading);
     }
-    appendKeys(words, droppedGroupWords(stem));
+    // A group holding a marker alone ("[CD1]") gives it up to the name: no release word.
+    appendKeys(words, droppedGroupWords(withMarkersOutOfGroups(stem)));
     return words;
 }
 

@@ -58,6 +58,9 @@ bool seasonsCollide(const QList<ScannedFile>& files, std::optional<int> hintedSe
     QSet<Slot> held;
     QList<Slot> carried;
     for (const ScannedFile& file : files) {
+        // A loose copy of an episode a name marks is a copy: the marked one sets no numbering.
+        if (file.hasExplicitEpisode)
+            continue;
         if (file.episode)
             held.insert(slotOf(file));
         else if (file.looseNumber && *file.looseNumber < 100)
@@ -71,6 +74,25 @@ bool seasonsCollide(const QList<ScannedFile>& files, std::optional<int> hintedSe
         held.insert(slot);
     }
     return false;
+}
+
+// A show named by air date ("Show.2024.03.14") counts its episodes in the order they aired, in each
+// season: a date's month or day is no episode's number.
+void numberByAirDate(QList<ScannedFile>& files)
+{
+    QMap<int, QList<std::pair<QDate, qsizetype>>> bySeason;
+    for (qsizetype index = 0; index < files.size(); ++index) {
+        const ScannedFile& file = files.at(index);
+        if (file.episode)
+            continue;
+        if (const std::optional<QDate> aired = FilenameParser::airDate(file.fileName()))
+            bySeason[file.season.value_or(1)].append({ *aired, index });
+    }
+    for (QList<std::pair<QDate, qsizetype>>& dated : bySeason) {
+        std::stable_sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (qsizetype position = 0; position < dated.size(); ++position)
+            files[dated.at(position).second].episode = int(position) + 1;
+    }
 }
 
 // Two copies that name their episode are the duplicate finder's; files the numbering put on one
@@ -145,6 +167,7 @@ LibraryScanner::FolderWalk LibraryScanner::show(const DirectoryEntry& folder) co
     if (files.isEmpty())
         return walk;
     resolveLooseNumbers(files, hint);
+    numberByAirDate(files);
 
     // Files still without an episode take their position among the files of their season.
     QMap<int, QList<ScannedFile>> seasons;
@@ -235,6 +258,7 @@ QList<ScannedMedia> LibraryScanner::looseShows(const QString& root, const QList<
     for (const QString& key : std::as_const(keys)) {
         ScannedMedia group = groups.take(key);
         resolveLooseNumbers(group.files, std::nullopt);
+        numberByAirDate(group.files);
         sortInEpisodeOrder(group.files);
         shows.append(std::move(group));
     }
