@@ -95,6 +95,15 @@ void numberByAirDate(QList<ScannedFile>& files)
     }
 }
 
+// A show whose releases number their episodes past 99 ("[Group] Title - 998") counts its episodes
+// across the whole show: its bare numbers do too ("Title.1000.1080p").
+bool countsPastNinetyNine(const QList<ScannedFile>& files)
+{
+    return std::any_of(files.cbegin(), files.cend(), [](const ScannedFile& file) {
+        return !file.hasExplicitEpisode && file.episode && file.episode == file.looseNumber && *file.episode >= 100;
+    });
+}
+
 // Two copies that name their episode are the duplicate finder's; files the numbering put on one
 // episode are told to the user, named from the series folder on.
 QStringList sharedEpisodeWarnings(const QString& root, const QList<ScannedMedia>& shows)
@@ -274,7 +283,8 @@ void LibraryScanner::resolveLooseNumbers(QList<ScannedFile>& files, std::optiona
     }
     if (numbers.isEmpty())
         return;
-    const bool absolute = FilenameParser::numbersAreAbsolute(numbers) || seasonsCollide(files, hintedSeason);
+    const bool absolute = FilenameParser::numbersAreAbsolute(numbers) || seasonsCollide(files, hintedSeason)
+        || countsPastNinetyNine(files);
     for (ScannedFile& file : files) {
         if (file.episode || !file.looseNumber)
             continue;

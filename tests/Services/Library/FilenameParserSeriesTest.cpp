@@ -158,4 +158,28 @@ TEST_F(FilenameParserSeries, AbsoluteNumberingOrSeasonInHundreds)
         EXPECT_EQ(FilenameParser::numbersAreAbsolute(c.numbers), c.absolute) << c.numbers.size();
 }
 
+// « Title - NN » names the episode, with or without a group before it, when the end or release words
+// follow the number; an episode's title after it, or a year without a group, is something else.
+TEST_F(FilenameParserSeries, ADashAndANumberNameTheEpisode)
+{
+    const std::pair<QString, std::optional<std::pair<QString, int>>> cases[] = {
+        { u"Zom 100 - 04.mkv"_s, std::pair(u"Zom 100"_s, 4) },
+        { u"[Group] Mob Psycho 100 - 12 [1080p].mkv"_s, std::pair(u"Mob Psycho 100"_s, 12) },
+        { u"Mob Psycho 100 - 02 1080p WEB-GRP.mkv"_s, std::pair(u"Mob Psycho 100"_s, 2) },
+        { u"Frieren_-_05v2_(1080p).mkv"_s, std::pair(u"Frieren"_s, 5) },
+        { u"[SubsPlease] One Piece - 1999 (1080p).mkv"_s, std::pair(u"One Piece"_s, 1999) },
+        { u"Doctor Who - 2005.mkv"_s, std::nullopt },
+        { u"Dark - 01 - Secrets.mkv"_s, std::nullopt },
+        { u"Zom 100.mkv"_s, std::nullopt },
+    };
+    for (const auto& [name, episode] : cases) {
+        const std::optional<FilenameParser::AbsoluteEpisode> read = FilenameParser::absoluteEpisode(name);
+        ASSERT_EQ(read.has_value(), episode.has_value()) << name.toStdString();
+        if (read) {
+            EXPECT_EQ(read->title, episode->first) << name.toStdString();
+            EXPECT_EQ(read->number, episode->second) << name.toStdString();
+        }
+    }
+}
+
 } // namespace

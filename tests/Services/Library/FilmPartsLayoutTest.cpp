@@ -1,6 +1,6 @@
-// Films stored in parts, however their parts are named and laid out, and films that are not (a
-// collection's, a saga's, another release's), from the scan to each title's files, their order, the
-// duplicate finder and the renamer, then a scan again.
+// The films of the corpus of layouts, in parts or not (a collection's, a saga's, another release's,
+// a box set's), from the scan to each title's files, their order, the duplicate finder and the
+// renamer, then a scan again.
 #include "LayoutCorpus.h"
 #include "Services/Library/DuplicateFinder.h"
 #include "Services/Library/FileRenamer.h"
