@@ -173,8 +173,10 @@ TEST_P(FilmPartsLayoutTest, RenamedPartsReadBackAsTheSameParts)
     ASSERT_EQ(after.media.size(), before.size());
     for (qsizetype index = 0; index < after.media.size(); ++index) {
         const ScannedMedia& film = after.media.at(index);
+        // Two films of one name and year (a whole encode and another's parts) tell apart by their parts.
         const auto was = std::find_if(before.cbegin(), before.cend(), [&film](const LibraryItem& item) {
-            return item.media.title == film.title && item.media.year == film.year;
+            return item.media.title == film.title && item.media.year == film.year
+                && item.files.size() == film.files.size();
         });
         ASSERT_NE(was, before.cend()) << film.title.toStdString();
         EXPECT_EQ(partsOf(film), partsOf(*was)) << film.title.toStdString();
