@@ -20,6 +20,13 @@ QString unreadableVideo()
     return QStringLiteral("Ignoré (nom de fichier illisible) : ");
 }
 
+// A pipe, a socket or a device named like a video is no film: it could never be played.
+QList<DirectoryEntry> foldersAndRegularFiles(QList<DirectoryEntry> entries)
+{
+    entries.removeIf([](const DirectoryEntry& entry) { return !entry.isDirectory && !entry.isRegular; });
+    return entries;
+}
+
 } // namespace
 
 QSet<QString> LibraryScanner::defaultExcludedFolderNames()
@@ -78,17 +85,6 @@ bool LibraryScanner::isExcluded(const QString& folderName) const
 {
     return excludedFolderNames.contains(Text::composed(folderName.toLower()));
 }
-
-namespace {
-
-// A pipe, a socket or a device named like a video is no film: it could never be played.
-QList<DirectoryEntry> foldersAndRegularFiles(QList<DirectoryEntry> entries)
-{
-    entries.removeIf([](const DirectoryEntry& entry) { return !entry.isDirectory && !entry.isRegular; });
-    return entries;
-}
-
-} // namespace
 
 QList<DirectoryEntry> LibraryScanner::entries(const QString& folder) const
 {
