@@ -98,12 +98,15 @@ void useClock(const Clock& clock);
 [[nodiscard]] std::optional<int> seasonNumber(QStringView folderName);
 /// A Roman numeral from 1 to 59, read without the rules of well-formed numerals.
 [[nodiscard]] std::optional<int> romanNumeral(QStringView text);
-/// The episode a release names in the form "Title - 100", "[Group] Title - 100 [720p]" or "Title -
-/// 05 1080p WEB": its title and its number, counted across the whole show.
+/// The episode a release names in the form "[Group] Title - 100 [720p]", "Title - 05" or "Title - 05
+/// 1080p WEB": its title and its number.
 struct AbsoluteEpisode
 {
     QString title;
     int number = 0;
+    /// A group leads ("[Group] Title - 100"): the number counts episodes across the whole show.
+    /// Without one it is a bare number like any other ("Lost - 101" may be a season's first).
+    bool acrossTheShow = false;
 };
 [[nodiscard]] std::optional<AbsoluteEpisode> absoluteEpisode(QStringView name);
 /// Whether a folder's loose numbers count episodes across the whole show rather than carrying

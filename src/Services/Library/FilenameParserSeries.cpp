@@ -184,7 +184,7 @@ std::optional<AbsoluteEpisode> absoluteEpisode(QStringView name)
     const bool grouped = !release->groups.at(1).isEmpty();
     if (title.isEmpty() || number < 1 || (!grouped && looseEpisodeNumber(release->groups.at(3)) != number))
         return std::nullopt;
-    return AbsoluteEpisode { title, number };
+    return AbsoluteEpisode { title, number, grouped };
 }
 
 bool numbersAreAbsolute(const QList<int>& numbers)

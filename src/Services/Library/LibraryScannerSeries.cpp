@@ -23,7 +23,8 @@ void sortInEpisodeOrder(QList<ScannedFile>& files)
 }
 
 // A release named "[Group] Title - 100" counts its episodes across the whole show: its number is
-// the episode, never a season and an episode.
+// the episode, never a season and an episode. "Title - 05" names its number, not the title's
+// ("Zom 100 - 05"), read like any bare number.
 void applyParse(ScannedFile& file, const ParsedName& parsed,
     const std::optional<FilenameParser::AbsoluteEpisode>& absolute, std::optional<int> fallbackSeason)
 {
@@ -33,8 +34,9 @@ void applyParse(ScannedFile& file, const ParsedName& parsed,
     file.looseNumber = parsed.looseNumber;
     file.hasExplicitEpisode = parsed.hasExplicitEpisode;
     if (!file.episode && absolute) {
-        file.episode = absolute->number;
         file.looseNumber = absolute->number;
+        if (absolute->acrossTheShow)
+            file.episode = absolute->number;
     }
 }
 

@@ -513,6 +513,12 @@ QList<Layout> rows()
                 { u"Mob Psycho 100 - 01 1080p WEB.mkv 1x1"_s, u"Mob Psycho 100 - 02 1080p WEB.mkv 1x2"_s } } },
             {}, {}, MediaKind::series },
 
+        { "numbers carrying the season after a dash, without a group",
+            { u"Lost/Lost - 101.avi"_s, u"Lost/Lost - 102.avi"_s, u"Lost/Lost - 201.avi"_s },
+            { { u"Lost"_s,
+                { u"Lost/Lost - 101.avi 1x1"_s, u"Lost/Lost - 102.avi 1x2"_s, u"Lost/Lost - 201.avi 2x1"_s } } },
+            {}, {}, MediaKind::series },
+
         // Absolute numbers read the same whatever the show's other files, one by one or at once.
         { "a weekly show past episode 999, loose numbers",
             { u"One Piece/One.Piece.999.1080p.mkv"_s, u"One Piece/One.Piece.1000.1080p.mkv"_s,
