@@ -316,18 +316,52 @@ void datedByItsFolder(ParsedName& reading, const QList<FolderName>& folders)
     }
 }
 
-/// A file of a film's folder read in it. A folder that gives the year and whose title reads as the
-/// file's (the film's own folder) makes a part word of a name without a year of its own a part; a
-/// folder of another title or a collection's does not. A folder's part marker ("CD1/", "Disc 2/")
-/// marks what lies below it, whatever its own name says.
-ParsedName readingInFolder(const DirectoryEntry& folder, const ParsedName& folderReading, const ScannedFile& file)
+/// A folder lying in the film folder, with what its name says.
+struct FilmFolder
 {
-    const QList<FolderName> folders = foldersOf(folder, folderReading, file);
+    const DirectoryEntry& entry;
+    ParsedName reading;
+    bool collection = false; ///< its name spans years: it names none of its films
+    /// Its videos are the parts of one film it names otherwise (`namedByItsParts`).
+    bool holdsOneFilmsParts = false;
+};
+
+// A dated folder whose videos lie in it, each named by one title and a part word that ends the name,
+// is that film's own however it spells the title: "Amélie (2001)" holding
+// "Le.Fabuleux.Destin.d.Amelie.Poulain.part1.avi" and "part2.avi". A part word that release words
+// follow is a title's ("Mockingjay.Part.1.1080p").
+bool namedByItsParts(const FilmFolder& folder, const QList<ScannedFile>& files)
+{
+    if (!folder.reading.year || folder.collection || files.size() < 2)
+        return false;
+    std::optional<QString> title;
+    for (const ScannedFile& file : files) {
+        if (file.url.sliced(folder.entry.path.size() + 1).contains(u'/'))
+            return false;
+        const ParsedName parsed
+            = FilenameParser::parse(file.fileName(), ParseDepth::WithoutEpisodeFlags, FolderYear::given);
+        const QString key = titleKey(parsed.title);
+        if (!parsed.part || parsed.year || key.isEmpty() || (title && *title != key)
+            || !FilenameParser::releaseWords(file.fileName()).isEmpty())
+            return false;
+        title = key;
+    }
+    return true;
+}
+
+/// A file of a film's folder read in it. A folder that gives the year and whose title reads as the
+/// file's, or that holds one film's parts alone (the film's own folder), makes a part word of a name without a year of
+/// its own a part; a folder of another title or a collection's does not. A folder's part marker ("CD1/", "Disc 2/")
+/// marks what lies below it, whatever its own name says.
+ParsedName readingInFolder(const FilmFolder& folder, const ScannedFile& file)
+{
+    const QList<FolderName> folders = foldersOf(folder.entry, folder.reading, file);
     ParsedName reading = FilenameParser::parse(file.fileName(), ParseDepth::Full, FolderYear::given);
     titledByItsFolder(reading, folders);
     const QString title = titleKey(reading.title);
-    const bool ownFolder = std::any_of(folders.cbegin(), folders.cend(),
-        [&title](const FolderName& name) { return name.reading.year && titleKey(name.reading.title) == title; });
+    const bool ownFolder = folder.holdsOneFilmsParts
+        || std::any_of(folders.cbegin(), folders.cend(),
+            [&title](const FolderName& name) { return name.reading.year && titleKey(name.reading.title) == title; });
     const FolderYear folderYear = ownFolder ? FolderYear::given : FolderYear::none;
     // Read outside a film's own folder, only a part word may read otherwise.
     if (!ownFolder && reading.part) {
@@ -344,14 +378,6 @@ ParsedName readingInFolder(const DirectoryEntry& folder, const ParsedName& folde
     }
     return reading;
 }
-
-/// A folder lying in the film folder, with what its name says.
-struct FilmFolder
-{
-    const DirectoryEntry& entry;
-    ParsedName reading;
-    bool collection = false; ///< its name spans years: it names none of its films
-};
 
 /// How a file of a film's folder is shown to the user: from that folder on.
 QString shownPath(const FilmFolder& folder, const ScannedFile& file)
@@ -372,7 +398,7 @@ QList<FilmFile> filmCandidates(const FilmFolder& folder, const QList<ScannedFile
         if (stopping())
             break;
         if (!anyLarge || file.size >= minimumFileSize)
-            candidates.append({ file, readingInFolder(folder.entry, folder.reading, file) });
+            candidates.append({ file, readingInFolder(folder, file) });
         else if (!FilenameParser::parse(file.fileName(), ParseDepth::WithoutEpisodeFlags).isSample)
             warnings.append(QStringLiteral("Ignoré (trop petit) : ") + shownPath(folder, file));
     }
@@ -504,7 +530,8 @@ void LibraryScanner::collectVideoFiles(const QString& folder, Gathered& gathered
 LibraryScanner::FolderWalk LibraryScanner::moviesFromFolder(
     const DirectoryEntry& folder, const QList<ScannedFile>& files) const
 {
-    const FilmFolder filmFolder { folder, folderReadingOf(folder.name), FilenameParser::holdsYearRange(folder.name) };
+    FilmFolder filmFolder { folder, folderReadingOf(folder.name), FilenameParser::holdsYearRange(folder.name) };
+    filmFolder.holdsOneFilmsParts = namedByItsParts(filmFolder, files);
     FolderWalk walk;
     QList<FilmFile> candidates = filmCandidates(
         filmFolder, files, minimumFileSize, [this] { return stopping(); }, walk.warnings);
