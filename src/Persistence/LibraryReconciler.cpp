@@ -60,6 +60,19 @@ QList<ScannedMedia> withUniqueKeys(const QList<ScannedMedia>& media)
     return unique;
 }
 
+// A bare number in a name ("One.Piece.1000") reads as an episode or as a season and an episode
+// depending on the show's other files: the stored reading follows the scan's, but for one that
+// enrichment renumbered (neither of the scan's readings of that number).
+bool readsLooseNumberAgain(const VideoFile& row, const ScannedFile& scanned)
+{
+    if (scanned.hasExplicitEpisode || !scanned.looseNumber || !scanned.episode)
+        return false;
+    const int number = *scanned.looseNumber;
+    const bool episodeRead = row.episode == number;
+    const bool seasonRead = row.season == number / 100 && row.episode == std::max(number % 100, 1);
+    return !row.episode || episodeRead || seasonRead;
+}
+
 } // namespace
 
 /// What one pass reads once and carries from step to step. The file rows are read once and kept
@@ -330,6 +343,10 @@ VideoFile LibraryReconciler::refreshedFile(VideoFile row, const ScannedFile& sca
 {
     row.size = scanned.size;
     row.fileModifiedAt = scanned.modifiedAt;
+    if (readsLooseNumberAgain(row, scanned)) {
+        row.season = scanned.season;
+        row.episode = scanned.episode;
+    }
     if (!row.season && scanned.season)
         row.season = *scanned.season;
     if (!row.episode && scanned.episode)

@@ -341,6 +341,53 @@ TEST_F(LibraryReconcilerTest, StoredEpisodeNumbersAreNeverReplacedByARescan)
     }
 }
 
+// A bare number ("One.Piece.1000") reads as a season and an episode or as an episode alone, by the
+// show's other files: the stored numbers follow the scan's reading at every pass, but those that
+// enrichment renumbered stay.
+TEST_F(LibraryReconcilerTest, NumbersReadFromABareNumberFollowTheScanUnlessRenumbered)
+{
+    using Slot = std::pair<int, int>;
+    const struct
+    {
+        const char* label;
+        Slot first; ///< the scan's first reading of the number 1000
+        std::optional<Slot> enriched; ///< what enrichment then wrote, if anything
+        Slot next; ///< the next scan's reading
+        Slot stored;
+    } cases[] = {
+        { "read as season 10, then as episode 1000", { 10, 1 }, std::nullopt, { 1, 1000 }, { 1, 1000 } },
+        { "read as episode 1000, then as season 10", { 1, 1000 }, std::nullopt, { 10, 1 }, { 10, 1 } },
+        { "renumbered by enrichment", { 1, 1000 }, Slot { 21, 108 }, { 1, 1000 }, { 21, 108 } },
+        { "renumbered by enrichment, read otherwise", { 1, 1000 }, Slot { 21, 108 }, { 10, 1 }, { 21, 108 } },
+    };
+    const QString path = "/Series/One Piece/One.Piece.1000.mkv";
+    for (const auto& c : cases) {
+        QTemporaryDir own;
+        auto opened = VimboDatabase::open(own.path() + "/vimbo.sqlite", clock);
+        ASSERT_TRUE(opened.ok());
+        database = std::move(opened).value();
+        const auto scan = [&](Slot slot) {
+            ScannedMedia show { MediaKind::series, "/Series/One Piece", "One Piece" };
+            show.files = { scannedFile(path, slot.first, slot.second) };
+            show.files.first().looseNumber = 1000;
+            reconcile(report({ show }));
+        };
+        scan(c.first);
+        if (c.enriched) {
+            VideoFile row = database->fileAtPath(path).value().value();
+            row.season = c.enriched->first;
+            row.episode = c.enriched->second;
+            ASSERT_TRUE(database->upsert(row).ok());
+        }
+
+        scan(c.next);
+
+        const VideoFile row = database->fileAtPath(path).value().value_or(VideoFile {});
+        EXPECT_EQ(row.season, c.stored.first) << c.label;
+        EXPECT_EQ(row.episode, c.stored.second) << c.label;
+    }
+}
+
 TEST_F(LibraryReconcilerTest, MassRemovalWaitsForASecondScanThatSeesTheSameLoss)
 {
     reconcile(report(films(10)));

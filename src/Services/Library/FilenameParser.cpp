@@ -29,6 +29,18 @@ void readReleaseWords(const GraphemeText& normalized, QStringList& tags, qsizety
         cut = *junkPosition;
 }
 
+// An air date ends the title like a year ("Show 2024 03 14"); its month and day are no alternate
+// title, what follows the date may be one.
+void readAirDate(const GraphemeText& normalized, ParsedName& parsed, qsizetype& cut)
+{
+    const std::optional<MarkerSpan> aired = airDateIn(normalized);
+    if (!aired)
+        return;
+    parsed.alternateTitle = trailingTitleOf(normalized, aired->end);
+    if (aired->start >= EarliestCuttingYear && aired->start < cut)
+        cut = aired->start;
+}
+
 /// A name read: what `parse` gives, and where the title ends in the text it was read from.
 struct NameReading
 {
@@ -64,6 +76,7 @@ NameReading readName(const QString& stem, ParseDepth depth, FolderYear folderYea
         // ("The.Girl.in.the.Spiders.Web.2019").
         reading.lastWords = LastWords::releaseWordsInCapitals;
     }
+    readAirDate(titled, parsed, cut);
     QStringList tags;
     readReleaseWords(titled, tags, cut);
     if (reading.ending && reading.ending->start != cut) {
@@ -137,7 +150,8 @@ QStringList releaseWords(QStringView name)
         appendKeys(words, titleWords(reading.titleSource(), reading.lastWords).dropped);
         words += wordsAfterTitle(reading);
     }
-    appendKeys(words, droppedGroupWords(stem));
+    // A group holding a marker alone ("[CD1]") gives it up to the name: no release word.
+    appendKeys(words, droppedGroupWords(withMarkersOutOfGroups(stem)));
     return words;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Services/Library/ParsedName.h"
 
+#include <QDate>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -67,6 +68,8 @@ void useClock(const Clock& clock);
 /// "2021" and "1080p"; "Dune.2021.TRUEFRENCH.1080p" also "truefrench".
 [[nodiscard]] QStringList releaseWords(QStringView name);
 [[nodiscard]] std::optional<int> looseEpisodeNumber(QStringView name);
+/// The day a show's episode aired, when its name gives one ("Show.2024.03.14", "Show 14-03-2024").
+[[nodiscard]] std::optional<QDate> airDate(QStringView name);
 /// Whether the name spans years ("Hunger Games (2012-2015)", "Collection 2001 à 2011"): the name of
 /// a collection, not of a film.
 [[nodiscard]] bool holdsYearRange(QStringView name);
@@ -95,12 +98,15 @@ void useClock(const Clock& clock);
 [[nodiscard]] std::optional<int> seasonNumber(QStringView folderName);
 /// A Roman numeral from 1 to 59, read without the rules of well-formed numerals.
 [[nodiscard]] std::optional<int> romanNumeral(QStringView text);
-/// The episode a release names in the form "[Group] Title - 100 [720p]": its title and its number,
-/// counted across the whole show.
+/// The episode a release names in the form "[Group] Title - 100 [720p]", "Title - 05" or "Title - 05
+/// 1080p WEB": its title and its number.
 struct AbsoluteEpisode
 {
     QString title;
     int number = 0;
+    /// A group leads ("[Group] Title - 100"): the number counts episodes across the whole show.
+    /// Without one it is a bare number like any other ("Lost - 101" may be a season's first).
+    bool acrossTheShow = false;
 };
 [[nodiscard]] std::optional<AbsoluteEpisode> absoluteEpisode(QStringView name);
 /// Whether a folder's loose numbers count episodes across the whole show rather than carrying

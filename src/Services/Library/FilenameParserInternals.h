@@ -13,6 +13,8 @@ namespace FilenameParser::Internals {
 
 // Release words this close to the start belong to the title ("4K.Movie").
 inline constexpr qsizetype EarliestJunkWord = 2;
+// Years and dates this close to the start belong to the title ("1984").
+inline constexpr qsizetype EarliestCuttingYear = 2;
 
 /// Where a marker lies in the name, in characters.
 struct MarkerSpan
@@ -66,6 +68,8 @@ struct TitleWords
 /// The name without its part marker, the part read into `parsed`.
 [[nodiscard]] GraphemeText withoutPart(
     const GraphemeText& normalized, const QString& stem, FolderYear folderYear, ParsedName& parsed);
+/// Where the name's air date lies ("Show 2024 03 14"): like a year, it ends a title.
+[[nodiscard]] std::optional<MarkerSpan> airDateIn(const GraphemeText& normalized);
 /// Reads the year; where it lies when it ends the title before `cut`.
 [[nodiscard]] std::optional<MarkerSpan> readYear(
     const GraphemeText& normalized, const QString& stem, ParsedName& parsed, qsizetype cut);

@@ -13,20 +13,26 @@ using namespace Internals;
 namespace {
 
 const QString SeasonEpisodeMarker
-    = QStringLiteral(R"(\b(?:s|saison|season)\s*(\d{1,2})\s*[\-_ ]?\s*(?:e|ep|episode|épisode|x)\s*(\d{1,3})\b)");
+    = QStringLiteral(R"(\b(?:s|saison|season)\s*(\d{1,2})\s*[\-_ ]?\s*(?:e|ep|episode|épisode|x)\s*(\d{1,4})\b)");
 const QString CrossMarker = QStringLiteral(R"(\b(\d{1,2})x(\d{1,2})\b)");
-const QString EpisodeOnlyMarker = QStringLiteral(R"(\b(?:e|ep|episode|épisode)\s*(\d{1,3})\b)");
+// Four digits after "E" or "Ep" only when they follow it ("E1071"): "e 1968" is as likely a title's
+// "and" and a year. Group 1, 2 or 3 the episode.
+const QString EpisodeOnlyMarker
+    = QStringLiteral(R"(\b(?:(?:e|ep|episode|épisode)\s*(\d{1,3})|(?:e|ep)(\d{4})|(?:episode|épisode)\s*(\d{4}))\b)");
 const QString BracketedYear = QStringLiteral(R"([\[(]\s*((?:19|20)\d{2})\s*[\])])");
 const QString Year = QStringLiteral(R"(\b(19[2-9]\d|20\d{2})\b)");
 const QString BareNumber = QStringLiteral(R"(\b(\d{1,4})\b)");
+// An air date, read on the normalised name: year, month and day, or day, month and year.
+const QString AirDate = QStringLiteral(R"(\b(?:((?:19|20)\d{2}) (0?[1-9]|1[0-2]) (0?[1-9]|[12]\d|3[01]))"
+                                       R"(|(0?[1-9]|[12]\d|3[01]) (0?[1-9]|1[0-2]) ((?:19|20)\d{2}))\b)");
 // Two years joined by a dash or a word: group 1 the first, group 2 the last.
 const QString YearRange
     = QStringLiteral(u"\\b((?:19|20)\\d{2})[\\s._]*(?:[-\u2013\u2014]|à|to)[\\s._]*((?:19|20)\\d{2})\\b");
 // A marker naming several episodes ("S03E01E02", "S03E01-E02", "S03E01-02", "1x01-02"), read on
 // the stem, where the hyphen of a range is still there: group 1 (or 2) is its first episode.
 const QString MultiEpisodeMarker = QStringLiteral(
-    R"((\b(?:s|saison|season)[\-_.+ ]{0,3}\d{1,2}[\-_.+ ]{0,3}(?:e|ep|episode|épisode)[\-_.+ ]{0,3}\d{1,3}))"
-    R"((?:(?:[\-_.+ ]?(?:e|ep)\d{1,3})+|(?:-\d{1,3})+)\b)"
+    R"((\b(?:s|saison|season)[\-_.+ ]{0,3}\d{1,2}[\-_.+ ]{0,3}(?:e|ep|episode|épisode)[\-_.+ ]{0,3}\d{1,4}))"
+    R"((?:(?:[\-_.+ ]?(?:e|ep)\d{1,4})+|(?:-\d{1,4})+)\b)"
     R"(|(\b\d{1,2}x\d{1,2})(?:(?:x\d{1,2})+|(?:-\d{1,2})+)\b)");
 
 // A film stored as several files names its part. A disc marker ("CD1", "CD 2", "CDA", "DVD1",
@@ -46,8 +52,6 @@ const QString PartMarker
 const QStringList SpelledParts { QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"),
     QStringLiteral("four"), QStringLiteral("five"), QStringLiteral("six") };
 
-// Years this close to the start belong to the title ("1984").
-constexpr qsizetype EarliestCuttingYear = 2;
 constexpr qsizetype EarliestPreferredYear = 3;
 
 // A match with its place in user-perceived characters.
@@ -121,6 +125,19 @@ bool maySpanEpisodes(QStringView stem)
             continue;
         next += isOneOf(stem, next + 1, u"pP") ? 2 : 1;
         if (isDigit(stem, next))
+            return true;
+    }
+    return false;
+}
+
+// Whether three runs of digits follow one another, as a date's do: most names skip the search.
+bool mayHoldDate(QStringView text)
+{
+    int runs = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isDigit(text, i) && (i == 0 || !isDigit(text, i - 1)))
+            runs = i >= 2 && text[i - 1] == u' ' && isDigit(text, i - 2) ? runs + 1 : 1;
+        if (runs == 3)
             return true;
     }
     return false;
@@ -262,7 +279,11 @@ namespace Internals {
 
 std::optional<int> looseNumberIn(const QString& normalized)
 {
-    for (const UnitMatch& match : IcuRegex::matches(IcuRegex::cached(BareNumber), normalized)) {
+    // A date's month or day is never an episode's number.
+    const QString undated = mayHoldDate(normalized)
+        ? IcuRegex::replaced(IcuRegex::cached(AirDate), normalized, [](const QString&) { return QStringLiteral("-"); })
+        : normalized;
+    for (const UnitMatch& match : IcuRegex::matches(IcuRegex::cached(BareNumber), undated)) {
         const std::optional<int> number = IcuRegex::groupInteger(match, 1);
         if (!number || *number < 1)
             continue;
@@ -320,7 +341,8 @@ std::optional<MarkerSpan> readEpisodeMarker(const GraphemeText& normalized, Pars
         parsed.season = IcuRegex::groupInteger(marker->match, 1);
         parsed.episode = IcuRegex::groupInteger(marker->match, 2);
     } else {
-        parsed.episode = IcuRegex::groupInteger(marker->match, 1);
+        for (int group = 1; !parsed.episode && group <= 3; ++group)
+            parsed.episode = IcuRegex::groupInteger(marker->match, group);
     }
     const MarkerSpan span { normalized.position(marker->match.start), normalized.endPosition(marker->match.end) };
     parsed.episodeTitle = trailingTitleOf(normalized, span.end);
@@ -339,6 +361,16 @@ GraphemeText withoutPart(const GraphemeText& normalized, const QString& stem, Fo
     return GraphemeText(collapsedWhiteSpace(text).trimmed());
 }
 
+std::optional<MarkerSpan> airDateIn(const GraphemeText& normalized)
+{
+    if (!mayHoldDate(normalized.text()))
+        return std::nullopt;
+    const std::optional<UnitMatch> date = IcuRegex::firstMatch(IcuRegex::cached(AirDate), normalized.text());
+    if (!date)
+        return std::nullopt;
+    return MarkerSpan { normalized.position(date->start), normalized.endPosition(date->end) };
+}
+
 std::optional<MarkerSpan> readYear(
     const GraphemeText& normalized, const QString& stem, ParsedName& parsed, qsizetype cut)
 {
@@ -353,6 +385,21 @@ std::optional<MarkerSpan> readYear(
 }
 
 } // namespace Internals
+
+std::optional<QDate> airDate(QStringView name)
+{
+    const QString normalized = normalize(withoutExtension(name));
+    if (!mayHoldDate(normalized))
+        return std::nullopt;
+    const std::optional<UnitMatch> date = IcuRegex::firstMatch(IcuRegex::cached(AirDate), normalized);
+    if (!date)
+        return std::nullopt;
+    const bool yearFirst = !date->groups.at(1).isEmpty();
+    const QDate read(IcuRegex::groupInteger(*date, yearFirst ? 1 : 6).value_or(0),
+        IcuRegex::groupInteger(*date, yearFirst ? 2 : 5).value_or(0),
+        IcuRegex::groupInteger(*date, yearFirst ? 3 : 4).value_or(0));
+    return read.isValid() ? std::optional(read) : std::nullopt;
+}
 
 std::optional<int> looseEpisodeNumber(QStringView name)
 {

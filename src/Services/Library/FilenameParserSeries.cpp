@@ -25,10 +25,11 @@ const QString FolderSeasonWords
     = QStringLiteral(u"(?:saison|season|serie|série|temporada|staffel|livre|volume|partie|part)");
 const QString FolderWordAndDigits = u'^' + FolderSeasonWords + QStringLiteral(R"(\s*0*(\d{1,2})\b)");
 const QString FolderSAndDigits = QStringLiteral(R"(^s\s*0*(\d{1,2})$)");
-// "[Group] Title - 100 [720p]", "[Group] Title - 05v2 (1080p) [ABCD1234]": group 1 the title, group 2
-// the number; read on the stem with its underscores as spaces.
+// "[Group] Title - 100 [720p]", "Title - 05v2 (1080p) [ABCD1234]", "Title - 04 1080p WEB": group 1
+// the leading group, 2 the title, 3 the number, 4 what follows; read on the stem with its underscores
+// as spaces.
 const QString AbsoluteRelease
-    = QStringLiteral(R"(^\s*\[[^\]]*\]\s*(.*\S)\s+-\s+(\d{1,4})(?:v\d)?\s*(?:[\[(][^\])]*[\])]\s*)*$)");
+    = QStringLiteral(R"(^\s*(\[[^\]]*\])?\s*(.*\S)\s+-\s+(\d{1,4})(?:v\d)?((?:[\s.]+[^\s.]+)*)[\s.]*$)");
 const QString FolderWordAndRoman = u'^' + FolderSeasonWords + QStringLiteral(R"(\s+([ivx]{1,6})$)");
 
 // Every suffix pattern ends the text and spans at most four words ("saisons 1 à 5") with the white
@@ -84,6 +85,17 @@ bool holdsRepeat(QList<int> numbers)
 {
     std::sort(numbers.begin(), numbers.end());
     return std::adjacent_find(numbers.begin(), numbers.end()) != numbers.end();
+}
+
+// Whether what follows an episode's number is a release's: nothing but groups, or a release word
+// first ("1080p WEB-GRP"); an episode's title is not.
+bool isReleaseTail(const QString& rest)
+{
+    const QString words = normalize(rest);
+    if (words.isEmpty())
+        return true;
+    const QString first = words.section(u' ', 0, 0).toLower();
+    return junkTokens().contains(first) || trailingOnlyTokens().contains(first);
 }
 
 } // namespace
@@ -164,13 +176,15 @@ std::optional<AbsoluteEpisode> absoluteEpisode(QStringView name)
     QString stem = withoutExtension(name);
     stem.replace(u'_', u' ');
     const std::optional<UnitMatch> release = firstMatch(AbsoluteRelease, stem);
-    if (!release)
+    if (!release || !isReleaseTail(release->groups.at(4)))
         return std::nullopt;
-    const QString title = cleanTitle(normalize(release->groups.at(1)));
-    const int number = IcuRegex::groupInteger(*release, 2).value_or(0);
-    if (title.isEmpty() || number < 1)
+    const QString title = cleanTitle(normalize(release->groups.at(2)));
+    const int number = IcuRegex::groupInteger(*release, 3).value_or(0);
+    // Without a group before it, a year after a dash dates the title ("Doctor Who - 2005").
+    const bool grouped = !release->groups.at(1).isEmpty();
+    if (title.isEmpty() || number < 1 || (!grouped && looseEpisodeNumber(release->groups.at(3)) != number))
         return std::nullopt;
-    return AbsoluteEpisode { title, number };
+    return AbsoluteEpisode { title, number, grouped };
 }
 
 bool numbersAreAbsolute(const QList<int>& numbers)

@@ -20,6 +20,13 @@ QString unreadableVideo()
     return QStringLiteral("Ignoré (nom de fichier illisible) : ");
 }
 
+// A pipe, a socket or a device named like a video is no film: it could never be played.
+QList<DirectoryEntry> foldersAndRegularFiles(QList<DirectoryEntry> entries)
+{
+    entries.removeIf([](const DirectoryEntry& entry) { return !entry.isDirectory && !entry.isRegular; });
+    return entries;
+}
+
 } // namespace
 
 QSet<QString> LibraryScanner::defaultExcludedFolderNames()
@@ -81,7 +88,7 @@ bool LibraryScanner::isExcluded(const QString& folderName) const
 
 QList<DirectoryEntry> LibraryScanner::entries(const QString& folder) const
 {
-    return stopping() ? QList<DirectoryEntry>() : DirectoryListing::entries(folder);
+    return stopping() ? QList<DirectoryEntry>() : foldersAndRegularFiles(DirectoryListing::entries(folder));
 }
 
 QList<DirectoryEntry> LibraryScanner::entries(const QString& folder, Gathered& gathered) const
@@ -97,5 +104,5 @@ QList<DirectoryEntry> LibraryScanner::entries(const QString& folder, Gathered& g
         else if (FilenameParser::isVideoName(entry.name))
             gathered.warnings.append(unreadableVideo() + shown);
     }
-    return std::move(listing.entries);
+    return foldersAndRegularFiles(std::move(listing.entries));
 }

@@ -25,6 +25,31 @@ struct FilmFile
     ParsedName reading;
 };
 
+/// A title as its files and folders may spell it: folded, its punctuation and a leading or elided
+/// article set aside ("L'Été meurtrier !" and "L.Ete.meurtrier" read as one).
+QString titleKey(QStringView title)
+{
+    QString key = Media::sortKey(title);
+    for (QChar& c : key) {
+        if (!c.isLetterOrNumber())
+            c = u' ';
+    }
+    key = Media::sortKey(key.simplified());
+    static const QStringList Elided { QStringLiteral("l "), QStringLiteral("d ") };
+    for (const QString& article : Elided) {
+        if (key.startsWith(article))
+            return key.sliced(article.size());
+    }
+    return key;
+}
+
+// What a name says of a film it does not name: a title of a file of one film among others.
+bool isGenericTitle(QStringView title)
+{
+    static const QSet<QString> Generic { QStringLiteral("movie"), QStringLiteral("film") };
+    return Text::characterCount(title.toString()) < 2 || Generic.contains(titleKey(title));
+}
+
 /// The first met among the largest.
 ScannedFile largestFilmFile(const QList<FilmFile>& films)
 {
@@ -75,6 +100,23 @@ QList<ReleaseParts> partReleases(const QList<FilmFile>& films)
     return releases;
 }
 
+// Where no release names two parts, the parts of the film come from several (another container,
+// a proper of one part): the largest file of each part, whatever its release.
+QList<ReleaseParts> joinedReleases(const QList<FilmFile>& films)
+{
+    QList<ReleaseParts> releases = partReleases(films);
+    const bool anyWhole = std::any_of(
+        releases.cbegin(), releases.cend(), [](const ReleaseParts& release) { return release.size() >= 2; });
+    if (anyWhole || releases.size() < 2)
+        return releases;
+    ReleaseParts joined;
+    for (const ReleaseParts& release : std::as_const(releases)) {
+        for (auto part = release.cbegin(); part != release.cend(); ++part)
+            joined[part.key()] += *part;
+    }
+    return { joined };
+}
+
 /// The largest file of each part, in the order of the parts, each with its part.
 QList<ScannedFile> partFiles(const ReleaseParts& release)
 {
@@ -104,7 +146,7 @@ qint64 totalSize(const QList<ScannedFile>& files)
 QList<ScannedFile> fullestRelease(const QList<FilmFile>& films)
 {
     QList<ScannedFile> fullest;
-    for (const ReleaseParts& release : partReleases(films)) {
+    for (const ReleaseParts& release : joinedReleases(films)) {
         const QList<ScannedFile> parts = partFiles(release);
         if (parts.size() >= 2
             && (parts.size() > fullest.size()
@@ -167,7 +209,7 @@ ParsedName looseReading(const QString& name)
 QSet<QString> addReleaseTitles(const QList<FilmFile>& group, QHash<QString, ScannedMedia>& films)
 {
     QSet<QString> inParts;
-    for (const ReleaseParts& release : partReleases(group)) {
+    for (const ReleaseParts& release : joinedReleases(group)) {
         const QList<ScannedFile> parts = partFiles(release);
         if (parts.size() < 2)
             continue;
@@ -190,7 +232,7 @@ QSet<QString> addReleaseTitles(const QList<FilmFile>& group, QHash<QString, Scan
 QHash<QString, ScannedMedia> looseMovies(const QList<FilmFile>& loose)
 {
     const auto keyOf = [](const ParsedName& reading) {
-        return Media::sortKey(reading.title) + QLatin1Char('|') + QString::number(reading.year.value_or(0));
+        return titleKey(reading.title) + QLatin1Char('|') + QString::number(reading.year.value_or(0));
     };
     FilmGroups groups;
     for (const FilmFile& film : loose)
@@ -242,11 +284,11 @@ QList<FolderName> foldersOf(const DirectoryEntry& folder, const ParsedName& fold
     return folders;
 }
 
-// A name without a title of its own ("cd1.avi") takes that of its nearest folder that names a film,
-// past those named for a disc or a part alone ("CD1/", "Part 2/").
+// A name without a title of its own ("cd1.avi", "movie.mkv") takes that of its nearest folder that
+// names a film, past those named for a disc or a part alone ("CD1/", "Part 2/").
 void titledByItsFolder(ParsedName& reading, const QList<FolderName>& folders)
 {
-    if (Text::characterCount(reading.title) >= 2)
+    if (!isGenericTitle(reading.title))
         return;
     for (auto folder = folders.crbegin(); folder != folders.crend(); ++folder) {
         const QString asFilmFolder
@@ -260,24 +302,73 @@ void titledByItsFolder(ParsedName& reading, const QList<FolderName>& folders)
     }
 }
 
-/// A file of a film's folder read in it. A folder that gives the year and whose title reads as the
-/// file's (the film's own folder) makes a part word of a name without a year of its own a part; a
-/// folder of another title or a collection's does not. A folder's part marker ("CD1/", "Disc 2/")
-/// marks what lies below it, whatever its own name says.
-ParsedName readingInFolder(const DirectoryEntry& folder, const ParsedName& folderReading, const ScannedFile& file)
+// A box set's film lies in a folder of its own, which dates it ("Coffret Dune/Dune (1984)/Dune.mkv"):
+// a name without a year takes that of its nearest folder below the film folder that gives one.
+void datedByItsFolder(ParsedName& reading, const QList<FolderName>& folders)
 {
-    const QList<FolderName> folders = foldersOf(folder, folderReading, file);
+    if (reading.year)
+        return;
+    for (auto folder = folders.crbegin(); folder + 1 != folders.crend(); ++folder) {
+        if (folder->reading.year) {
+            reading.year = folder->reading.year;
+            return;
+        }
+    }
+}
+
+/// A folder lying in the film folder, with what its name says.
+struct FilmFolder
+{
+    const DirectoryEntry& entry;
+    ParsedName reading;
+    bool collection = false; ///< its name spans years: it names none of its films
+    /// Its videos are the parts of one film it names otherwise (`namedByItsParts`).
+    bool holdsOneFilmsParts = false;
+};
+
+// A dated folder whose videos lie in it, each named by one title and a part word that ends the name,
+// is that film's own however it spells the title: "Amélie (2001)" holding
+// "Le.Fabuleux.Destin.d.Amelie.Poulain.part1.avi" and "part2.avi". A part word that release words
+// follow is a title's ("Mockingjay.Part.1.1080p").
+bool namedByItsParts(const FilmFolder& folder, const QList<ScannedFile>& files)
+{
+    if (!folder.reading.year || folder.collection || files.size() < 2)
+        return false;
+    std::optional<QString> title;
+    for (const ScannedFile& file : files) {
+        if (file.url.sliced(folder.entry.path.size() + 1).contains(u'/'))
+            return false;
+        const ParsedName parsed
+            = FilenameParser::parse(file.fileName(), ParseDepth::WithoutEpisodeFlags, FolderYear::given);
+        const QString key = titleKey(parsed.title);
+        if (!parsed.part || parsed.year || key.isEmpty() || (title && *title != key)
+            || !FilenameParser::releaseWords(file.fileName()).isEmpty())
+            return false;
+        title = key;
+    }
+    return true;
+}
+
+/// A file of a film's folder read in it. A folder that gives the year and whose title reads as the
+/// file's, or that holds one film's parts alone (the film's own folder), makes a part word of a name without a year of
+/// its own a part; a folder of another title or a collection's does not. A folder's part marker ("CD1/", "Disc 2/")
+/// marks what lies below it, whatever its own name says.
+ParsedName readingInFolder(const FilmFolder& folder, const ScannedFile& file)
+{
+    const QList<FolderName> folders = foldersOf(folder.entry, folder.reading, file);
     ParsedName reading = FilenameParser::parse(file.fileName(), ParseDepth::Full, FolderYear::given);
     titledByItsFolder(reading, folders);
-    const QString title = Media::sortKey(reading.title);
-    const bool ownFolder = std::any_of(folders.cbegin(), folders.cend(),
-        [&title](const FolderName& name) { return name.reading.year && Media::sortKey(name.reading.title) == title; });
+    const QString title = titleKey(reading.title);
+    const bool ownFolder = folder.holdsOneFilmsParts
+        || std::any_of(folders.cbegin(), folders.cend(),
+            [&title](const FolderName& name) { return name.reading.year && titleKey(name.reading.title) == title; });
     const FolderYear folderYear = ownFolder ? FolderYear::given : FolderYear::none;
     // Read outside a film's own folder, only a part word may read otherwise.
     if (!ownFolder && reading.part) {
         reading = FilenameParser::parse(file.fileName(), ParseDepth::Full, folderYear);
         titledByItsFolder(reading, folders);
     }
+    datedByItsFolder(reading, folders);
     for (qsizetype index = 1; index < folders.size(); ++index) {
         const FolderName& inner = folders.at(index);
         if (const std::optional<int> part = ownFolder
@@ -287,14 +378,6 @@ ParsedName readingInFolder(const DirectoryEntry& folder, const ParsedName& folde
     }
     return reading;
 }
-
-/// A folder lying in the film folder, with what its name says.
-struct FilmFolder
-{
-    const DirectoryEntry& entry;
-    ParsedName reading;
-    bool collection = false; ///< its name spans years: it names none of its films
-};
 
 /// How a file of a film's folder is shown to the user: from that folder on.
 QString shownPath(const FilmFolder& folder, const ScannedFile& file)
@@ -315,7 +398,7 @@ QList<FilmFile> filmCandidates(const FilmFolder& folder, const QList<ScannedFile
         if (stopping())
             break;
         if (!anyLarge || file.size >= minimumFileSize)
-            candidates.append({ file, readingInFolder(folder.entry, folder.reading, file) });
+            candidates.append({ file, readingInFolder(folder, file) });
         else if (!FilenameParser::parse(file.fileName(), ParseDepth::WithoutEpisodeFlags).isSample)
             warnings.append(QStringLiteral("Ignoré (trop petit) : ") + shownPath(folder, file));
     }
@@ -343,12 +426,12 @@ bool useAlternateTitles(QList<FilmFile>& candidates)
 /// film's title ("Trilogie/Jean de Florette (1986)/cd1.avi"): that nearer folder names the film.
 bool inItsOwnInnerFolder(const FilmFolder& folder, const FilmFile& film)
 {
-    const QString title = Media::sortKey(film.reading.title);
-    if (title == Media::sortKey(folder.reading.title))
+    const QString title = titleKey(film.reading.title);
+    if (title == titleKey(folder.reading.title))
         return false;
     const QStringList inner = innerFolders(folder.entry, film.file);
     return std::any_of(inner.cbegin(), inner.cend(),
-        [&title](const QString& name) { return Media::sortKey(folderReadingOf(name).title) == title; });
+        [&title](const QString& name) { return titleKey(folderReadingOf(name).title) == title; });
 }
 
 /// One film per group, in the order the groups came, keyed by its largest file; a folder of one
@@ -447,7 +530,8 @@ void LibraryScanner::collectVideoFiles(const QString& folder, Gathered& gathered
 LibraryScanner::FolderWalk LibraryScanner::moviesFromFolder(
     const DirectoryEntry& folder, const QList<ScannedFile>& files) const
 {
-    const FilmFolder filmFolder { folder, folderReadingOf(folder.name), FilenameParser::holdsYearRange(folder.name) };
+    FilmFolder filmFolder { folder, folderReadingOf(folder.name), FilenameParser::holdsYearRange(folder.name) };
+    filmFolder.holdsOneFilmsParts = namedByItsParts(filmFolder, files);
     FolderWalk walk;
     QList<FilmFile> candidates = filmCandidates(
         filmFolder, files, minimumFileSize, [this] { return stopping(); }, walk.warnings);
@@ -455,7 +539,7 @@ LibraryScanner::FolderWalk LibraryScanner::moviesFromFolder(
     const ParsedName& folderReading = filmFolder.reading;
     const auto keyOf = [&folderReading](const ParsedName& reading) {
         const QString& title = Text::characterCount(reading.title) >= 2 ? reading.title : folderReading.title;
-        return Media::sortKey(title) + QLatin1Char('|')
+        return titleKey(title) + QLatin1Char('|')
             + QString::number(reading.year.value_or(folderReading.year.value_or(0)));
     };
     FilmGroups groups;

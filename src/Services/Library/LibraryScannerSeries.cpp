@@ -23,7 +23,8 @@ void sortInEpisodeOrder(QList<ScannedFile>& files)
 }
 
 // A release named "[Group] Title - 100" counts its episodes across the whole show: its number is
-// the episode, never a season and an episode.
+// the episode, never a season and an episode. "Title - 05" names its number, not the title's
+// ("Zom 100 - 05"), read like any bare number.
 void applyParse(ScannedFile& file, const ParsedName& parsed,
     const std::optional<FilenameParser::AbsoluteEpisode>& absolute, std::optional<int> fallbackSeason)
 {
@@ -33,8 +34,9 @@ void applyParse(ScannedFile& file, const ParsedName& parsed,
     file.looseNumber = parsed.looseNumber;
     file.hasExplicitEpisode = parsed.hasExplicitEpisode;
     if (!file.episode && absolute) {
-        file.episode = absolute->number;
         file.looseNumber = absolute->number;
+        if (absolute->acrossTheShow)
+            file.episode = absolute->number;
     }
 }
 
@@ -58,6 +60,9 @@ bool seasonsCollide(const QList<ScannedFile>& files, std::optional<int> hintedSe
     QSet<Slot> held;
     QList<Slot> carried;
     for (const ScannedFile& file : files) {
+        // A loose copy of an episode a name marks is a copy: the marked one sets no numbering.
+        if (file.hasExplicitEpisode)
+            continue;
         if (file.episode)
             held.insert(slotOf(file));
         else if (file.looseNumber && *file.looseNumber < 100)
@@ -71,6 +76,34 @@ bool seasonsCollide(const QList<ScannedFile>& files, std::optional<int> hintedSe
         held.insert(slot);
     }
     return false;
+}
+
+// A show named by air date ("Show.2024.03.14") counts its episodes in the order they aired, in each
+// season: a date's month or day is no episode's number.
+void numberByAirDate(QList<ScannedFile>& files)
+{
+    QMap<int, QList<std::pair<QDate, qsizetype>>> bySeason;
+    for (qsizetype index = 0; index < files.size(); ++index) {
+        const ScannedFile& file = files.at(index);
+        if (file.episode)
+            continue;
+        if (const std::optional<QDate> aired = FilenameParser::airDate(file.fileName()))
+            bySeason[file.season.value_or(1)].append({ *aired, index });
+    }
+    for (QList<std::pair<QDate, qsizetype>>& dated : bySeason) {
+        std::stable_sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (qsizetype position = 0; position < dated.size(); ++position)
+            files[dated.at(position).second].episode = int(position) + 1;
+    }
+}
+
+// A show whose releases number their episodes past 99 ("[Group] Title - 998") counts its episodes
+// across the whole show: its bare numbers do too ("Title.1000.1080p").
+bool countsPastNinetyNine(const QList<ScannedFile>& files)
+{
+    return std::any_of(files.cbegin(), files.cend(), [](const ScannedFile& file) {
+        return !file.hasExplicitEpisode && file.episode && file.episode == file.looseNumber && *file.episode >= 100;
+    });
 }
 
 // Two copies that name their episode are the duplicate finder's; files the numbering put on one
@@ -145,6 +178,7 @@ LibraryScanner::FolderWalk LibraryScanner::show(const DirectoryEntry& folder) co
     if (files.isEmpty())
         return walk;
     resolveLooseNumbers(files, hint);
+    numberByAirDate(files);
 
     // Files still without an episode take their position among the files of their season.
     QMap<int, QList<ScannedFile>> seasons;
@@ -235,6 +269,7 @@ QList<ScannedMedia> LibraryScanner::looseShows(const QString& root, const QList<
     for (const QString& key : std::as_const(keys)) {
         ScannedMedia group = groups.take(key);
         resolveLooseNumbers(group.files, std::nullopt);
+        numberByAirDate(group.files);
         sortInEpisodeOrder(group.files);
         shows.append(std::move(group));
     }
@@ -250,7 +285,8 @@ void LibraryScanner::resolveLooseNumbers(QList<ScannedFile>& files, std::optiona
     }
     if (numbers.isEmpty())
         return;
-    const bool absolute = FilenameParser::numbersAreAbsolute(numbers) || seasonsCollide(files, hintedSeason);
+    const bool absolute = FilenameParser::numbersAreAbsolute(numbers) || seasonsCollide(files, hintedSeason)
+        || countsPastNinetyNine(files);
     for (ScannedFile& file : files) {
         if (file.episode || !file.looseNumber)
             continue;

@@ -158,4 +158,38 @@ TEST_F(FilenameParserSeries, AbsoluteNumberingOrSeasonInHundreds)
         EXPECT_EQ(FilenameParser::numbersAreAbsolute(c.numbers), c.absolute) << c.numbers.size();
 }
 
+// « Title - NN » names the episode's number, with or without a group before it, when the end or
+// release words follow it; an episode's title after it, or a year without a group, is something else.
+// Only a group's number counts episodes across the whole show.
+TEST_F(FilenameParserSeries, ADashAndANumberNameTheEpisode)
+{
+    const struct
+    {
+        QString name;
+        std::optional<FilenameParser::AbsoluteEpisode> episode;
+    } cases[] = {
+        { u"Zom 100 - 04.mkv"_s, FilenameParser::AbsoluteEpisode { u"Zom 100"_s, 4, false } },
+        { u"[Group] Mob Psycho 100 - 12 [1080p].mkv"_s,
+            FilenameParser::AbsoluteEpisode { u"Mob Psycho 100"_s, 12, true } },
+        { u"Mob Psycho 100 - 02 1080p WEB-GRP.mkv"_s,
+            FilenameParser::AbsoluteEpisode { u"Mob Psycho 100"_s, 2, false } },
+        { u"Frieren_-_05v2_(1080p).mkv"_s, FilenameParser::AbsoluteEpisode { u"Frieren"_s, 5, false } },
+        { u"[SubsPlease] One Piece - 1999 (1080p).mkv"_s,
+            FilenameParser::AbsoluteEpisode { u"One Piece"_s, 1999, true } },
+        { u"Lost - 101.avi"_s, FilenameParser::AbsoluteEpisode { u"Lost"_s, 101, false } },
+        { u"Doctor Who - 2005.mkv"_s, std::nullopt },
+        { u"Dark - 01 - Secrets.mkv"_s, std::nullopt },
+        { u"Zom 100.mkv"_s, std::nullopt },
+    };
+    for (const auto& c : cases) {
+        const std::optional<FilenameParser::AbsoluteEpisode> read = FilenameParser::absoluteEpisode(c.name);
+        ASSERT_EQ(read.has_value(), c.episode.has_value()) << c.name.toStdString();
+        if (read) {
+            EXPECT_EQ(read->title, c.episode->title) << c.name.toStdString();
+            EXPECT_EQ(read->number, c.episode->number) << c.name.toStdString();
+            EXPECT_EQ(read->acrossTheShow, c.episode->acrossTheShow) << c.name.toStdString();
+        }
+    }
+}
+
 } // namespace

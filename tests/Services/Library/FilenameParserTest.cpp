@@ -135,6 +135,18 @@ const NameCase NameCases[] = {
     { "EpShortMarker", u"Shogun.Ep07.mkv"_s, { .title = u"Shogun"_s, .episode = 7, .hasExplicitEpisode = true } },
     { "ReleaseWordBeforeMarkerCuts", u"Show.720p.S01E02.mkv"_s,
         { .title = u"Show"_s, .season = 1, .episode = 2, .tags = { u"720P"_s }, .hasExplicitEpisode = true } },
+    // Episode markers up to four digits; four after a lone "e" only when glued to it, for "e" is also
+    // the "and" of a title before its year.
+    { "FourDigitEpisodeOnly", u"One.Piece.E1071.1080p.mkv"_s,
+        { .title = u"One Piece"_s, .episode = 1071, .tags = { u"1080P"_s }, .hasExplicitEpisode = true } },
+    { "FourDigitSeasonAndEpisode", u"One.Piece.S21E1071.mkv"_s,
+        { .title = u"One Piece"_s, .season = 21, .episode = 1071, .hasExplicitEpisode = true } },
+    { "FourDigitEpisodeWord", u"One Piece - Episode 1071.mkv"_s,
+        { .title = u"One Piece"_s, .episode = 1071, .hasExplicitEpisode = true } },
+    { "AndBeforeAYearIsNoMarker", u"Romeo e 1968.mkv"_s, { .title = u"Romeo e"_s, .year = 1968 } },
+    // An air date ends the title like a year; its month and day are no episode's number.
+    { "AirDateYearFirst", u"Quotidien.2024.03.14.mkv"_s, { .title = u"Quotidien"_s, .year = 2024 } },
+    { "AirDateDayFirst", u"Quotidien 14-03-2024.mkv"_s, { .title = u"Quotidien"_s, .year = 2024 } },
     // A marker naming several episodes gives the first; the rest of it is no episode title.
     { "MultiEpisodeGlued", u"Wheels.S03E01E02.720p.HDTV.x264-IMMERSE.mkv"_s,
         { .title = u"Wheels"_s,

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sys/stat.h>
 
 namespace {
 
@@ -595,4 +596,24 @@ TEST(LibraryScannerSeries, AbsoluteNumbersAreEpisodesAndNeverShareOne)
         for (const QString& file : c.sharing)
             EXPECT_TRUE(report.warnings.first().contains(file)) << c.what << ": " << file.toStdString();
     }
+}
+
+// A pipe named like a video, in the film folder, in a film's folder or among a show's episodes, is
+// neither a film nor an episode: it could never be played.
+TEST(LibraryScannerScan, ListsRegularFilesOnly)
+{
+    LibraryTree tree;
+    tree.file("Films/Drive.2011.mkv");
+    tree.file("Series/Dark/Dark.S01E01.mkv");
+    tree.folder("Films/Zodiac (2007)");
+    for (const char* pipe : { "Films/Heat.1995.mkv", "Films/Zodiac (2007)/Zodiac.2007.mkv",
+             "Series/Dark/Dark.S01E02.mkv", "Series/Lupin.S01E01.mkv" })
+        ASSERT_EQ(::mkfifo(QFile::encodeName(tree.path(pipe)).constData(), 0600), 0) << pipe;
+
+    const ScanReport report = scanned(LibraryScanner {}, tree.path("Films"), tree.path("Series"));
+
+    ASSERT_EQ(report.media.size(), 2);
+    EXPECT_EQ(fileNames(report.media[0]), QStringList { "Drive.2011.mkv" });
+    EXPECT_EQ(fileNames(report.media[1]), QStringList { "Dark.S01E01.mkv" });
+    EXPECT_TRUE(report.warnings.isEmpty()) << report.warnings.join(u'\n').toStdString();
 }

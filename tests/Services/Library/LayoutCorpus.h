@@ -1,0 +1,47 @@
+#pragma once
+
+// The layouts users keep their films and shows in, each with the titles the library must make of
+// them. A row once held stays: a rule that reads one layout better must not read another worse.
+#include "Models/MediaKind.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <ostream>
+
+namespace LayoutCorpus {
+
+/// A title the library must give: its name and its files in order. A film's files are below the
+/// film folder, in the order of its parts (one file: a film in one piece); a show's are below the
+/// series folder, in episode order, each followed by its season and episode ("Dark/Dark.S01E02.mkv
+/// 1x2").
+struct Title
+{
+    QString title;
+    QStringList files;
+    std::optional<int> year = std::nullopt; ///< checked when given
+};
+
+/// Videos as they lie in the film or the series folder, and what the library must make of them.
+struct Layout
+{
+    const char* what;
+    QStringList files; ///< below the kind's folder, in the order they arrive
+    QList<Title> titles;
+    /// Files a scan warning must name: those the titles leave out, those that share an episode.
+    QStringList warned = {};
+    /// The files' sizes; when not given each is 700 MiB but for the second, 690 MiB.
+    QList<qint64> sizesMiB = {};
+    MediaKind kind = MediaKind::movie;
+};
+
+[[nodiscard]] const QList<Layout>& layouts();
+
+/// A layout as a test names it: what it shows.
+void PrintTo(const Layout& layout, std::ostream* out);
+
+/// The size in MiB of the file at `index` of the layout.
+[[nodiscard]] qint64 sizeMiB(const Layout& layout, qsizetype index);
+
+} // namespace LayoutCorpus

@@ -1,0 +1,228 @@
+// Every layout of the corpus gives its titles, each with its files in order: as the scan reads it,
+// as the database holds it after one pass, and after passes made as its files arrived one by one.
+#include "LayoutCorpus.h"
+#include "Persistence/LibraryReconciler.h"
+#include "Persistence/VimboDatabase.h"
+#include "Services/Library/DirectoryListing.h"
+#include "Services/Library/LibraryScanner.h"
+#include "TestClock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using LayoutCorpus::Layout;
+
+namespace {
+
+constexpr qint64 CorpusMiB = 1024 * 1024;
+
+/// How a file shows in a title: its part, or its season and episode.
+struct ShownFile
+{
+    QString path; ///< below the kind's folder
+    std::optional<qint64> part;
+    std::optional<qint64> season;
+    std::optional<qint64> episode;
+};
+
+/// A title as "title: file, file", a film's parts as "file (1)", a show's files as "file 1x2".
+QString described(const QString& title, const QList<ShownFile>& files, MediaKind kind)
+{
+    QStringList shown;
+    for (const ShownFile& file : files) {
+        if (kind == MediaKind::series)
+            shown.append(file.path + u' ' + QString::number(file.season.value_or(-1)) + u'x'
+                + QString::number(file.episode.value_or(-1)));
+        else
+            shown.append(file.path + (file.part ? u" ("_s + QString::number(*file.part) + u')' : QString()));
+    }
+    return title + u": "_s + shown.join(u", "_s);
+}
+
+QStringList expected(const Layout& layout)
+{
+    QStringList titles;
+    for (const LayoutCorpus::Title& title : layout.titles) {
+        QStringList files = title.files;
+        if (layout.kind == MediaKind::movie && files.size() > 1) {
+            for (qsizetype part = 0; part < files.size(); ++part)
+                files[part] += u" ("_s + QString::number(part + 1) + u')';
+        }
+        titles.append(title.title + u": "_s + files.join(u", "_s));
+    }
+    titles.sort();
+    return titles;
+}
+
+/// The years the layout gives, each as "title (year)".
+QStringList expectedYears(const Layout& layout)
+{
+    QStringList years;
+    for (const LayoutCorpus::Title& title : layout.titles) {
+        if (title.year)
+            years.append(title.title + u" ("_s + QString::number(*title.year) + u')');
+    }
+    years.sort();
+    return years;
+}
+
+class LibraryLayoutCorpus : public ::testing::TestWithParam<Layout>
+{
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(root());
+        auto opened = VimboDatabase::open(m_dir.path() + u"/vimbo.sqlite"_s, m_clock);
+        ASSERT_TRUE(opened.ok());
+        m_database = std::move(opened).value();
+    }
+
+    QString root() const { return m_dir.path() + (GetParam().kind == MediaKind::movie ? u"/Films/"_s : u"/Series/"_s); }
+
+    void add(qsizetype index) const
+    {
+        const QString full = root() + GetParam().files.at(index);
+        QDir().mkpath(QFileInfo(full).absolutePath());
+        QFile file(full);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(LayoutCorpus::sizeMiB(GetParam(), index) * CorpusMiB));
+    }
+
+    void addAll() const
+    {
+        for (qsizetype index = 0; index < GetParam().files.size(); ++index)
+            add(index);
+    }
+
+    ScanReport scanned() const
+    {
+        const QString folder = root().chopped(1);
+        const bool films = GetParam().kind == MediaKind::movie;
+        auto report = LibraryScanner {}.scan(
+            films ? std::optional(folder) : std::nullopt, films ? std::nullopt : std::optional(folder));
+        EXPECT_TRUE(report.ok());
+        return report.ok() ? report.value() : ScanReport {};
+    }
+
+    ScanReport scannedAndStored()
+    {
+        const ScanReport report = scanned();
+        m_clock.advance(std::chrono::seconds(60));
+        const LibraryReconciler::Outcome outcome = LibraryReconciler(*m_database, m_clock).reconcile(report);
+        EXPECT_TRUE(outcome.errors.isEmpty()) << outcome.errors.join(u'\n').toStdString();
+        return report;
+    }
+
+    QString below(const QString& path) const { return path.sliced(root().size()); }
+
+    QStringList describedScan(const ScanReport& report) const
+    {
+        QStringList titles;
+        for (const ScannedMedia& media : report.media) {
+            QList<ShownFile> files;
+            for (const ScannedFile& file : media.files)
+                files.append({ below(file.url), file.part, file.season, file.episode });
+            titles.append(described(media.title, files, media.kind));
+        }
+        titles.sort();
+        return titles;
+    }
+
+    QStringList yearsOfScan(const ScanReport& report) const
+    {
+        QStringList years;
+        for (const ScannedMedia& media : report.media) {
+            if (media.year)
+                years.append(media.title + u" ("_s + QString::number(*media.year) + u')');
+        }
+        return years;
+    }
+
+    /// The stored titles, each with its files in the order they are played: parts, then episodes,
+    /// files of one episode in listing order.
+    QStringList describedStore() const
+    {
+        const QList<VideoFile> all = m_database->allFiles().value();
+        const QList<Media> stored = m_database->allMedia().value();
+        QStringList titles;
+        for (const Media& media : stored) {
+            QList<VideoFile> own;
+            std::copy_if(all.cbegin(), all.cend(), std::back_inserter(own),
+                [&media](const VideoFile& file) { return file.mediaID == media.id; });
+            std::sort(own.begin(), own.end(), [](const VideoFile& a, const VideoFile& b) {
+                const auto rank = [](const VideoFile& f) {
+                    return std::tuple(f.part.value_or(0), f.season.value_or(0), f.episode.value_or(0));
+                };
+                if (rank(a) != rank(b))
+                    return rank(a) < rank(b);
+                return DirectoryListing::nameLess(a.filename, b.filename);
+            });
+            QList<ShownFile> files;
+            for (const VideoFile& file : own)
+                files.append({ below(file.path), file.part, file.season, file.episode });
+            titles.append(described(media.title, files, media.kind));
+        }
+        titles.sort();
+        return titles;
+    }
+
+    TestClock m_clock;
+    QTemporaryDir m_dir;
+    std::unique_ptr<VimboDatabase> m_database;
+};
+
+TEST_P(LibraryLayoutCorpus, TheScanGivesEveryTitleWithItsFilesInOrder)
+{
+    const Layout& layout = GetParam();
+    addAll();
+
+    const ScanReport report = scanned();
+
+    EXPECT_EQ(describedScan(report), expected(layout));
+    QStringList years = yearsOfScan(report);
+    years.sort();
+    for (const QString& year : expectedYears(layout))
+        EXPECT_TRUE(years.contains(year)) << year.toStdString() << " among " << years.join(u", "_s).toStdString();
+    for (const QString& file : layout.warned) {
+        EXPECT_TRUE(std::any_of(report.warnings.cbegin(), report.warnings.cend(),
+            [&file](const QString& warning) { return warning.contains(file); }))
+            << file.toStdString() << " unnamed in: " << report.warnings.join(u'\n').toStdString();
+    }
+    for (const QString& warning : report.warnings) {
+        EXPECT_TRUE(std::any_of(layout.warned.cbegin(), layout.warned.cend(), [&warning](const QString& file) {
+            return warning.contains(file);
+        })) << warning.toStdString();
+    }
+}
+
+TEST_P(LibraryLayoutCorpus, OnePassStoresEveryTitleWithItsFilesInOrder)
+{
+    addAll();
+
+    scannedAndStored();
+
+    EXPECT_EQ(describedStore(), expected(GetParam()));
+}
+
+// Files that arrive one by one, a scan after each, end as the same titles as when they came at once.
+TEST_P(LibraryLayoutCorpus, FilesArrivingOneByOneEndAsTheSameTitles)
+{
+    for (qsizetype index = 0; index < GetParam().files.size(); ++index) {
+        add(index);
+        scannedAndStored();
+    }
+
+    EXPECT_EQ(describedStore(), expected(GetParam()));
+    // And a scan of nothing new changes none of it.
+    scannedAndStored();
+    EXPECT_EQ(describedStore(), expected(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LibraryLayoutCorpus, ::testing::ValuesIn(LayoutCorpus::layouts()),
+    [](const ::testing::TestParamInfo<Layout>& info) { return "Layout" + std::to_string(info.index); });
+
+} // namespace
