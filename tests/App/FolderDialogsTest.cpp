@@ -278,6 +278,34 @@ TEST_F(FolderDialogsTest, ReturnOnTheDialogsFocusedButtonPressesIt)
     }
 }
 
+// Tab from the folder list reaches the button row, as a user goes there: its first button takes
+// the focus, and Return presses it. The row itself took the focus, and Return did nothing.
+TEST_F(FolderDialogsTest, TabFromTheListReachesTheFirstButtonAndReturnPressesIt)
+{
+    ASSERT_TRUE(QDir::home().mkpath(u"Vidéos/Films"_s));
+    QQuickWindow* window = welcomeWindow();
+    ASSERT_TRUE(window);
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    click(*window, window->findChild<QQuickItem*>(u"moviesRow"_s)->findChild<QQuickItem*>(u"chooseButton"_s));
+    ASSERT_TRUE(TestWait::until([&] {
+        QQuickItem* focused = window->activeFocusItem();
+        return !listedFolders(*window).isEmpty() && focused && listedFolders(*window).contains(focused);
+    })) << "the folder list never took the focus";
+
+    QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_TRUE(TestWait::until([&] {
+        QQuickItem* focused = window->activeFocusItem();
+        return focused && focused->inherits("QQuickAbstractButton")
+            && focused->property("text").toString() == u"Utiliser ce dossier"_s;
+    })) << "Tab stopped on "
+        << (window->activeFocusItem() ? window->activeFocusItem()->metaObject()->className() : "nothing");
+    QTest::keyClick(window, Qt::Key_Return);
+
+    EXPECT_TRUE(TestWait::until([&] { return openDialog(*window) == nullptr; })) << "Return does nothing";
+    EXPECT_TRUE(container->settings()->moviesFolderPath().has_value());
+}
+
 TEST_F(FolderDialogsTest, EachDialogOfTheSettingsOpensInFrenchAndReadable)
 {
     ASSERT_TRUE(QDir::home().mkpath(u"Vidéos"_s)); // a folder for the list, with its date

@@ -91,8 +91,23 @@ void DialogKeyboard::windowEntered(QQuickWindow* window)
 void DialogKeyboard::focusMoved()
 {
     QQuickItem* focused = window() ? window()->activeFocusItem() : nullptr;
-    if (focused && inQtDialog(focused))
-        ring(*focused);
+    if (!focused || !inQtDialog(focused))
+        return;
+    if (focused->inherits("QQuickDialogButtonBox")) {
+        passToFirstButton(*focused);
+        return;
+    }
+    ring(*focused);
+}
+
+// Qt's button row takes the focus itself on Tab, where Return and Space press nothing: its first
+// button takes it instead, and the row is left out of Tab's way from then on.
+void DialogKeyboard::passToFirstButton(QQuickItem& row)
+{
+    row.setProperty("focusPolicy", Qt::NoFocus);
+    QQuickItem* first = row.nextItemInFocusChain(true);
+    if (first && first != &row && row.isAncestorOf(first))
+        first->forceActiveFocus(Qt::TabFocusReason);
 }
 
 // Made once per control, inside it: the dialog's list clips.

@@ -10,8 +10,9 @@
 /// focus with a change of colour at best (the folder list, the path's buttons) or not at all (their
 /// button row), and once Tab has left their folder list it never comes back to it. Placed in a
 /// window, this gives each control of such a dialog that takes the keyboard's focus the program's
-/// focus ring, as the focus reaches it, and puts the folder list back in Tab's way, between the
-/// path and the buttons, its current folder taking the focus.
+/// focus ring, as the focus reaches it, puts the folder list back in Tab's way, between the path
+/// and the buttons, its current folder taking the focus, and gives the button row's focus to its
+/// first button.
 class DialogKeyboard : public WindowKeyFilter
 {
     Q_OBJECT
@@ -29,6 +30,7 @@ protected:
 
 private:
     void focusMoved();
+    void passToFirstButton(QQuickItem& row);
     void ring(QQuickItem& item);
     [[nodiscard]] bool tabIntoList(QQuickItem& focused);
 
