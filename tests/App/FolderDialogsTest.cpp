@@ -64,6 +64,9 @@ protected:
         ASSERT_TRUE(button) << screen.toStdString();
         ASSERT_TRUE(SettledClick::click(*button)) << screen.toStdString() << ": never settled";
         ASSERT_TRUE(TestWait::until([&] { return openDialog(window) != nullptr; })) << screen.toStdString();
+        // Qt lists the folder on a thread of its own: the rows come after the dialog.
+        ASSERT_TRUE(TestWait::until([&] { return !listedFolders(window).isEmpty(); })) << screen.toStdString();
+        ASSERT_TRUE(SceneSettle::wait(window)) << screen.toStdString();
 
         const QImage image = AppTest::saveScreen(window, u"folder-dialog-"_s + screen);
         const QStringList texts = Legibility::texts(openDialog(window));
@@ -115,20 +118,30 @@ protected:
         return nullptr;
     }
 
-    /// The entry of the open dialog's list that shows the folder `name`.
-    static QQuickItem* listedFolder(QQuickWindow& window, const QString& name)
+    /// The entries of the open dialog's list, one per folder shown.
+    static QList<QQuickItem*> listedFolders(QQuickWindow& window)
     {
+        QList<QQuickItem*> entries;
         QQuickItem* dialog = openDialog(window);
         if (!dialog)
-            return nullptr;
+            return entries;
         // Qt names the list after the dialog it lies in.
         for (QQuickItem* list :
             QuickTree::named(dialog, u"fileDialogListView"_s) + QuickTree::named(dialog, u"folderDialogListView"_s)) {
             for (QQuickItem* entry : list->property("contentItem").value<QQuickItem*>()->childItems()) {
-                if (entry->objectName().startsWith(u"folderDialogDelegate"_s)
-                    && entry->property("fileName").toString() == name)
-                    return entry;
+                if (entry->objectName().startsWith(u"folderDialogDelegate"_s))
+                    entries.append(entry);
             }
+        }
+        return entries;
+    }
+
+    /// The entry of the open dialog's list that shows the folder `name`.
+    static QQuickItem* listedFolder(QQuickWindow& window, const QString& name)
+    {
+        for (QQuickItem* entry : listedFolders(window)) {
+            if (entry->property("fileName").toString() == name)
+                return entry;
         }
         return nullptr;
     }
