@@ -6,6 +6,7 @@
 #include <memory>
 
 struct libvlc_instance_t;
+enum class VlcState;
 
 /// Severity of a libVLC message, by meaning rather than by libVLC's numbers.
 enum class VlcLogLevel { Debug, Notice, Warning, Error };
@@ -16,6 +17,9 @@ class VlcInstance
 {
 public:
     using LogHandler = std::function<void(VlcLogLevel level, const QString& message)>;
+    /// Told of each state a player made on this instance reports, on libVLC's thread, before the
+    /// player hands it on: a test holds the engine there. None in the program.
+    using StateWitness = std::function<void(VlcState state)>;
 
     /// None when libVLC refuses the options or finds no plugins.
     [[nodiscard]] static std::unique_ptr<VlcInstance> create(const QStringList& options, LogHandler handler = {});
@@ -32,10 +36,15 @@ public:
     /// them back in one go.
     void keepUntilExit();
 
+    /// Set before any player is made on this instance.
+    void witnessStates(StateWitness witness) { m_stateWitness = std::move(witness); }
+    [[nodiscard]] const StateWitness& stateWitness() const { return m_stateWitness; }
+
 private:
     VlcInstance(libvlc_instance_t* instance, LogHandler handler);
 
     libvlc_instance_t* m_instance = nullptr;
     LogHandler m_handler;
+    StateWitness m_stateWitness;
     bool m_keptUntilExit = false;
 };

@@ -5,6 +5,7 @@
 #include "Platform/VlcVideoSize.h"
 
 #include <QFile>
+#include <QThread>
 #include <QUrl>
 #include <algorithm>
 #include <array>
@@ -145,10 +146,26 @@ void VlcMediaPlayer::attachEvents(bool attach)
 void VlcMediaPlayer::onEvent(const libvlc_event_t* event, void* self)
 {
     auto* player = static_cast<VlcMediaPlayer*>(self);
+    // libVLC echoes a control on the thread that sent it: only its own threads speak for the engine.
+    const bool fromTheEngine = QThread::currentThread() != player->thread();
     if (event->type == libvlc_MediaPlayerTimeChanged) {
         QMetaObject::invokeMethod(
-            player, [player] { Q_EMIT player->timeChanged(); }, Qt::QueuedConnection);
-    } else if (event->type == libvlc_MediaPlayerLengthChanged) {
+            player,
+            [player, fromTheEngine] {
+                if (fromTheEngine)
+                    player->m_reread.timeReported();
+                Q_EMIT player->timeChanged();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (event->type == libvlc_MediaPlayerESSelected && event->u.media_player_es_changed.i_type == libvlc_track_video
+        && fromTheEngine) {
+        const int id = event->u.media_player_es_changed.i_id;
+        QMetaObject::invokeMethod(
+            player, [player, id] { player->m_reread.videoTrackTaken(id); }, Qt::QueuedConnection);
+    }
+    if (event->type == libvlc_MediaPlayerLengthChanged) {
         const std::chrono::milliseconds length { event->u.media_player_length_changed.new_length };
         QMetaObject::invokeMethod(
             player, [player, length] { Q_EMIT player->lengthChanged(length); }, Qt::QueuedConnection);
@@ -164,23 +181,38 @@ void VlcMediaPlayer::onEvent(const libvlc_event_t* event, void* self)
                 },
                 Qt::QueuedConnection);
     } else if (const auto state = stateOfEvent(event->type)) {
+        if (const VlcInstance::StateWitness& witness = player->m_instance.stateWitness())
+            witness(*state);
         QMetaObject::invokeMethod(
             player, [player, s = *state] { player->onState(s); }, Qt::QueuedConnection);
     }
 }
 
+void VlcMediaPlayer::onState(VlcState state)
+{
+    if (!standsAside(state))
+        Q_EMIT stateChanged(state);
+}
+
 // Opened to stand paused on its picture, the film plays, silent, until that picture is drawn, then
 // pauses: libVLC 3 draws no picture for a film opened paused. The first picture lacks the subtitle
 // under way; paused, libVLC draws it again with it. Stepping a picture instead makes the film jump
-// ahead by what it had read once it plays. Meanwhile it stands paused for its owner.
-void VlcMediaPlayer::onState(VlcState state)
+// ahead by what it had read once it plays. Opened paused, libVLC 3 plays for a moment before it
+// pauses. Either way it stands paused for its owner until it does, as one paused once it opened.
+bool VlcMediaPlayer::standsAside(VlcState state)
 {
-    if (m_stillPicture != StillPicture::None) {
-        if (state == VlcState::Opening || state == VlcState::Buffering || state == VlcState::Playing)
-            return;
-        endStandingStill();
-    }
-    Q_EMIT stateChanged(state);
+    const bool starting = state == VlcState::Opening || state == VlcState::Buffering || state == VlcState::Playing;
+    if (state != VlcState::Opening && state != VlcState::Buffering)
+        m_openingToPlay = false;
+    const StillPicture standing = m_stillPicture;
+    if (standing == StillPicture::None)
+        return false;
+    if (standing == StillPicture::PauseOnceOpen && state == VlcState::Playing)
+        libvlc_media_player_set_pause(m_player, 1);
+    if (starting)
+        return true;
+    endStandingStill();
+    return false;
 }
 
 void VlcMediaPlayer::pauseOnItsPicture()
@@ -229,7 +261,10 @@ void VlcMediaPlayer::openAt(const VlcReading& reading, std::chrono::milliseconds
     if (standing == VlcStanding::PausedOnItsPicture) {
         m_stillPicture = StillPicture::Awaited;
         libvlc_audio_set_mute(m_player, 1);
+    } else if (standing == VlcStanding::Paused) {
+        m_stillPicture = StillPicture::StartPaused;
     }
+    m_openingToPlay = standing == VlcStanding::Playing;
     libvlc_media_player_play(m_player);
     for (const QString& file : reading.subtitleFiles)
         addSubtitleFile(file, false);
@@ -237,7 +272,9 @@ void VlcMediaPlayer::openAt(const VlcReading& reading, std::chrono::milliseconds
 
 void VlcMediaPlayer::clearMedia()
 {
+    m_reread.cancel();
     endStandingStill();
+    m_openingToPlay = false;
     m_subtitleFiles.clear();
     m_audioAsked.reset();
     m_subtitleAsked.reset();
@@ -249,27 +286,39 @@ void VlcMediaPlayer::clearMedia()
 
 void VlcMediaPlayer::play()
 {
-    // Asked to play while it stands still before its picture, it plays already.
-    const bool playing = m_stillPicture == StillPicture::Awaited;
+    // Asked to play while it stands still before its picture, it plays already; asked while it
+    // opens, it opens to play.
+    const StillPicture standing = m_stillPicture;
     endStandingStill();
+    const libvlc_state_t state = libvlc_media_player_get_state(m_player);
+    m_openingToPlay = standing == StillPicture::PauseOnceOpen || state == libvlc_NothingSpecial
+        || state == libvlc_Opening || state == libvlc_Stopped;
     libvlc_media_player_play(m_player);
-    if (playing)
+    if (standing == StillPicture::Awaited)
         Q_EMIT stateChanged(VlcState::Playing);
 }
 
 void VlcMediaPlayer::pause()
 {
+    // An opening is paused once it plays: libVLC 3 stops an input that cannot pause yet.
+    if (m_openingToPlay && m_stillPicture == StillPicture::None) {
+        m_openingToPlay = false;
+        m_stillPicture = StillPicture::PauseOnceOpen;
+        return;
+    }
     libvlc_media_player_set_pause(m_player, 1);
 }
 
 void VlcMediaPlayer::stop()
 {
+    m_reread.cancel();
+    m_openingToPlay = false;
     libvlc_media_player_stop(m_player);
 }
 
 bool VlcMediaPlayer::isPlaying() const
 {
-    return m_stillPicture == StillPicture::None && libvlc_media_player_is_playing(m_player) != 0;
+    return m_stillPicture == StillPicture::None && (libvlc_media_player_is_playing(m_player) != 0); // DBGBISECT
 }
 
 bool VlcMediaPlayer::hasEnded() const
@@ -287,7 +336,23 @@ std::optional<std::chrono::milliseconds> VlcMediaPlayer::time() const
 
 void VlcMediaPlayer::setTime(std::chrono::milliseconds time)
 {
+    m_reread.cancel(); // the pictures back before this seek, which reads from their key frame
+    seekTo(time);
+}
+
+void VlcMediaPlayer::seekTo(std::chrono::milliseconds time)
+{
     libvlc_media_player_set_time(m_player, time.count());
+}
+
+int VlcMediaPlayer::selectedVideoTrack() const
+{
+    return libvlc_video_get_track(m_player);
+}
+
+void VlcMediaPlayer::selectVideoTrack(int id)
+{
+    libvlc_video_set_track(m_player, id);
 }
 
 std::optional<std::chrono::milliseconds> VlcMediaPlayer::mediaLength() const
@@ -444,17 +509,7 @@ bool VlcMediaPlayer::selectSubtitleTrack(int id)
 
 void VlcMediaPlayer::rereadSubtitles(std::chrono::milliseconds now)
 {
-    // A Matroska seek of libVLC 3 starts reading at the picture's key frame before its target, so a
-    // subtitle cue that began earlier is never read again: a track chosen during it stayed blank
-    // until its next cue, whatever the seek. With no picture track selected, the seek starts at the
-    // selected tracks' own last blocks instead, the subtitle's cue among them. The controls run in
-    // this order on libVLC's input thread.
-    const int video = libvlc_video_get_track(m_player);
-    if (video >= 0)
-        libvlc_video_set_track(m_player, -1);
-    libvlc_media_player_set_time(m_player, now.count());
-    if (video >= 0)
-        libvlc_video_set_track(m_player, video);
+    m_reread.start(now);
 }
 
 void VlcMediaPlayer::addSubtitleFile(const QString& path, bool select)

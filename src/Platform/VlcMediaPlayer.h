@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/VlcSubtitleReread.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -52,7 +54,7 @@ struct VlcReading
 /// A thin object over a libVLC 3 media player that renders into `VideoFrames` (RV32 pictures in
 /// memory). libVLC's events arrive on its own threads; they are re-emitted as signals on this
 /// object's thread, never handled where they arrive.
-class VlcMediaPlayer : public QObject
+class VlcMediaPlayer : public QObject, private VlcRereadControls
 {
     Q_OBJECT
 public:
@@ -76,6 +78,7 @@ public:
     void pause();
     /// Synchronous in libVLC 3; the stopped event still arrives later, through the event loop.
     void stop();
+    /// Playing as its owner sees it: opened to stand paused, it is not; opened to play, it is.
     [[nodiscard]] bool isPlaying() const;
     /// The media played to its end and was not started again.
     [[nodiscard]] bool hasEnded() const;
@@ -107,6 +110,8 @@ public:
     /// Reads the file again from the selected subtitle track's last cue before `now`, the moment
     /// playing, decoding up to it without showing it, so that a cue under way shows.
     void rereadSubtitles(std::chrono::milliseconds now);
+    /// Whether a reading again for the subtitles waits for the engine.
+    [[nodiscard]] bool rereadsSubtitles() const { return m_reread.underWay(); }
     void addSubtitleFile(const QString& path, bool select);
 
 Q_SIGNALS:
@@ -124,6 +129,10 @@ private:
     static void displayFrame(void* opaque, void* picture);
     void attachEvents(bool attach);
     void onState(VlcState state);
+    [[nodiscard]] bool standsAside(VlcState state);
+    [[nodiscard]] int selectedVideoTrack() const override;
+    void selectVideoTrack(int id) override;
+    void seekTo(std::chrono::milliseconds time) override;
     void pauseOnItsPicture();
     void endStandingStill();
     [[nodiscard]] QList<VlcTrack> tracksOfKind(int kind, bool audio) const;
@@ -135,9 +144,14 @@ private:
     QStringList m_subtitleFiles; ///< added to the playing file, in order
     std::optional<int> m_audioAsked; ///< the last track asked for, by `openAt` or a selection
     std::optional<int> m_subtitleAsked;
-    /// Opened to stand paused on its picture: playing, silent, until its first picture is drawn.
-    enum class StillPicture { None, Awaited, Pausing };
+    /// How an opening stands before its owner hears of it. Opened to stand paused on its picture, it
+    /// plays, silent, until that picture is drawn (Awaited), then pauses (Pausing). Opened paused,
+    /// libVLC 3 says "playing" for a moment before it pauses (StartPaused). Asked to pause while
+    /// opening to play, it pauses once it plays (PauseOnceOpen).
+    enum class StillPicture { None, Awaited, Pausing, StartPaused, PauseOnceOpen };
     std::atomic<StillPicture> m_stillPicture { StillPicture::None }; ///< read where libVLC draws
+    bool m_openingToPlay = false; ///< asked to play a new media, which has not said it plays yet
+    VlcSubtitleReread m_reread { *this };
     std::atomic<bool> m_tracksTold { false }; ///< a change of tracks is on its way to the GUI thread
     bool m_muted = false; ///< as the owner asked
     VlcInstance& m_instance;

@@ -40,6 +40,7 @@ NativePlayer::NativePlayer(PlaybackLog& log, KeepAwake& keepAwake, Clock& clock,
     , m_keepAwake(keepAwake)
     , m_clock(clock)
 {
+    connect(&m_frames, &VideoFrames::frameReady, this, &NativePlayer::onPictureDrawn);
 }
 
 NativePlayer::~NativePlayer()
@@ -435,8 +436,8 @@ void NativePlayer::onTime()
     const double step = seconds - m_position;
     if (!stale && !(step >= 0 && step < SmallestPublishedStep))
         setPosition(seconds);
-    if (!stale && std::exchange(m_reopening, false) && m_currentSubtitleID)
-        showUnreadCues(Unread::CueUnderWay);
+    if (!stale && m_reopening && !m_reopeningPlaced)
+        readAfreshReportsItsPlace();
     if (m_rereadTarget && seconds > *m_rereadTarget + SubtitleRereadLanded)
         stopWatchingSubtitleReread();
     if (m_audioTracks.isEmpty() && m_trackScans < MostTrackScans) {
@@ -452,6 +453,29 @@ void NativePlayer::onTime()
     setBuffering(false);
     if (!stale)
         reportProgress(false);
+}
+
+// The film read afresh reports where it stands while its own seek may still be under way: the
+// pictures it draws from then on are drawn there. A film without pictures stands there at once.
+void NativePlayer::readAfreshReportsItsPlace()
+{
+    m_reopeningPlaced = true;
+    m_reopeningPictures = m_frames.frameCount();
+    if (!m_reopeningDrawn)
+        readAfreshStandsInPlace();
+}
+
+void NativePlayer::onPictureDrawn()
+{
+    if (m_reopening && m_reopeningPlaced && m_frames.frameCount() > m_reopeningPictures)
+        readAfreshStandsInPlace();
+}
+
+void NativePlayer::readAfreshStandsInPlace()
+{
+    m_reopening = false;
+    if (m_currentSubtitleID)
+        showUnreadCues(Unread::CueUnderWay);
 }
 
 void NativePlayer::playSilentlyWithoutAudioOutput()

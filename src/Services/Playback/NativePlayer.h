@@ -258,7 +258,11 @@ private:
     /// How the film is read again for them.
     enum class Reread { None, FromTheKeyFrame, FromTheCue };
 
+    QCoro::Task<> readAfreshOnceEngineMade(quint64 wait);
     void readAfreshAtSubtitleSize();
+    void readAfreshReportsItsPlace();
+    void onPictureDrawn();
+    void readAfreshStandsInPlace();
     [[nodiscard]] VlcStanding standingPausedAt(double seconds) const;
     [[nodiscard]] std::chrono::milliseconds whereTheFilmStands() const;
     void showUnreadCues(Unread unread);
@@ -338,6 +342,10 @@ private:
     bool m_askedForSubtitles = false;
     std::optional<Unread> m_unreadWhenPlaying; ///< a subtitle track chosen, or the film read afresh, while paused
     bool m_reopening = false; ///< read afresh with another subtitle size, not yet back where it was
+    bool m_reopeningDrawn = false; ///< the film read afresh has pictures: one drawn in place says it is back
+    bool m_reopeningPlaced = false; ///< the film read afresh has reported where it stands
+    int m_reopeningPictures = 0; ///< pictures drawn before it reported it
+    quint64 m_sizeWaits = 0; ///< a later size drops a reading afresh waiting for its engine
     int m_playerSubtitleSize = 100; ///< in percent, as the engine's instance draws subtitles
     MatroskaCues m_cueIndex; ///< when the file's subtitle cues show, where the file says
     std::optional<double> m_rereadTarget; ///< the moment a subtitle reread must pass, in seconds

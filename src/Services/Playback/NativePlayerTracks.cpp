@@ -233,7 +233,20 @@ void NativePlayer::setSubtitleScale(double scale)
     m_subtitleScale = scale;
     Q_EMIT subtitleScaleChanged(scale);
     if (m_player && SubtitleScale::percent(scale) != m_playerSubtitleSize)
-        readAfreshAtSubtitleSize();
+        (void)readAfreshOnceEngineMade(++m_sizeWaits);
+}
+
+// libVLC takes a second or two to make an instance at a new size on a busy machine: the film plays
+// on meanwhile, at the size in force, and what is done to it is kept; read afresh from where it is
+// then, as it stands then. Only the last size asked is read afresh.
+QCoro::Task<> NativePlayer::readAfreshOnceEngineMade(quint64 wait)
+{
+    const QPointer self(this);
+    QFuture<VlcInstance*> engine = m_log.libraryMade(SubtitleScale::percent(m_subtitleScale));
+    co_await engine;
+    if (!self || wait != m_sizeWaits || !m_player || SubtitleScale::percent(m_subtitleScale) == m_playerSubtitleSize)
+        co_return;
+    readAfreshAtSubtitleSize();
 }
 
 // libVLC 3 draws subtitles at the size its instance was made with: the film moves to a player of an
@@ -250,6 +263,7 @@ void NativePlayer::readAfreshAtSubtitleSize()
     }
     const auto at = whereTheFilmStands();
     const VlcReading reading = m_player->reading();
+    m_reopeningDrawn = m_player->videoTrackCount() > 0;
     const double seconds = double(at.count()) / 1000.0;
     const VlcStanding standing = m_isPlaying ? VlcStanding::Playing : standingPausedAt(seconds);
     if (!replacePlayerAtChosenSize())
@@ -257,6 +271,7 @@ void NativePlayer::readAfreshAtSubtitleSize()
     stopWatchingSubtitleReread();
     m_unreadWhenPlaying.reset();
     m_reopening = true;
+    m_reopeningPlaced = false;
     m_seekGuard = { seconds, m_clock.monotonic() }; // the new player's first reports say 0
     qCInfo(lcPlayer).noquote() << "Taille des sous‑titres changée : le film est relu à" << seconds << "s";
     m_player->setRate(float(m_rate));

@@ -440,7 +440,7 @@ TEST_P(SubtitleChosenDuringACue, ShowsAtOnce)
         m_player.togglePlay();
 
     EXPECT_TRUE(waitFor([this] { return subtitlePixels(m_player.frames().latest()) > 40; }))
-        << "the cue under way shows only from the next one";
+        << "the cue under way shows only from the next one" << engineSays();
     EXPECT_EQ(m_player.currentSubtitleID(), m_player.subtitleTracks().first().id);
 }
 
@@ -460,7 +460,7 @@ TEST_F(CuePlayerTest, AReadingThatHoldsThePictureTooLongIsGivenUp)
 
     EXPECT_TRUE(waitFor([&] { return log.contains("Sous‑titres relus trop longtemps"); }));
     const double givenUpAt = m_player.position();
-    EXPECT_TRUE(waitFor([&] { return m_player.position() > givenUpAt + 1; })) << "playback goes on";
+    EXPECT_TRUE(waitFor([&] { return m_player.position() > givenUpAt + 1; })) << "playback goes on" << engineSays();
 }
 
 // A new size is in force at once, where the film stood, whether it played or stood paused, for the
@@ -520,11 +520,12 @@ TEST_P(SubtitleSizeChanged, ShowsAtOnceWhereTheFilmStood)
     EXPECT_TRUE(waitFor([&] {
         shownAt = m_player.position();
         return subtitlePixels(m_player.frames().latest()) > 2 * normal;
-    })) << "the new size does not show";
-    EXPECT_GE(shownAt, before - 0.5) << "the film started again elsewhere";
-    EXPECT_GE(lowest, before - 0.5) << "the place shown went back";
+    })) << "the new size does not show"
+        << engineSays();
+    EXPECT_GE(shownAt, before - 0.5) << "the film started again elsewhere" << engineSays();
+    EXPECT_GE(lowest, before - 0.5) << "the place shown went back" << engineSays();
     EXPECT_EQ(m_player.currentSubtitleID(), chosen);
-    EXPECT_TRUE(waitFor([&] { return m_player.isPlaying(); }));
+    EXPECT_TRUE(waitFor([&] { return m_player.isPlaying(); })) << engineSays();
 }
 
 INSTANTIATE_TEST_SUITE_P(Player, SubtitleSizeChanged,
@@ -534,6 +535,100 @@ INSTANTIATE_TEST_SUITE_P(Player, SubtitleSizeChanged,
         SizeChange { "TwiceFromAFileWhilePaused", true, true, true },
         SizeChange { "WhilePausedThenLongAfter", true, false, false, true }),
     [](const ::testing::TestParamInfo<SizeChange>& info) { return std::string(info.param.name); });
+
+// libVLC makes an instance at a new size in a second or two on a busy machine: meanwhile the film
+// plays on at the size in force, and then goes on from where it is, not from where the size was
+// chosen, the last seconds played twice.
+TEST_F(CuePlayerTest, ASizeChangedWhilePlayingGoesOnFromWhereTheFilmIsOnceItsEngineIsMade)
+{
+    openIntoTheCue();
+    ASSERT_FALSE(HasFatalFailure());
+    m_log.holdLibraries();
+    LogCapture log;
+
+    m_player.setSubtitleScale(2.5);
+    const double chosenAt = m_player.position();
+    ASSERT_TRUE(waitFor([&] { return m_player.position() > chosenAt + 1; }))
+        << "the film stopped while its engine is made" << engineSays();
+    double lowest = m_player.position();
+    const double readyAt = lowest;
+    const QObject watch;
+    QObject::connect(
+        &m_player, &NativePlayer::positionChanged, &watch, [&] { lowest = std::min(lowest, m_player.position()); });
+    m_log.releaseLibraries();
+
+    ASSERT_TRUE(waitFor([&] { return log.contains("Taille des sous‑titres changée"); })) << engineSays();
+    EXPECT_TRUE(waitFor([&] { return m_player.position() > readyAt + 1; })) << engineSays();
+    EXPECT_GE(lowest, readyAt - 0.5) << "the film went back to where the size was chosen" << engineSays();
+}
+
+// Play or pause pressed while a film is read afresh at a new size: while libVLC makes its instance
+// (the film in place takes it), while the new reading opens to play, while it opens paused and says
+// "playing" for a moment. Whatever the moment, the press is kept.
+struct PressDuringAReading
+{
+    const char* name;
+    bool paused; ///< the film stood paused, and play is pressed
+    enum Hold { instance, opening, start } hold;
+};
+
+class KeyPressedDuringAReadingAfresh : public CuePlayerTest, public ::testing::WithParamInterface<PressDuringAReading>
+{
+};
+
+TEST_P(KeyPressedDuringAReadingAfresh, IsKept)
+{
+    const PressDuringAReading press = GetParam();
+    openIntoTheCue();
+    ASSERT_FALSE(HasFatalFailure());
+    if (press.paused) {
+        m_player.togglePlay();
+        ASSERT_TRUE(waitFor([this] { return !m_player.isPlaying(); }));
+    }
+    QList<Report> settled;
+    const QObject watch;
+    QObject::connect(&m_player, &NativePlayer::progressReported, &watch,
+        [&](const QString& id, double position, double duration, bool finished, bool atRest) {
+            if (atRest)
+                settled.append({ id, position, duration, finished, atRest });
+        });
+    LogCapture log;
+    if (press.hold == PressDuringAReading::instance)
+        m_log.holdLibraries();
+    else
+        m_log.holdTheEngineAt(press.hold == PressDuringAReading::opening ? VlcState::Opening : VlcState::Playing);
+
+    m_player.setSubtitleScale(2.5);
+    if (press.hold == PressDuringAReading::instance) {
+        m_player.togglePlay();
+        ASSERT_TRUE(waitFor([&] { return m_player.isPlaying() == press.paused; })) << "the film in place took it";
+        settled.clear();
+        m_log.releaseLibraries();
+    } else {
+        ASSERT_TRUE(waitFor([this] { return m_log.holdsTheEngine(); })) << engineSays();
+        EXPECT_EQ(m_player.isPlaying(), !press.paused) << "the player says the film stands as it stood";
+        m_player.togglePlay();
+        m_log.releaseTheEngine();
+    }
+
+    ASSERT_TRUE(waitFor([&] { return log.contains("Taille des sous‑titres changée"); })) << engineSays();
+    const double at = m_player.position();
+    if (press.paused) {
+        EXPECT_TRUE(waitFor([&] { return m_player.isPlaying() && m_player.position() > at + 1; }))
+            << "play was lost" << engineSays();
+    } else {
+        ASSERT_TRUE(waitFor([&] { return !settled.isEmpty(); })) << "the new reading never stood" << engineSays();
+        EXPECT_FALSE(m_player.isPlaying()) << "pause was lost" << engineSays();
+        EXPECT_FALSE(m_player.findChild<VlcMediaPlayer*>()->isPlaying()) << engineSays();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, KeyPressedDuringAReadingAfresh,
+    ::testing::Values(PressDuringAReading { "PauseWhileItsEngineIsMade", false, PressDuringAReading::instance },
+        PressDuringAReading { "PlayWhileItsEngineIsMade", true, PressDuringAReading::instance },
+        PressDuringAReading { "PauseWhileItOpensToPlay", false, PressDuringAReading::opening },
+        PressDuringAReading { "PlayWhileItOpensPausedAndSaysPlaying", true, PressDuringAReading::start }),
+    [](const ::testing::TestParamInfo<PressDuringAReading>& info) { return std::string(info.param.name); });
 
 // The player read afresh lists no track before it has read the file's: asked meanwhile, the track
 // chosen is still the one in force, or the cue under way would not be shown again where it stood.
@@ -567,7 +662,8 @@ TEST_F(NativePlayerTest, ASizeTheEngineCannotStartAtKeepsThePlayerAndSaysWhy)
 
     m_player.setSubtitleScale(2.5);
 
-    EXPECT_EQ(m_player.lastError(), refused);
+    // The refusal comes once libVLC has tried, off the interface thread.
+    EXPECT_TRUE(waitFor([&] { return m_player.lastError() == refused; }));
     EXPECT_EQ(m_player.subtitleScale(), 1.0);
     EXPECT_EQ(told, (QList<double> { 2.5, 1.0 }));
     const double at = m_player.position();

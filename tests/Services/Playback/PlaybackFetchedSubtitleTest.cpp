@@ -50,12 +50,15 @@ protected:
         });
         ASSERT_FALSE(folder.isEmpty()) << GeneratedFiles::whyNoMedia();
         m_video = QDir(folder).filePath("Noir.mkv");
-        m_server.fallback([this](const RecordedRequest& request) {
-            if (request.path.startsWith(u"/dl/"))
-                return FakeResponse::text(Subtitle);
+        // The file is held until the test has seen the pictures without it.
+        m_server.fallbackDeferred([this](const RecordedRequest& request, FakeHttpServer::Reply reply) {
+            if (request.path.startsWith(u"/dl/")) {
+                m_download = std::move(reply);
+                return;
+            }
             const QJsonObject result { { "IDSubtitleFile", "9" }, { "SubFileName", "noir.srt" },
                 { "SubDownloadLink", m_server.baseUrl().toString() + "/dl/9" } };
-            return FakeResponse::json(QJsonDocument(QJsonArray { result }).toJson());
+            reply(FakeResponse::json(QJsonDocument(QJsonArray { result }).toJson()));
         });
         SubtitleService::Options options;
         options.searchRoot = m_server.baseUrl().toString() + "/search/";
@@ -67,6 +70,7 @@ protected:
     }
 
     QString m_video;
+    FakeHttpServer::Reply m_download;
     FakeHttpServer m_server;
     HTTPClient m_http { Clock::system() };
     QObject m_library;
@@ -90,8 +94,9 @@ TEST_F(PlaybackFetchedSubtitleTest, AFetchedSubtitleShowsInTheRenderedPictures)
 
     m_coordinator.play(item, file, false);
 
-    ASSERT_TRUE(waitFor([this] { return m_player.frames().frameCount() > 0; }));
+    ASSERT_TRUE(waitFor([this] { return m_player.frames().frameCount() > 0 && m_download; }));
     EXPECT_EQ(brightPixelsInLowerHalf(m_player.frames().latest()), 0);
+    m_download(FakeResponse::text(Subtitle));
     ASSERT_TRUE(waitFor([&] { return log.contains("Sous‑titres rattachés : F1.de.srt"); }));
     EXPECT_TRUE(SubtitleStore::existing("F1", "de"));
     EXPECT_EQ(m_server.requests().first().path, "/search/query-noir/sublanguageid-ger");

@@ -1,5 +1,7 @@
 #include "PlayerTestFixture.h"
 
+#include "Platform/VlcMediaPlayer.h"
+
 #include <QFile>
 #include <QTest>
 
@@ -25,6 +27,13 @@ PlayerTest::PlayerTest(bool virtualTime, qint64 logCapBytes, QStringList library
 {
 }
 
+PlayerTest::~PlayerTest()
+{
+    // A failed test may leave them held: the player's end waits for libVLC's thread.
+    m_log.releaseTheEngine();
+    m_log.releaseLibraries();
+}
+
 void PlayerTest::SetUp()
 {
     ASSERT_TRUE(PlaybackFixtures::unavailable().empty()) << PlaybackFixtures::unavailable();
@@ -41,6 +50,17 @@ void PlayerTest::SetUp()
 bool PlayerTest::waitFor(const std::function<bool()>& condition)
 {
     return QTest::qWaitFor(condition, Patience);
+}
+
+std::string PlayerTest::engineSays() const
+{
+    const auto* engine = m_player.findChild<VlcMediaPlayer*>();
+    if (!engine)
+        return " (no engine)";
+    const auto time = engine->time();
+    const QString at
+        = time ? QString::number(double(time->count()) / 1000.0, 'f', 3) + " s" : QStringLiteral("no time");
+    return QStringLiteral(" (engine at %1, %2)").arg(at, engine->hasEnded() ? "ended" : "not ended").toStdString();
 }
 
 void PlayerTest::chooseTheCue(bool fromAFile)

@@ -52,16 +52,44 @@ public:
         m_held.notify_all();
     }
 
+    /// Holds libVLC's thread where a player next reports `state`, before the player hears of it.
+    void holdTheEngineAt(VlcState state)
+    {
+        m_heldState = state;
+        m_engine = Engine::armed;
+    }
+    [[nodiscard]] bool holdsTheEngine() const { return m_engine == Engine::held; }
+    void releaseTheEngine()
+    {
+        m_engine = Engine::free;
+        m_engine.notify_all();
+    }
+
 protected:
     [[nodiscard]] std::unique_ptr<VlcInstance> createLibrary(int subtitleScalePercent) override
     {
         m_held.wait(true);
-        return PlaybackLog::createLibrary(subtitleScalePercent);
+        std::unique_ptr<VlcInstance> made = PlaybackLog::createLibrary(subtitleScalePercent);
+        if (made)
+            made->witnessStates([this](VlcState state) { holdAt(state); });
+        return made;
     }
 
 private:
+    enum class Engine { free, armed, held };
+
+    void holdAt(VlcState state)
+    {
+        auto armed = Engine::armed;
+        if (state != m_heldState || !m_engine.compare_exchange_strong(armed, Engine::held))
+            return;
+        m_engine.wait(Engine::held);
+    }
+
     QSet<int> m_refused;
     std::atomic<bool> m_held { false };
+    std::atomic<VlcState> m_heldState { VlcState::Playing };
+    std::atomic<Engine> m_engine { Engine::free };
 };
 
 /// A real player drawing into a real surface of an off-screen window, logging into a scratch
@@ -74,10 +102,14 @@ protected:
     explicit PlayerTest(bool virtualTime = false, qint64 logCapBytes = 1 << 20,
         QStringList libraryOptions = { QStringLiteral("--aout=dummy") });
 
+    ~PlayerTest() override;
+
     void SetUp() override;
 
     /// Waits for the condition, with a ceiling for slow machines (not a timing assertion).
     [[nodiscard]] static bool waitFor(const std::function<bool()>& condition);
+    /// The engine's last time and whether it ended, for a failure message.
+    [[nodiscard]] std::string engineSays() const;
     /// Shows a line that lasts from 1 s to 19 s: the film's first subtitle track chosen, or a file
     /// of that line added to the film and chosen.
     void chooseTheCue(bool fromAFile);

@@ -96,14 +96,15 @@ TEST_P(SubtitleChosenAtAnyMoment, DrawsEveryLineFromTheNextOn)
     if (choice.paused)
         m_player.togglePlay();
 
-    ASSERT_TRUE(waitFor([&] { return m_player.position() > LineStarts[2] + LineLength + 0.5; }));
+    ASSERT_TRUE(waitFor([&] { return m_player.position() > LineStarts[2] + LineLength + 0.5; })) << engineSays();
     for (const int line : { 1, 2 }) {
         if (LineStarts[line] + LineLength > choice.at) {
-            EXPECT_TRUE(drawn(line)) << "line " << line << " (" << LineStarts[line] << " s) was not drawn";
+            EXPECT_TRUE(drawn(line)) << "line " << line << " (" << LineStarts[line] << " s) was not drawn"
+                                     << engineSays();
         }
     }
     EXPECT_EQ(m_player.currentSubtitleID(), chosen);
-    EXPECT_LT(m_greyest, 0.3) << "a picture was decoded from no key frame";
+    EXPECT_LT(m_greyest, 0.3) << "a picture was decoded from no key frame" << engineSays();
 }
 
 // Lines at 3, 11 and 14 s, key frames at 0, 4, 8 and 12 s. The engine reads about five seconds ahead.

@@ -1,0 +1,60 @@
+#include "Platform/VlcSubtitleReread.h"
+
+void VlcSubtitleReread::start(std::chrono::milliseconds at)
+{
+    if (m_step != Step::Idle) {
+        m_next = at;
+        return;
+    }
+    m_at = at;
+    m_video = m_controls.selectedVideoTrack();
+    if (m_video < 0) {
+        m_controls.seekTo(at);
+        m_videoBack = true;
+        m_step = Step::Seeking;
+        return;
+    }
+    m_controls.selectVideoTrack(-1);
+    m_step = Step::VideoOff;
+}
+
+void VlcSubtitleReread::videoTrackTaken(int id)
+{
+    if (m_step == Step::VideoOff && id < 0)
+        seekWithThePicturesBack();
+    else if (m_step == Step::Seeking && id == m_video)
+        m_videoBack = true;
+}
+
+// libVLC reads the film on as soon as it has sought: the picture track must be back before it
+// reaches the key frame, or the pictures up to the next are decoded from none, grey, and the cue
+// is dropped with no video output to draw it on. Sent together, libVLC takes both in turn; sent
+// on its report of the seek, the picture track came back too late every time.
+void VlcSubtitleReread::seekWithThePicturesBack()
+{
+    m_controls.seekTo(m_at);
+    m_controls.selectVideoTrack(m_video);
+    m_videoBack = false;
+    m_step = Step::Seeking;
+}
+
+void VlcSubtitleReread::timeReported()
+{
+    if (m_step == Step::Seeking && m_videoBack)
+        settled();
+}
+
+void VlcSubtitleReread::settled()
+{
+    m_step = Step::Idle;
+    if (const auto next = std::exchange(m_next, std::nullopt))
+        start(*next);
+}
+
+void VlcSubtitleReread::cancel()
+{
+    if (m_step == Step::VideoOff)
+        m_controls.selectVideoTrack(m_video);
+    m_step = Step::Idle;
+    m_next.reset();
+}

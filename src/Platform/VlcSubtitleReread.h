@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+/// The controls of a libVLC player that reading a film again for its subtitles uses. libVLC takes
+/// them on its input thread, later and in order.
+class VlcRereadControls
+{
+public:
+    virtual ~VlcRereadControls() = default;
+    /// -1 when no picture track is selected.
+    [[nodiscard]] virtual int selectedVideoTrack() const = 0;
+    virtual void selectVideoTrack(int id) = 0;
+    virtual void seekTo(std::chrono::milliseconds time) = 0;
+};
+
+/// Reads the film again from the selected subtitle track's last cue before a moment, the pictures
+/// held meanwhile. A Matroska seek of libVLC 3 starts reading at the picture's key frame before its
+/// target, so a cue that began earlier is never read again; with no picture track selected, it
+/// starts at the selected tracks' own last blocks, the cue's among them. Each step waits for the
+/// engine's word that the one before it is done: the picture track off, then the seek with the
+/// track back, then the engine's report of both; a reading asked meanwhile waits its turn.
+class VlcSubtitleReread
+{
+public:
+    explicit VlcSubtitleReread(VlcRereadControls& controls)
+        : m_controls(controls)
+    {
+    }
+
+    void start(std::chrono::milliseconds at);
+    /// The engine has taken a selection of picture track (`id` -1: none).
+    void videoTrackTaken(int id);
+    /// The engine has reported a time of its own (not the echo of a control).
+    void timeReported();
+    /// A seek of the user's, a new film or a stop: the reading under way is dropped, the pictures
+    /// back first.
+    void cancel();
+    [[nodiscard]] bool underWay() const { return m_step != Step::Idle; }
+
+private:
+    enum class Step { Idle, VideoOff, Seeking };
+    void seekWithThePicturesBack();
+    void settled();
+
+    VlcRereadControls& m_controls;
+    Step m_step = Step::Idle;
+    std::chrono::milliseconds m_at { 0 };
+    int m_video = -1; ///< the picture track to select again, -1 for none
+    bool m_videoBack = false; ///< the engine took the picture track back after the seek
+    std::optional<std::chrono::milliseconds> m_next; ///< asked while one was under way
+};
