@@ -285,8 +285,7 @@ void VlcMediaPlayer::clearMedia()
 }
 
 void VlcMediaPlayer::play()
-{
-    // Asked to play while it stands still before its picture, it plays already; asked while it
+{ // Asked to play while it stands still before its picture, it plays already; asked while it
     // opens, it opens to play.
     const StillPicture standing = m_stillPicture;
     endStandingStill();
@@ -299,8 +298,7 @@ void VlcMediaPlayer::play()
 }
 
 void VlcMediaPlayer::pause()
-{
-    // An opening is paused once it plays: libVLC 3 stops an input that cannot pause yet.
+{ // An opening is paused once it plays: libVLC 3 stops an input that cannot pause yet.
     if (m_openingToPlay && m_stillPicture == StillPicture::None) {
         m_openingToPlay = false;
         m_stillPicture = StillPicture::PauseOnceOpen;
@@ -318,7 +316,7 @@ void VlcMediaPlayer::stop()
 
 bool VlcMediaPlayer::isPlaying() const
 {
-    return m_stillPicture == StillPicture::None && (libvlc_media_player_is_playing(m_player) != 0); // DBGBISECT
+    return m_stillPicture == StillPicture::None && (m_openingToPlay || libvlc_media_player_is_playing(m_player) != 0);
 }
 
 bool VlcMediaPlayer::hasEnded() const

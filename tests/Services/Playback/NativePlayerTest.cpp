@@ -618,8 +618,9 @@ TEST_P(KeyPressedDuringAReadingAfresh, IsKept)
             << "play was lost" << engineSays();
     } else {
         ASSERT_TRUE(waitFor([&] { return !settled.isEmpty(); })) << "the new reading never stood" << engineSays();
+        EXPECT_LT(settled.first().position, at + 1) << "pause was lost: the film played on" << engineSays();
         EXPECT_FALSE(m_player.isPlaying()) << "pause was lost" << engineSays();
-        EXPECT_FALSE(m_player.findChild<VlcMediaPlayer*>()->isPlaying()) << engineSays();
+        EXPECT_EQ(m_player.fileID(), "F-Cue");
     }
 }
 
