@@ -201,9 +201,8 @@ void VlcMediaPlayer::onState(VlcState state)
 // pauses. Either way it stands paused for its owner until it does, as one paused once it opened.
 bool VlcMediaPlayer::standsAside(VlcState state)
 {
+    forgetWhatWasAsked(state);
     const bool starting = state == VlcState::Opening || state == VlcState::Buffering || state == VlcState::Playing;
-    if (state != VlcState::Opening && state != VlcState::Buffering)
-        m_openingToPlay = false;
     const StillPicture standing = m_stillPicture;
     if (standing == StillPicture::None)
         return false;
@@ -213,6 +212,16 @@ bool VlcMediaPlayer::standsAside(VlcState state)
         return true;
     endStandingStill();
     return false;
+}
+
+// What its owner asked holds until the engine says it stands so, or can no longer.
+void VlcMediaPlayer::forgetWhatWasAsked(VlcState state)
+{
+    const bool done = (state == VlcState::Playing && m_askedToPlay == true)
+        || (state == VlcState::Paused && m_askedToPlay == false) || state == VlcState::Stopped
+        || state == VlcState::Ended || state == VlcState::Error;
+    if (done)
+        m_askedToPlay.reset();
 }
 
 void VlcMediaPlayer::pauseOnItsPicture()
@@ -264,7 +273,7 @@ void VlcMediaPlayer::openAt(const VlcReading& reading, std::chrono::milliseconds
     } else if (standing == VlcStanding::Paused) {
         m_stillPicture = StillPicture::StartPaused;
     }
-    m_openingToPlay = standing == VlcStanding::Playing;
+    m_askedToPlay = standing == VlcStanding::Playing ? std::optional<bool>(true) : std::nullopt;
     libvlc_media_player_play(m_player);
     for (const QString& file : reading.subtitleFiles)
         addSubtitleFile(file, false);
@@ -274,7 +283,7 @@ void VlcMediaPlayer::clearMedia()
 {
     m_reread.cancel();
     endStandingStill();
-    m_openingToPlay = false;
+    m_askedToPlay.reset();
     m_subtitleFiles.clear();
     m_audioAsked.reset();
     m_subtitleAsked.reset();
@@ -285,22 +294,23 @@ void VlcMediaPlayer::clearMedia()
 }
 
 void VlcMediaPlayer::play()
-{ // Asked to play while it stands still before its picture, it plays already; asked while it
-    // opens, it opens to play.
-    const StillPicture standing = m_stillPicture;
+{
+    // Asked to play while it stands still before its picture, it plays already.
+    const bool playing = m_stillPicture == StillPicture::Awaited;
     endStandingStill();
-    const libvlc_state_t state = libvlc_media_player_get_state(m_player);
-    m_openingToPlay = standing == StillPicture::PauseOnceOpen || state == libvlc_NothingSpecial
-        || state == libvlc_Opening || state == libvlc_Stopped;
+    m_askedToPlay = true;
     libvlc_media_player_play(m_player);
-    if (standing == StillPicture::Awaited)
+    if (playing)
         Q_EMIT stateChanged(VlcState::Playing);
 }
 
 void VlcMediaPlayer::pause()
-{ // An opening is paused once it plays: libVLC 3 stops an input that cannot pause yet.
-    if (m_openingToPlay && m_stillPicture == StillPicture::None) {
-        m_openingToPlay = false;
+{
+    // An opening is paused once it plays: libVLC 3 stops an input that cannot pause yet.
+    const libvlc_state_t state = libvlc_media_player_get_state(m_player);
+    const bool opening = state == libvlc_NothingSpecial || state == libvlc_Opening;
+    m_askedToPlay = false;
+    if (opening && m_stillPicture == StillPicture::None) {
         m_stillPicture = StillPicture::PauseOnceOpen;
         return;
     }
@@ -310,13 +320,15 @@ void VlcMediaPlayer::pause()
 void VlcMediaPlayer::stop()
 {
     m_reread.cancel();
-    m_openingToPlay = false;
+    m_askedToPlay.reset();
     libvlc_media_player_stop(m_player);
 }
 
 bool VlcMediaPlayer::isPlaying() const
 {
-    return m_stillPicture == StillPicture::None && (m_openingToPlay || libvlc_media_player_is_playing(m_player) != 0);
+    if (m_stillPicture != StillPicture::None)
+        return false;
+    return m_askedToPlay.value_or(libvlc_media_player_is_playing(m_player) != 0);
 }
 
 bool VlcMediaPlayer::hasEnded() const

@@ -78,7 +78,8 @@ public:
     void pause();
     /// Synchronous in libVLC 3; the stopped event still arrives later, through the event loop.
     void stop();
-    /// Playing as its owner sees it: opened to stand paused, it is not; opened to play, it is.
+    /// Playing as its owner sees it: opened to stand paused, it is not; opened to play, or asked to
+    /// play or pause, as asked until the engine has done it.
     [[nodiscard]] bool isPlaying() const;
     /// The media played to its end and was not started again.
     [[nodiscard]] bool hasEnded() const;
@@ -130,6 +131,7 @@ private:
     void attachEvents(bool attach);
     void onState(VlcState state);
     [[nodiscard]] bool standsAside(VlcState state);
+    void forgetWhatWasAsked(VlcState state);
     [[nodiscard]] int selectedVideoTrack() const override;
     void selectVideoTrack(int id) override;
     void seekTo(std::chrono::milliseconds time) override;
@@ -150,7 +152,7 @@ private:
     /// opening to play, it pauses once it plays (PauseOnceOpen).
     enum class StillPicture { None, Awaited, Pausing, StartPaused, PauseOnceOpen };
     std::atomic<StillPicture> m_stillPicture { StillPicture::None }; ///< read where libVLC draws
-    bool m_openingToPlay = false; ///< asked to play a new media, which has not said it plays yet
+    std::optional<bool> m_askedToPlay; ///< play or pause asked, until the engine says it stands so
     VlcSubtitleReread m_reread { *this };
     std::atomic<bool> m_tracksTold { false }; ///< a change of tracks is on its way to the GUI thread
     bool m_muted = false; ///< as the owner asked

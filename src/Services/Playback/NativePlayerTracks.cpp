@@ -265,7 +265,8 @@ void NativePlayer::readAfreshAtSubtitleSize()
     const VlcReading reading = m_player->reading();
     m_reopeningDrawn = m_player->videoTrackCount() > 0;
     const double seconds = double(at.count()) / 1000.0;
-    const VlcStanding standing = m_isPlaying ? VlcStanding::Playing : standingPausedAt(seconds);
+    // As asked last: a press the engine has not yet acted on counts.
+    const VlcStanding standing = m_player->isPlaying() ? VlcStanding::Playing : standingPausedAt(seconds);
     if (!replacePlayerAtChosenSize())
         return;
     stopWatchingSubtitleReread();
@@ -376,9 +377,9 @@ QList<PlayerTrack> NativePlayer::subtitleTracksNamed(const QList<VlcTrack>& trac
     // shares its name says which file it reads.
     const QList<PlayerTrack> plain = named;
     for (qsizetype index = 0; index < named.size(); ++index) {
-        const bool shared = std::count_if(plain.cbegin(), plain.cend(),
-                                [&](const PlayerTrack& other) { return other.name == plain[index].name; })
-            > 1;
+        const bool shared = std::count_if(plain.cbegin(), plain.cend(), [&](const PlayerTrack& other) {
+            return other.name == plain[index].name;
+        }) > 1;
         if (files[index] && shared)
             named[index].name += QStringLiteral(" — ") + QFileInfo(*files[index]).fileName();
     }
