@@ -16,6 +16,7 @@ namespace {
 
 constexpr libvlc_event_type_t VlcMediaPlayerWatchedEvents[] = {
     libvlc_MediaPlayerOpening,
+    libvlc_MediaPlayerBuffering,
     libvlc_MediaPlayerPlaying,
     libvlc_MediaPlayerPaused,
     libvlc_MediaPlayerStopped,
@@ -157,6 +158,12 @@ void VlcMediaPlayer::onEvent(const libvlc_event_t* event, void* self)
                 Q_EMIT player->timeChanged();
             },
             Qt::QueuedConnection);
+        return;
+    }
+    if (event->type == libvlc_MediaPlayerBuffering) {
+        if (event->u.media_player_buffering.new_cache > 0)
+            QMetaObject::invokeMethod(
+                player, [player] { player->m_reread.readingMovedOn(); }, Qt::QueuedConnection);
         return;
     }
     if (event->type == libvlc_MediaPlayerESSelected && event->u.media_player_es_changed.i_type == libvlc_track_video

@@ -7,6 +7,13 @@ void VlcSubtitleReread::start(std::chrono::milliseconds at)
         return;
     }
     m_at = at;
+    m_retries = 0;
+    readFromTheStart();
+}
+
+void VlcSubtitleReread::readFromTheStart()
+{
+    const std::chrono::milliseconds at = m_at;
     m_video = m_controls.selectedVideoTrack();
     if (m_video < 0) {
         m_controls.seekTo(at);
@@ -23,18 +30,37 @@ void VlcSubtitleReread::videoTrackTaken(int id)
     if (m_step == Step::VideoOff && id < 0)
         seekWithThePicturesBack();
     else if (m_step == Step::Seeking && id == m_video)
-        m_videoBack = true;
+        picturesBack();
+}
+
+// libVLC takes the two controls in turn, unless its thread read on between them (this one was held
+// up after the first): the pictures then came back past their key frame, decoded from none.
+void VlcSubtitleReread::picturesBack()
+{
+    m_videoBack = true;
+    if (!m_movedOn || m_retries >= MostRetries)
+        return;
+    ++m_retries;
+    readFromTheStart();
+}
+
+void VlcSubtitleReread::readingMovedOn()
+{
+    if (m_step == Step::Seeking && !m_videoBack)
+        m_movedOn = true;
 }
 
 // libVLC reads the film on as soon as it has sought: the picture track must be back before it
 // reaches the key frame, or the pictures up to the next are decoded from none, grey, and the cue
 // is dropped with no video output to draw it on. Sent together, libVLC takes both in turn; sent
-// on its report of the seek, the picture track came back too late every time.
+// on its report of the seek, the picture track came back too late every time. Its reports then say
+// whether it read on between the two.
 void VlcSubtitleReread::seekWithThePicturesBack()
 {
     m_controls.seekTo(m_at);
     m_controls.selectVideoTrack(m_video);
     m_videoBack = false;
+    m_movedOn = false;
     m_step = Step::Seeking;
 }
 

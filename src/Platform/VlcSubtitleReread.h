@@ -34,6 +34,8 @@ public:
     void videoTrackTaken(int id);
     /// The engine has reported a time of its own (not the echo of a control).
     void timeReported();
+    /// The engine has read on into its buffer since it sought.
+    void readingMovedOn();
     /// A seek of the user's, a new film or a stop: the reading under way is dropped, the pictures
     /// back first.
     void cancel();
@@ -41,13 +43,21 @@ public:
 
 private:
     enum class Step { Idle, VideoOff, Seeking };
+    void readFromTheStart();
     void seekWithThePicturesBack();
+    void picturesBack();
     void settled();
+
+    /// A picture track back after the reading moved on came back past the key frame: read again,
+    /// this many times at most.
+    static constexpr int MostRetries = 2;
 
     VlcRereadControls& m_controls;
     Step m_step = Step::Idle;
     std::chrono::milliseconds m_at { 0 };
     int m_video = -1; ///< the picture track to select again, -1 for none
     bool m_videoBack = false; ///< the engine took the picture track back after the seek
+    bool m_movedOn = false; ///< the engine read on before it took the picture track back
+    int m_retries = 0;
     std::optional<std::chrono::milliseconds> m_next; ///< asked while one was under way
 };

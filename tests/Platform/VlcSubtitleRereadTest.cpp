@@ -23,10 +23,10 @@ struct WrittenControls : VlcRereadControls
 };
 
 /// What happens, in order: the player asks (`read`, `userSeek`), the engine speaks (`taken`: a
-/// picture track it has taken; `time`: a report of its own).
+/// picture track it has taken; `time`: a report of its own; `movedOn`: it read on into its buffer).
 struct Happening
 {
-    enum Kind { read, taken, time, userSeek } kind;
+    enum Kind { read, taken, time, movedOn, userSeek } kind;
     int value = 0;
 };
 
@@ -64,6 +64,9 @@ TEST_P(SubtitleRereadOrder, EachControlWaitsForTheEnginesWordOnTheOneBefore)
         case Happening::time:
             reread.timeReported();
             break;
+        case Happening::movedOn:
+            reread.readingMovedOn();
+            break;
         case Happening::userSeek:
             reread.cancel();
             break;
@@ -78,6 +81,7 @@ const Happening Off { Happening::taken, -1 };
 const Happening Back { Happening::taken, 1 };
 const Happening Time { Happening::time };
 const Happening UserSeek { Happening::userSeek };
+const Happening MovedOn { Happening::movedOn };
 
 Happening read(int at)
 {
@@ -104,6 +108,15 @@ INSTANTIATE_TEST_SUITE_P(Engine, SubtitleRereadOrder,
             { "images -1", "saut 12000", "images 1" }, false },
         RereadCase { "AUserSeekDropsTheReadingWaitingItsTurn", { read(12000), read(13000), UserSeek, Off },
             { "images -1", "images 1" }, false },
+        RereadCase { "ReadOnBeforeThePicturesCameBackReadsAgain", { read(12000), Off, MovedOn, Back, Off },
+            { "images -1", "saut 12000", "images 1", "images -1", "saut 12000", "images 1" }, true },
+        RereadCase { "ReadOnOnceThePicturesAreBackIsPlaybackGoingOn", { read(12000), Off, Back, MovedOn, Time },
+            { "images -1", "saut 12000", "images 1" }, false },
+        RereadCase { "ReadOnEachTimeIsGivenUpAfterTwoMoreTries",
+            { read(12000), Off, MovedOn, Back, Off, MovedOn, Back, Off, MovedOn, Back, Time },
+            { "images -1", "saut 12000", "images 1", "images -1", "saut 12000", "images 1", "images -1", "saut 12000",
+                "images 1" },
+            false },
         RereadCase { "AFilmWithoutPicturesOnlySeeks", { read(12000) }, { "saut 12000" }, true, -1 },
         RereadCase {
             "AFilmWithoutPicturesIsOverAtTheEnginesReport", { read(12000), Time }, { "saut 12000" }, false, -1 }),
