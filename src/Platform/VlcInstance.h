@@ -17,9 +17,22 @@ class VlcInstance
 {
 public:
     using LogHandler = std::function<void(VlcLogLevel level, const QString& message)>;
-    /// Told of each state a player made on this instance reports, on libVLC's thread, before the
-    /// player hands it on: a test holds the engine there. None in the program.
-    using StateWitness = std::function<void(VlcState state)>;
+
+    /// Told of what the players made on this instance report and send, at the moments where a test
+    /// holds one of libVLC's threads or the interface to put them in the order of a loaded machine.
+    /// None in the program.
+    class Witness
+    {
+    public:
+        virtual ~Witness() = default;
+        /// On libVLC's thread, before the player hands the state on.
+        virtual void stateReported(VlcState state) = 0;
+        /// On libVLC's thread: the engine reported its buffer.
+        virtual void bufferReported() = 0;
+        /// On the interface thread: a reading again for the subtitles sent its seek, not yet the
+        /// pictures back.
+        virtual void rereadSeekSent() = 0;
+    };
 
     /// None when libVLC refuses the options or finds no plugins.
     [[nodiscard]] static std::unique_ptr<VlcInstance> create(const QStringList& options, LogHandler handler = {});
@@ -36,15 +49,15 @@ public:
     /// them back in one go.
     void keepUntilExit();
 
-    /// Set before any player is made on this instance.
-    void witnessStates(StateWitness witness) { m_stateWitness = std::move(witness); }
-    [[nodiscard]] const StateWitness& stateWitness() const { return m_stateWitness; }
+    /// Set before any player is made on this instance; it outlives them.
+    void setWitness(Witness* witness) { m_witness = witness; }
+    [[nodiscard]] Witness* witness() const { return m_witness; }
 
 private:
     VlcInstance(libvlc_instance_t* instance, LogHandler handler);
 
     libvlc_instance_t* m_instance = nullptr;
     LogHandler m_handler;
-    StateWitness m_stateWitness;
+    Witness* m_witness = nullptr;
     bool m_keptUntilExit = false;
 };

@@ -105,7 +105,8 @@ void* VlcMediaPlayer::lockFrame(void* opaque, void** planes)
 void VlcMediaPlayer::displayFrame(void* opaque, void*)
 {
     auto* self = static_cast<VlcMediaPlayer*>(opaque);
-    self->m_frames.finishPicture();
+    if (!self->m_picturesHeld)
+        self->m_frames.finishPicture();
     auto awaited = StillPicture::Awaited;
     if (self->m_stillPicture.compare_exchange_strong(awaited, StillPicture::Pausing))
         QMetaObject::invokeMethod(
@@ -161,9 +162,10 @@ void VlcMediaPlayer::onEvent(const libvlc_event_t* event, void* self)
         return;
     }
     if (event->type == libvlc_MediaPlayerBuffering) {
-        if (event->u.media_player_buffering.new_cache > 0)
-            QMetaObject::invokeMethod(
-                player, [player] { player->m_reread.readingMovedOn(); }, Qt::QueuedConnection);
+        if (VlcInstance::Witness* witness = player->m_instance.witness())
+            witness->bufferReported();
+        QMetaObject::invokeMethod(
+            player, [player] { player->m_reread.bufferReported(); }, Qt::QueuedConnection);
         return;
     }
     if (event->type == libvlc_MediaPlayerESSelected && event->u.media_player_es_changed.i_type == libvlc_track_video
@@ -188,8 +190,8 @@ void VlcMediaPlayer::onEvent(const libvlc_event_t* event, void* self)
                 },
                 Qt::QueuedConnection);
     } else if (const auto state = stateOfEvent(event->type)) {
-        if (const VlcInstance::StateWitness& witness = player->m_instance.stateWitness())
-            witness(*state);
+        if (VlcInstance::Witness* witness = player->m_instance.witness())
+            witness->stateReported(*state);
         QMetaObject::invokeMethod(
             player, [player, s = *state] { player->onState(s); }, Qt::QueuedConnection);
     }
@@ -208,7 +210,6 @@ void VlcMediaPlayer::onState(VlcState state)
 // pauses. Either way it stands paused for its owner until it does, as one paused once it opened.
 bool VlcMediaPlayer::standsAside(VlcState state)
 {
-    forgetWhatWasAsked(state);
     const bool starting = state == VlcState::Opening || state == VlcState::Buffering || state == VlcState::Playing;
     const StillPicture standing = m_stillPicture;
     if (standing == StillPicture::None)
@@ -219,16 +220,6 @@ bool VlcMediaPlayer::standsAside(VlcState state)
         return true;
     endStandingStill();
     return false;
-}
-
-// What its owner asked holds until the engine says it stands so, or can no longer.
-void VlcMediaPlayer::forgetWhatWasAsked(VlcState state)
-{
-    const bool done = (state == VlcState::Playing && m_askedToPlay == true)
-        || (state == VlcState::Paused && m_askedToPlay == false) || state == VlcState::Stopped
-        || state == VlcState::Ended || state == VlcState::Error;
-    if (done)
-        m_askedToPlay.reset();
 }
 
 void VlcMediaPlayer::pauseOnItsPicture()
@@ -280,7 +271,6 @@ void VlcMediaPlayer::openAt(const VlcReading& reading, std::chrono::milliseconds
     } else if (standing == VlcStanding::Paused) {
         m_stillPicture = StillPicture::StartPaused;
     }
-    m_askedToPlay = standing == VlcStanding::Playing ? std::optional<bool>(true) : std::nullopt;
     libvlc_media_player_play(m_player);
     for (const QString& file : reading.subtitleFiles)
         addSubtitleFile(file, false);
@@ -290,7 +280,6 @@ void VlcMediaPlayer::clearMedia()
 {
     m_reread.cancel();
     endStandingStill();
-    m_askedToPlay.reset();
     m_subtitleFiles.clear();
     m_audioAsked.reset();
     m_subtitleAsked.reset();
@@ -305,7 +294,6 @@ void VlcMediaPlayer::play()
     // Asked to play while it stands still before its picture, it plays already.
     const bool playing = m_stillPicture == StillPicture::Awaited;
     endStandingStill();
-    m_askedToPlay = true;
     libvlc_media_player_play(m_player);
     if (playing)
         Q_EMIT stateChanged(VlcState::Playing);
@@ -316,7 +304,6 @@ void VlcMediaPlayer::pause()
     // An opening is paused once it plays: libVLC 3 stops an input that cannot pause yet.
     const libvlc_state_t state = libvlc_media_player_get_state(m_player);
     const bool opening = state == libvlc_NothingSpecial || state == libvlc_Opening;
-    m_askedToPlay = false;
     if (opening && m_stillPicture == StillPicture::None) {
         m_stillPicture = StillPicture::PauseOnceOpen;
         return;
@@ -327,15 +314,12 @@ void VlcMediaPlayer::pause()
 void VlcMediaPlayer::stop()
 {
     m_reread.cancel();
-    m_askedToPlay.reset();
     libvlc_media_player_stop(m_player);
 }
 
 bool VlcMediaPlayer::isPlaying() const
 {
-    if (m_stillPicture != StillPicture::None)
-        return false;
-    return m_askedToPlay.value_or(libvlc_media_player_is_playing(m_player) != 0);
+    return m_stillPicture == StillPicture::None && libvlc_media_player_is_playing(m_player) != 0;
 }
 
 bool VlcMediaPlayer::hasEnded() const
@@ -354,12 +338,14 @@ std::optional<std::chrono::milliseconds> VlcMediaPlayer::time() const
 void VlcMediaPlayer::setTime(std::chrono::milliseconds time)
 {
     m_reread.cancel(); // the pictures back before this seek, which reads from their key frame
-    seekTo(time);
+    libvlc_media_player_set_time(m_player, time.count());
 }
 
 void VlcMediaPlayer::seekTo(std::chrono::milliseconds time)
 {
     libvlc_media_player_set_time(m_player, time.count());
+    if (VlcInstance::Witness* witness = m_instance.witness())
+        witness->rereadSeekSent();
 }
 
 int VlcMediaPlayer::selectedVideoTrack() const

@@ -78,8 +78,7 @@ public:
     void pause();
     /// Synchronous in libVLC 3; the stopped event still arrives later, through the event loop.
     void stop();
-    /// Playing as its owner sees it: opened to stand paused, it is not; opened to play, or asked to
-    /// play or pause, as asked until the engine has done it.
+    /// Opened to stand paused, it is not, even while libVLC 3 plays for a moment as it opens.
     [[nodiscard]] bool isPlaying() const;
     /// The media played to its end and was not started again.
     [[nodiscard]] bool hasEnded() const;
@@ -111,8 +110,6 @@ public:
     /// Reads the file again from the selected subtitle track's last cue before `now`, the moment
     /// playing, decoding up to it without showing it, so that a cue under way shows.
     void rereadSubtitles(std::chrono::milliseconds now);
-    /// Whether a reading again for the subtitles waits for the engine.
-    [[nodiscard]] bool rereadsSubtitles() const { return m_reread.underWay(); }
     void addSubtitleFile(const QString& path, bool select);
 
 Q_SIGNALS:
@@ -131,10 +128,10 @@ private:
     void attachEvents(bool attach);
     void onState(VlcState state);
     [[nodiscard]] bool standsAside(VlcState state);
-    void forgetWhatWasAsked(VlcState state);
     [[nodiscard]] int selectedVideoTrack() const override;
     void selectVideoTrack(int id) override;
     void seekTo(std::chrono::milliseconds time) override;
+    void holdPictures(bool held) override { m_picturesHeld = held; }
     void pauseOnItsPicture();
     void endStandingStill();
     [[nodiscard]] QList<VlcTrack> tracksOfKind(int kind, bool audio) const;
@@ -152,8 +149,8 @@ private:
     /// opening to play, it pauses once it plays (PauseOnceOpen).
     enum class StillPicture { None, Awaited, Pausing, StartPaused, PauseOnceOpen };
     std::atomic<StillPicture> m_stillPicture { StillPicture::None }; ///< read where libVLC draws
-    std::optional<bool> m_askedToPlay; ///< play or pause asked, until the engine says it stands so
     VlcSubtitleReread m_reread { *this };
+    std::atomic<bool> m_picturesHeld { false }; ///< read where libVLC draws
     std::atomic<bool> m_tracksTold { false }; ///< a change of tracks is on its way to the GUI thread
     bool m_muted = false; ///< as the owner asked
     VlcInstance& m_instance;

@@ -1,5 +1,7 @@
 #include "Platform/VlcSubtitleReread.h"
 
+#include <utility>
+
 void VlcSubtitleReread::start(std::chrono::milliseconds at)
 {
     if (m_step != Step::Idle) {
@@ -38,16 +40,24 @@ void VlcSubtitleReread::videoTrackTaken(int id)
 void VlcSubtitleReread::picturesBack()
 {
     m_videoBack = true;
-    if (!m_movedOn || m_retries >= MostRetries)
+    if (!readOnBeforeThePicturesCameBack() || m_retries >= MostRetries) {
+        m_controls.holdPictures(false);
         return;
+    }
     ++m_retries;
     readFromTheStart();
 }
 
-void VlcSubtitleReread::readingMovedOn()
+void VlcSubtitleReread::bufferReported()
 {
     if (m_step == Step::Seeking && !m_videoBack)
-        m_movedOn = true;
+        ++m_bufferReports;
+}
+
+// The seek's own report comes first; any other means the engine read blocks without the pictures.
+bool VlcSubtitleReread::readOnBeforeThePicturesCameBack() const
+{
+    return m_bufferReports > 1;
 }
 
 // libVLC reads the film on as soon as it has sought: the picture track must be back before it
@@ -57,10 +67,11 @@ void VlcSubtitleReread::readingMovedOn()
 // whether it read on between the two.
 void VlcSubtitleReread::seekWithThePicturesBack()
 {
+    m_controls.holdPictures(true);
     m_controls.seekTo(m_at);
     m_controls.selectVideoTrack(m_video);
     m_videoBack = false;
-    m_movedOn = false;
+    m_bufferReports = 0;
     m_step = Step::Seeking;
 }
 
@@ -81,6 +92,7 @@ void VlcSubtitleReread::cancel()
 {
     if (m_step == Step::VideoOff)
         m_controls.selectVideoTrack(m_video);
+    m_controls.holdPictures(false);
     m_step = Step::Idle;
     m_next.reset();
 }

@@ -13,6 +13,8 @@ public:
     [[nodiscard]] virtual int selectedVideoTrack() const = 0;
     virtual void selectVideoTrack(int id) = 0;
     virtual void seekTo(std::chrono::milliseconds time) = 0;
+    /// Pictures drawn while held are not shown: the last one shown stays.
+    virtual void holdPictures(bool held) = 0;
 };
 
 /// Reads the film again from the selected subtitle track's last cue before a moment, the pictures
@@ -20,7 +22,9 @@ public:
 /// target, so a cue that began earlier is never read again; with no picture track selected, it
 /// starts at the selected tracks' own last blocks, the cue's among them. Each step waits for the
 /// engine's word that the one before it is done: the picture track off, then the seek with the
-/// track back, then the engine's report of both; a reading asked meanwhile waits its turn.
+/// track back, then the engine's report of both; a reading asked meanwhile waits its turn. Where
+/// the engine read on between the seek and the track back, it reads again, the pictures decoded
+/// meanwhile from no key frame held back.
 class VlcSubtitleReread
 {
 public:
@@ -34,8 +38,8 @@ public:
     void videoTrackTaken(int id);
     /// The engine has reported a time of its own (not the echo of a control).
     void timeReported();
-    /// The engine has read on into its buffer since it sought.
-    void readingMovedOn();
+    /// The engine has reported its buffer: once as a seek empties it, then each time it reads on.
+    void bufferReported();
     /// A seek of the user's, a new film or a stop: the reading under way is dropped, the pictures
     /// back first.
     void cancel();
@@ -46,18 +50,20 @@ private:
     void readFromTheStart();
     void seekWithThePicturesBack();
     void picturesBack();
+    [[nodiscard]] bool readOnBeforeThePicturesCameBack() const;
     void settled();
 
     /// A picture track back after the reading moved on came back past the key frame: read again,
-    /// this many times at most.
-    static constexpr int MostRetries = 2;
+    /// this many times at most. Each try loses only if the interface thread is held up between two
+    /// controls, so a few are enough on a loaded machine.
+    static constexpr int MostRetries = 4;
 
     VlcRereadControls& m_controls;
     Step m_step = Step::Idle;
     std::chrono::milliseconds m_at { 0 };
     int m_video = -1; ///< the picture track to select again, -1 for none
     bool m_videoBack = false; ///< the engine took the picture track back after the seek
-    bool m_movedOn = false; ///< the engine read on before it took the picture track back
+    int m_bufferReports = 0; ///< since the seek was sent, before the picture track came back
     int m_retries = 0;
     std::optional<std::chrono::milliseconds> m_next; ///< asked while one was under way
 };

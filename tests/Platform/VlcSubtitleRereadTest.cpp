@@ -12,6 +12,7 @@ struct WrittenControls : VlcRereadControls
 {
     int video = 1;
     QStringList sent;
+    bool picturesHeld = false;
 
     [[nodiscard]] int selectedVideoTrack() const override { return video; }
     void selectVideoTrack(int id) override
@@ -20,13 +21,15 @@ struct WrittenControls : VlcRereadControls
         sent << QStringLiteral("images %1").arg(id);
     }
     void seekTo(milliseconds time) override { sent << QStringLiteral("saut %1").arg(time.count()); }
+    void holdPictures(bool held) override { picturesHeld = held; }
 };
 
 /// What happens, in order: the player asks (`read`, `userSeek`), the engine speaks (`taken`: a
-/// picture track it has taken; `time`: a report of its own; `movedOn`: it read on into its buffer).
+/// picture track it has taken; `time`: a report of its own; `buffer`: a report of its buffer, made
+/// once as a seek empties it, then each time it reads on).
 struct Happening
 {
-    enum Kind { read, taken, time, movedOn, userSeek } kind;
+    enum Kind { read, taken, time, buffer, userSeek } kind;
     int value = 0;
 };
 
@@ -46,14 +49,9 @@ class SubtitleRereadOrder : public ::testing::TestWithParam<RereadCase>
 {
 };
 
-TEST_P(SubtitleRereadOrder, EachControlWaitsForTheEnginesWordOnTheOneBefore)
+void play(VlcSubtitleReread& reread, const QList<Happening>& happenings)
 {
-    const RereadCase& rereadCase = GetParam();
-    WrittenControls controls;
-    controls.video = rereadCase.video;
-    VlcSubtitleReread reread(controls);
-
-    for (const Happening& happening : rereadCase.happenings) {
+    for (const Happening& happening : happenings) {
         switch (happening.kind) {
         case Happening::read:
             reread.start(milliseconds(happening.value));
@@ -64,14 +62,24 @@ TEST_P(SubtitleRereadOrder, EachControlWaitsForTheEnginesWordOnTheOneBefore)
         case Happening::time:
             reread.timeReported();
             break;
-        case Happening::movedOn:
-            reread.readingMovedOn();
+        case Happening::buffer:
+            reread.bufferReported();
             break;
         case Happening::userSeek:
             reread.cancel();
             break;
         }
     }
+}
+
+TEST_P(SubtitleRereadOrder, EachControlWaitsForTheEnginesWordOnTheOneBefore)
+{
+    const RereadCase& rereadCase = GetParam();
+    WrittenControls controls;
+    controls.video = rereadCase.video;
+    VlcSubtitleReread reread(controls);
+
+    play(reread, rereadCase.happenings);
 
     EXPECT_EQ(controls.sent, rereadCase.sent) << controls.sent.join(", ").toStdString();
     EXPECT_EQ(reread.underWay(), rereadCase.underWay);
@@ -81,11 +89,29 @@ const Happening Off { Happening::taken, -1 };
 const Happening Back { Happening::taken, 1 };
 const Happening Time { Happening::time };
 const Happening UserSeek { Happening::userSeek };
-const Happening MovedOn { Happening::movedOn };
+const Happening Buffer { Happening::buffer };
 
 Happening read(int at)
 {
     return { Happening::read, at };
+}
+
+QStringList sentEachTime(int tries)
+{
+    QStringList sent;
+    for (int attempt = 0; attempt < tries; ++attempt)
+        sent << "images -1"
+             << "saut 12000"
+             << "images 1";
+    return sent;
+}
+
+QList<Happening> readOnEachTime(int tries)
+{
+    QList<Happening> happenings { read(12000) };
+    for (int attempt = 0; attempt < tries; ++attempt)
+        happenings << Off << Buffer << Buffer << Back;
+    return happenings << Time;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, SubtitleRereadOrder,
@@ -108,18 +134,49 @@ INSTANTIATE_TEST_SUITE_P(Engine, SubtitleRereadOrder,
             { "images -1", "saut 12000", "images 1" }, false },
         RereadCase { "AUserSeekDropsTheReadingWaitingItsTurn", { read(12000), read(13000), UserSeek, Off },
             { "images -1", "images 1" }, false },
-        RereadCase { "ReadOnBeforeThePicturesCameBackReadsAgain", { read(12000), Off, MovedOn, Back, Off },
-            { "images -1", "saut 12000", "images 1", "images -1", "saut 12000", "images 1" }, true },
-        RereadCase { "ReadOnOnceThePicturesAreBackIsPlaybackGoingOn", { read(12000), Off, Back, MovedOn, Time },
+        RereadCase { "TheSeeksOwnBufferReportIsNoReadingOn", { read(12000), Off, Buffer, Back, Buffer, Time },
             { "images -1", "saut 12000", "images 1" }, false },
-        RereadCase { "ReadOnEachTimeIsGivenUpAfterTwoMoreTries",
-            { read(12000), Off, MovedOn, Back, Off, MovedOn, Back, Off, MovedOn, Back, Time },
-            { "images -1", "saut 12000", "images 1", "images -1", "saut 12000", "images 1", "images -1", "saut 12000",
-                "images 1" },
+        RereadCase { "BufferReportsBeforeTheSeekCountForNothing",
+            { read(12000), Buffer, Buffer, Off, Buffer, Back, Time }, { "images -1", "saut 12000", "images 1" },
             false },
+        RereadCase { "ReadOnBeforeThePicturesCameBackReadsAgain", { read(12000), Off, Buffer, Buffer, Back, Off },
+            { "images -1", "saut 12000", "images 1", "images -1", "saut 12000", "images 1" }, true },
+        RereadCase { "ReadOnOnceThePicturesAreBackIsPlaybackGoingOn",
+            { read(12000), Off, Buffer, Back, Buffer, Buffer, Time }, { "images -1", "saut 12000", "images 1" },
+            false },
+        RereadCase { "AReadingAgainThatReadsOnInTimeIsOver",
+            { read(12000), Off, Buffer, Buffer, Back, Off, Buffer, Back, Time },
+            { "images -1", "saut 12000", "images 1", "images -1", "saut 12000", "images 1" }, false },
+        RereadCase { "ReadOnEachTimeIsGivenUpAfterFourMoreTries", readOnEachTime(5), sentEachTime(5), false },
         RereadCase { "AFilmWithoutPicturesOnlySeeks", { read(12000) }, { "saut 12000" }, true, -1 },
         RereadCase {
             "AFilmWithoutPicturesIsOverAtTheEnginesReport", { read(12000), Time }, { "saut 12000" }, false, -1 }),
     [](const ::testing::TestParamInfo<RereadCase>& info) { return std::string(info.param.name); });
+
+// Pictures drawn after the seek may come from no key frame only when the engine read on before the
+// picture track came back: those are held until the reading again has them from their key frame.
+TEST(SubtitleRereadPictures, AreHeldOnlyWhileTheyMayComeFromNoKeyFrame)
+{
+    const struct
+    {
+        const char* name;
+        QList<Happening> happenings;
+        bool held;
+    } cases[] = {
+        { "while the pictures are off", { read(12000) }, false },
+        { "from the seek on", { read(12000), Off }, true },
+        { "shown once back in turn", { read(12000), Off, Buffer, Back }, false },
+        { "held while read again", { read(12000), Off, Buffer, Buffer, Back }, true },
+        { "shown once read again in turn", { read(12000), Off, Buffer, Buffer, Back, Off, Buffer, Back }, false },
+        { "shown once given up", readOnEachTime(5), false },
+        { "shown at a user's seek", { read(12000), Off, Buffer, Buffer, Back, UserSeek }, false },
+    };
+    for (const auto& rereadCase : cases) {
+        WrittenControls controls;
+        VlcSubtitleReread reread(controls);
+        play(reread, rereadCase.happenings);
+        EXPECT_EQ(controls.picturesHeld, rereadCase.held) << rereadCase.name;
+    }
+}
 
 } // namespace

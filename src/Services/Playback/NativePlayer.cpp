@@ -172,6 +172,7 @@ void NativePlayer::resetForNewFile()
     setSearchingSubtitles(false);
     m_unreadWhenPlaying.reset();
     m_reopening = false;
+    m_pressedToPlay.reset();
     m_cueIndex = {};
     stopWatchingSubtitleReread();
     m_seekGuard = {};
@@ -336,6 +337,7 @@ void NativePlayer::releaseAfterSurfaceChange()
 
 void NativePlayer::onEngineState(VlcState state)
 {
+    forgetThePressOnceDone(state);
     switch (state) {
     case VlcState::Idle:
     case VlcState::Opening:

@@ -258,6 +258,8 @@ private:
     /// How the film is read again for them.
     enum class Reread { None, FromTheKeyFrame, FromTheCue };
 
+    [[nodiscard]] bool playsAsSeenOrAsked() const;
+    void forgetThePressOnceDone(VlcState state);
     QCoro::Task<> readAfreshOnceEngineMade(quint64 wait);
     void readAfreshAtSubtitleSize();
     void readAfreshReportsItsPlace();
@@ -341,6 +343,7 @@ private:
     bool m_warnedApproachingEnd = false;
     bool m_askedForSubtitles = false;
     std::optional<Unread> m_unreadWhenPlaying; ///< a subtitle track chosen, or the film read afresh, while paused
+    std::optional<bool> m_pressedToPlay; ///< a play or pause pressed that the engine has not yet done
     bool m_reopening = false; ///< read afresh with another subtitle size, not yet back where it was
     bool m_reopeningDrawn = false; ///< the film read afresh has pictures: one drawn in place says it is back
     bool m_reopeningPlaced = false; ///< the film read afresh has reported where it stands

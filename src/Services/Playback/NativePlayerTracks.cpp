@@ -265,8 +265,7 @@ void NativePlayer::readAfreshAtSubtitleSize()
     const VlcReading reading = m_player->reading();
     m_reopeningDrawn = m_player->videoTrackCount() > 0;
     const double seconds = double(at.count()) / 1000.0;
-    // As asked last: a press the engine has not yet acted on counts.
-    const VlcStanding standing = m_player->isPlaying() ? VlcStanding::Playing : standingPausedAt(seconds);
+    const VlcStanding standing = playsAsSeenOrAsked() ? VlcStanding::Playing : standingPausedAt(seconds);
     if (!replacePlayerAtChosenSize())
         return;
     stopWatchingSubtitleReread();

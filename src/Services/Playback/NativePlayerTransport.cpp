@@ -9,12 +9,29 @@ void NativePlayer::togglePlay()
 {
     if (m_fileID.isEmpty() || !m_player)
         return;
-    // isPlaying follows the engine's own events, not this call.
-    if (m_player->isPlaying())
-        m_player->pause();
-    else
+    m_pressedToPlay = !playsAsSeenOrAsked();
+    if (*m_pressedToPlay)
         resumeEngine();
+    else
+        m_player->pause();
     nowPlaying().update(m_title, std::nullopt);
+}
+
+// A press the engine has not yet acted on, else what is shown: the engine's own word is no guide
+// while a film opens (start-paused, it plays for a moment; opening to play, it does not yet).
+bool NativePlayer::playsAsSeenOrAsked() const
+{
+    return m_pressedToPlay.value_or(m_isPlaying);
+}
+
+// A press stands until the engine has done it, or can no longer.
+void NativePlayer::forgetThePressOnceDone(VlcState state)
+{
+    const bool done = (state == VlcState::Playing && m_pressedToPlay == true)
+        || (state == VlcState::Paused && m_pressedToPlay == false) || state == VlcState::Stopped
+        || state == VlcState::Ended || state == VlcState::Error;
+    if (done)
+        m_pressedToPlay.reset();
 }
 
 void NativePlayer::seek(double seconds)

@@ -15,8 +15,10 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
 
 /// One progress report as the player or the connections hand it on.
 struct PlaybackReport
@@ -33,7 +35,7 @@ struct PlaybackReport
 
 /// The player's real log and library instances, but for the subtitle sizes a test makes libVLC
 /// refuse to start at, and the instances a test holds back until it lets them be made.
-class RefusingPlaybackLog : public PlaybackLog
+class RefusingPlaybackLog : public PlaybackLog, private VlcInstance::Witness
 {
 public:
     using PlaybackLog::PlaybackLog;
@@ -65,20 +67,25 @@ public:
         m_engine.notify_all();
     }
 
+    /// Holds the interface after the next seek of a reading again for the subtitles until the
+    /// engine has read on, before the pictures are asked back: the order of a loaded machine.
+    void letTheEngineReadOnAtTheNextRereadSeek() { m_readOnAtSeek = true; }
+    [[nodiscard]] bool theEngineReadOnAtARereadSeek() const { return m_readOnSeen; }
+
 protected:
     [[nodiscard]] std::unique_ptr<VlcInstance> createLibrary(int subtitleScalePercent) override
     {
         m_held.wait(true);
         std::unique_ptr<VlcInstance> made = PlaybackLog::createLibrary(subtitleScalePercent);
         if (made)
-            made->witnessStates([this](VlcState state) { holdAt(state); });
+            made->setWitness(this);
         return made;
     }
 
 private:
     enum class Engine { free, armed, held };
 
-    void holdAt(VlcState state)
+    void stateReported(VlcState state) override
     {
         auto armed = Engine::armed;
         if (state != m_heldState || !m_engine.compare_exchange_strong(armed, Engine::held))
@@ -86,10 +93,34 @@ private:
         m_engine.wait(Engine::held);
     }
 
+    void bufferReported() override
+    {
+        const std::lock_guard lock(m_bufferMutex);
+        ++m_bufferReports;
+        m_bufferReported.notify_all();
+    }
+
+    // The seek's own report, then one as the engine reads on; the ceiling only keeps a broken
+    // engine from hanging the test.
+    void rereadSeekSent() override
+    {
+        if (!m_readOnAtSeek.exchange(false))
+            return;
+        std::unique_lock lock(m_bufferMutex);
+        const int before = m_bufferReports;
+        m_readOnSeen
+            = m_bufferReported.wait_for(lock, std::chrono::seconds(30), [&] { return m_bufferReports >= before + 2; });
+    }
+
     QSet<int> m_refused;
     std::atomic<bool> m_held { false };
     std::atomic<VlcState> m_heldState { VlcState::Playing };
     std::atomic<Engine> m_engine { Engine::free };
+    std::atomic<bool> m_readOnAtSeek { false };
+    std::atomic<bool> m_readOnSeen { false };
+    std::mutex m_bufferMutex;
+    std::condition_variable m_bufferReported;
+    int m_bufferReports = 0;
 };
 
 /// A real player drawing into a real surface of an off-screen window, logging into a scratch

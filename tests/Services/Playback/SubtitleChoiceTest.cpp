@@ -21,6 +21,7 @@ struct LineChoice
     int track = 0; ///< 0 French, 1 English
     bool switched = false; ///< the French track was on from the start
     bool paused = false; ///< chosen while the film stands paused, then played
+    bool readOn = false; ///< the engine reads on between the seek and the pictures back, once
 };
 
 class SubtitleChosenAtAnyMoment : public PlayerTest, public ::testing::WithParamInterface<LineChoice>
@@ -92,6 +93,8 @@ TEST_P(SubtitleChosenAtAnyMoment, DrawsEveryLineFromTheNextOn)
     }
 
     const QString chosen = m_player.subtitleTracks().at(choice.track).id;
+    if (choice.readOn)
+        m_log.letTheEngineReadOnAtTheNextRereadSeek();
     m_player.selectSubtitle(chosen);
     if (choice.paused)
         m_player.togglePlay();
@@ -105,6 +108,7 @@ TEST_P(SubtitleChosenAtAnyMoment, DrawsEveryLineFromTheNextOn)
     }
     EXPECT_EQ(m_player.currentSubtitleID(), chosen);
     EXPECT_LT(m_greyest, 0.3) << "a picture was decoded from no key frame" << engineSays();
+    EXPECT_EQ(m_log.theEngineReadOnAtARereadSeek(), choice.readOn);
 }
 
 // Lines at 3, 11 and 14 s, key frames at 0, 4, 8 and 12 s. The engine reads about five seconds ahead.
@@ -113,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(Player, SubtitleChosenAtAnyMoment,
         LineChoice { "DuringALineAfterAKeyFrame", 15, 1 }, LineChoice { "JustBeforeALine", 10.5 },
         LineChoice { "SecondsBeforeALine", 8.5, 1 }, LineChoice { "FourSecondsBeforeALine", 6.5 },
         LineChoice { "AsTheEngineReadsTheNextLine", 5.5, 1 }, LineChoice { "SwitchedBetweenLines", 8.5, 1, true },
-        LineChoice { "WhilePausedBetweenLines", 9, 0, false, true }),
+        LineChoice { "WhilePausedBetweenLines", 9, 0, false, true },
+        LineChoice {
+            "DuringALineOverAKeyFrameTheEngineReadingOnBeforeThePicturesAreBack", 12.5, 0, false, false, true }),
     [](const ::testing::TestParamInfo<LineChoice>& info) { return std::string(info.param.name); });
 
 } // namespace
