@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -34,16 +35,50 @@ QString formatted(const char* format, va_list args)
     return QString::fromUtf8(buffer.data(), length);
 }
 
-void onLog(void* data, int level, const libvlc_log_t*, const char* format, va_list args)
+// libVLC 3's Matroska reader says this, on its input thread, while a seek is being made: the one
+// moment a control can be sent from outside that it takes before it reads on.
+bool seekUnderWay(const char* module, const char* format)
 {
-    const auto known = levelOf(level);
-    if (!known)
-        return;
-    const auto& handler = *static_cast<const VlcInstance::LogHandler*>(data);
-    handler(*known, formatted(format, args));
+    constexpr char SeekLine[] = "seek: preroll";
+    return module && format && std::strcmp(module, "mkv") == 0
+        && std::strncmp(format, SeekLine, sizeof SeekLine - 1) == 0;
 }
 
 } // namespace
+
+void VlcInstance::onLog(void* data, int level, const libvlc_log_t* context, const char* format, va_list args)
+{
+    auto* self = static_cast<VlcInstance*>(data);
+    const char* module = nullptr;
+    const char* file = nullptr;
+    unsigned line = 0;
+    libvlc_log_get_context(context, &module, &file, &line);
+    self->runTheSeekFollowUp(module, format);
+    const auto known = levelOf(level);
+    if (known && self->m_handler)
+        self->m_handler(*known, formatted(format, args));
+}
+
+void VlcInstance::runTheSeekFollowUp(const char* module, const char* format)
+{
+    if (!seekUnderWay(module, format))
+        return;
+    const std::lock_guard lock(m_followUpLock);
+    if (const std::function<void()> followUp = std::exchange(m_seekFollowUp, nullptr))
+        followUp();
+}
+
+void VlcInstance::followTheNextSeek(std::function<void()> followUp)
+{
+    const std::lock_guard lock(m_followUpLock);
+    m_seekFollowUp = std::move(followUp);
+}
+
+std::function<void()> VlcInstance::takeBackTheSeekFollowUp()
+{
+    const std::lock_guard lock(m_followUpLock);
+    return std::exchange(m_seekFollowUp, nullptr);
+}
 
 std::unique_ptr<VlcInstance> VlcInstance::create(const QStringList& options, LogHandler handler)
 {
@@ -64,16 +99,14 @@ VlcInstance::VlcInstance(libvlc_instance_t* instance, LogHandler handler)
     , m_handler(std::move(handler))
 {
     // Must be set before any other thread uses the instance (libVLC's rule).
-    if (m_handler)
-        libvlc_log_set(m_instance, onLog, &m_handler);
+    libvlc_log_set(m_instance, onLog, this);
 }
 
 VlcInstance::~VlcInstance()
 {
     if (m_keptUntilExit)
         return;
-    if (m_handler)
-        libvlc_log_unset(m_instance);
+    libvlc_log_unset(m_instance);
     libvlc_release(m_instance);
 }
 
@@ -81,6 +114,5 @@ void VlcInstance::keepUntilExit()
 {
     if (std::exchange(m_keptUntilExit, true))
         return;
-    if (m_handler)
-        libvlc_log_unset(m_instance); // waits for a call under way
+    libvlc_log_unset(m_instance); // waits for a call under way
 }

@@ -2,8 +2,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdarg>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 struct libvlc_instance_t;
 enum class VlcState;
@@ -53,11 +55,22 @@ public:
     void setWitness(Witness* witness) { m_witness = witness; }
     [[nodiscard]] Witness* witness() const { return m_witness; }
 
+    /// Runs `followUp` on libVLC's input thread while it seeks in a Matroska file, for the next seek
+    /// of a player of this instance: a control sent then is the engine's very next step after the
+    /// seek, before it reads on, however long the interface thread is held up meanwhile.
+    void followTheNextSeek(std::function<void()> followUp);
+    /// The follow-up not yet run, taken back; once this returns, it runs no more.
+    [[nodiscard]] std::function<void()> takeBackTheSeekFollowUp();
+
 private:
     VlcInstance(libvlc_instance_t* instance, LogHandler handler);
+    static void onLog(void* data, int level, const struct vlc_log_t* context, const char* format, va_list args);
+    void runTheSeekFollowUp(const char* module, const char* format);
 
     libvlc_instance_t* m_instance = nullptr;
     LogHandler m_handler;
     Witness* m_witness = nullptr;
+    std::mutex m_followUpLock; ///< held while the follow-up runs, so that taking it back waits for it
+    std::function<void()> m_seekFollowUp;
     bool m_keptUntilExit = false;
 };

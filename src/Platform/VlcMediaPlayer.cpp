@@ -14,6 +14,9 @@
 
 namespace {
 
+/// Set while libVLC's own thread sends a control on behalf of a player.
+thread_local bool t_followingUp = false;
+
 constexpr libvlc_event_type_t VlcMediaPlayerWatchedEvents[] = {
     libvlc_MediaPlayerOpening,
     libvlc_MediaPlayerBuffering,
@@ -126,6 +129,7 @@ VlcMediaPlayer::VlcMediaPlayer(VlcInstance& instance, VideoFrames& frames, QObje
 
 VlcMediaPlayer::~VlcMediaPlayer()
 {
+    m_reread.cancel(); // before libVLC's stop, which waits for the thread the reread may hold
     // Detaching waits for a callback in progress, so none can reach a half-destroyed object.
     attachEvents(false);
     libvlc_media_player_stop(m_player);
@@ -148,8 +152,9 @@ void VlcMediaPlayer::attachEvents(bool attach)
 void VlcMediaPlayer::onEvent(const libvlc_event_t* event, void* self)
 {
     auto* player = static_cast<VlcMediaPlayer*>(self);
-    // libVLC echoes a control on the thread that sent it: only its own threads speak for the engine.
-    const bool fromTheEngine = QThread::currentThread() != player->thread();
+    // libVLC echoes a control on the thread that sent it: only its own threads speak for the engine,
+    // and not while they send one for this player.
+    const bool fromTheEngine = !t_followingUp && QThread::currentThread() != player->thread();
     if (event->type == libvlc_MediaPlayerTimeChanged) {
         QMetaObject::invokeMethod(
             player,
@@ -344,8 +349,26 @@ void VlcMediaPlayer::setTime(std::chrono::milliseconds time)
 void VlcMediaPlayer::seekTo(std::chrono::milliseconds time)
 {
     libvlc_media_player_set_time(m_player, time.count());
+}
+
+void VlcMediaPlayer::seekThenSelectVideoTrack(std::chrono::milliseconds time, int id)
+{
+    m_instance.followTheNextSeek([this, id] {
+        t_followingUp = true;
+        libvlc_video_set_track(m_player, id);
+        t_followingUp = false;
+    });
+    m_pendingVideoTrack = id;
+    libvlc_media_player_set_time(m_player, time.count());
     if (VlcInstance::Witness* witness = m_instance.witness())
         witness->rereadSeekSent();
+}
+
+void VlcMediaPlayer::sendPendingVideoTrack()
+{
+    if (m_instance.takeBackTheSeekFollowUp() && m_pendingVideoTrack)
+        libvlc_video_set_track(m_player, *m_pendingVideoTrack);
+    m_pendingVideoTrack.reset();
 }
 
 int VlcMediaPlayer::selectedVideoTrack() const

@@ -131,6 +131,8 @@ private:
     [[nodiscard]] int selectedVideoTrack() const override;
     void selectVideoTrack(int id) override;
     void seekTo(std::chrono::milliseconds time) override;
+    void seekThenSelectVideoTrack(std::chrono::milliseconds time, int id) override;
+    void sendPendingVideoTrack() override;
     void holdPictures(bool held) override { m_picturesHeld = held; }
     void pauseOnItsPicture();
     void endStandingStill();
@@ -151,6 +153,7 @@ private:
     std::atomic<StillPicture> m_stillPicture { StillPicture::None }; ///< read where libVLC draws
     VlcSubtitleReread m_reread { *this };
     std::atomic<bool> m_picturesHeld { false }; ///< read where libVLC draws
+    std::optional<int> m_pendingVideoTrack; ///< to select once the engine has sought
     std::atomic<bool> m_tracksTold { false }; ///< a change of tracks is on its way to the GUI thread
     bool m_muted = false; ///< as the owner asked
     VlcInstance& m_instance;

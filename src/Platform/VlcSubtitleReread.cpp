@@ -50,8 +50,10 @@ void VlcSubtitleReread::picturesBack()
 
 void VlcSubtitleReread::bufferReported()
 {
-    if (m_step == Step::Seeking && !m_videoBack)
-        ++m_bufferReports;
+    if (m_step != Step::Seeking || m_videoBack)
+        return;
+    ++m_bufferReports;
+    m_controls.sendPendingVideoTrack(); // the engine has sought without it
 }
 
 // The seek's own report comes first; any other means the engine read blocks without the pictures.
@@ -62,23 +64,27 @@ bool VlcSubtitleReread::readOnBeforeThePicturesCameBack() const
 
 // libVLC reads the film on as soon as it has sought: the picture track must be back before it
 // reaches the key frame, or the pictures up to the next are decoded from none, grey, and the cue
-// is dropped with no video output to draw it on. Sent together, libVLC takes both in turn; sent
-// on its report of the seek, the picture track came back too late every time. Its reports then say
-// whether it read on between the two.
+// is dropped with no video output to draw it on. Sent on its report of the seek, the picture track
+// came back too late every time; sent right after the seek from here, too late whenever this thread
+// was held up between the two for some 20 ms. Its reports say whether it read on between the two.
 void VlcSubtitleReread::seekWithThePicturesBack()
 {
     m_controls.holdPictures(true);
-    m_controls.seekTo(m_at);
-    m_controls.selectVideoTrack(m_video);
+    m_controls.seekThenSelectVideoTrack(m_at, m_video);
     m_videoBack = false;
     m_bufferReports = 0;
+    m_timeReports = 0;
     m_step = Step::Seeking;
 }
 
 void VlcSubtitleReread::timeReported()
 {
-    if (m_step == Step::Seeking && m_videoBack)
+    if (m_step != Step::Seeking)
+        return;
+    if (m_videoBack)
         settled();
+    else if (++m_timeReports > 1)
+        m_controls.sendPendingVideoTrack(); // the first may come from before the seek; not this one
 }
 
 void VlcSubtitleReread::settled()
@@ -92,6 +98,8 @@ void VlcSubtitleReread::cancel()
 {
     if (m_step == Step::VideoOff)
         m_controls.selectVideoTrack(m_video);
+    else if (m_step == Step::Seeking)
+        m_controls.sendPendingVideoTrack();
     m_controls.holdPictures(false);
     m_step = Step::Idle;
     m_next.reset();

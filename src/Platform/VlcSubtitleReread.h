@@ -13,6 +13,11 @@ public:
     [[nodiscard]] virtual int selectedVideoTrack() const = 0;
     virtual void selectVideoTrack(int id) = 0;
     virtual void seekTo(std::chrono::milliseconds time) = 0;
+    /// Seeks, and selects the picture track `id` as the engine's next step after the seek, before it
+    /// reads on, where the engine lets it; otherwise the track waits for `sendPendingVideoTrack`.
+    virtual void seekThenSelectVideoTrack(std::chrono::milliseconds time, int id) = 0;
+    /// Sends the picture track of `seekThenSelectVideoTrack` if the engine was not given it yet.
+    virtual void sendPendingVideoTrack() = 0;
     /// Pictures drawn while held are not shown: the last one shown stays.
     virtual void holdPictures(bool held) = 0;
 };
@@ -22,9 +27,9 @@ public:
 /// target, so a cue that began earlier is never read again; with no picture track selected, it
 /// starts at the selected tracks' own last blocks, the cue's among them. Each step waits for the
 /// engine's word that the one before it is done: the picture track off, then the seek with the
-/// track back, then the engine's report of both; a reading asked meanwhile waits its turn. Where
-/// the engine read on between the seek and the track back, it reads again, the pictures decoded
-/// meanwhile from no key frame held back.
+/// track back as its next step, then the engine's report of both; a reading asked meanwhile waits
+/// its turn. Where the engine read on between the seek and the track back all the same, it reads
+/// again, the pictures decoded meanwhile from no key frame held back.
 class VlcSubtitleReread
 {
 public:
@@ -64,6 +69,7 @@ private:
     int m_video = -1; ///< the picture track to select again, -1 for none
     bool m_videoBack = false; ///< the engine took the picture track back after the seek
     int m_bufferReports = 0; ///< since the seek was sent, before the picture track came back
+    int m_timeReports = 0; ///< likewise
     int m_retries = 0;
     std::optional<std::chrono::milliseconds> m_next; ///< asked while one was under way
 };

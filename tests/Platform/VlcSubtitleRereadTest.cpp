@@ -2,17 +2,23 @@
 
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <optional>
+#include <utility>
 
 namespace {
 
 using std::chrono::milliseconds;
 
 /// A player whose controls are only written down; its picture track is 1 unless a case says -1.
+/// The engine takes the picture track asked with a seek as the seek's next step unless a case says
+/// it cannot (`followsUp` false): it waits then.
 struct WrittenControls : VlcRereadControls
 {
     int video = 1;
+    bool followsUp = true;
     QStringList sent;
     bool picturesHeld = false;
+    std::optional<int> pending;
 
     [[nodiscard]] int selectedVideoTrack() const override { return video; }
     void selectVideoTrack(int id) override
@@ -21,6 +27,18 @@ struct WrittenControls : VlcRereadControls
         sent << QStringLiteral("images %1").arg(id);
     }
     void seekTo(milliseconds time) override { sent << QStringLiteral("saut %1").arg(time.count()); }
+    void seekThenSelectVideoTrack(milliseconds time, int id) override
+    {
+        seekTo(time);
+        pending = id;
+        if (followsUp)
+            sendPendingVideoTrack();
+    }
+    void sendPendingVideoTrack() override
+    {
+        if (const std::optional<int> id = std::exchange(pending, std::nullopt))
+            selectVideoTrack(*id);
+    }
     void holdPictures(bool held) override { picturesHeld = held; }
 };
 
@@ -43,6 +61,7 @@ struct RereadCase
     QStringList sent;
     bool underWay;
     int video = 1;
+    bool followsUp = true;
 };
 
 class SubtitleRereadOrder : public ::testing::TestWithParam<RereadCase>
@@ -77,6 +96,7 @@ TEST_P(SubtitleRereadOrder, EachControlWaitsForTheEnginesWordOnTheOneBefore)
     const RereadCase& rereadCase = GetParam();
     WrittenControls controls;
     controls.video = rereadCase.video;
+    controls.followsUp = rereadCase.followsUp;
     VlcSubtitleReread reread(controls);
 
     play(reread, rereadCase.happenings);
@@ -148,6 +168,14 @@ INSTANTIATE_TEST_SUITE_P(Engine, SubtitleRereadOrder,
             { read(12000), Off, Buffer, Buffer, Back, Off, Buffer, Back, Time },
             { "images -1", "saut 12000", "images 1", "images -1", "saut 12000", "images 1" }, false },
         RereadCase { "ReadOnEachTimeIsGivenUpAfterFourMoreTries", readOnEachTime(5), sentEachTime(5), false },
+        RereadCase { "WithoutAFollowUpThePicturesComeBackAtTheSeeksReport", { read(12000), Off, Buffer },
+            { "images -1", "saut 12000", "images 1" }, true, 1, false },
+        RereadCase { "WithoutAFollowUpAReportFromBeforeTheSeekSendsNothing", { read(12000), Off, Time },
+            { "images -1", "saut 12000" }, true, 1, false },
+        RereadCase { "WithoutAFollowUpASecondReportSendsThePictures", { read(12000), Off, Time, Time, Back, Time },
+            { "images -1", "saut 12000", "images 1" }, false, 1, false },
+        RereadCase { "WithoutAFollowUpAUserSeekBringsThePicturesBack", { read(12000), Off, UserSeek },
+            { "images -1", "saut 12000", "images 1" }, false, 1, false },
         RereadCase { "AFilmWithoutPicturesOnlySeeks", { read(12000) }, { "saut 12000" }, true, -1 },
         RereadCase {
             "AFilmWithoutPicturesIsOverAtTheEnginesReport", { read(12000), Time }, { "saut 12000" }, false, -1 }),

@@ -447,6 +447,24 @@ TEST_P(SubtitleChosenDuringACue, ShowsAtOnce)
 INSTANTIATE_TEST_SUITE_P(Player, SubtitleChosenDuringACue, ::testing::Bool(),
     [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "WhilePaused" : "WhilePlaying"; });
 
+// A film without sound: with its pictures off, nothing paces libVLC's reading, which ran to the end
+// of the file when the pictures came back a moment after the seek; the film then closed.
+TEST_F(CuePlayerTest, ACueChosenWhileTheInterfaceIsHeldAfterTheSeekShowsAndTheFilmGoesOn)
+{
+    openIntoTheCue();
+    ASSERT_FALSE(HasFatalFailure());
+    m_log.letTheEngineReadOnAtTheNextRereadSeek();
+
+    m_player.selectSubtitle(m_player.subtitleTracks().first().id);
+
+    EXPECT_TRUE(waitFor([this] { return subtitlePixels(m_player.frames().latest()) > 40; }))
+        << "the cue under way shows only from the next one" << engineSays();
+    EXPECT_TRUE(m_log.theEngineReadOnAtARereadSeek());
+    const double shownAt = m_player.position();
+    EXPECT_TRUE(waitFor([&] { return m_player.position() > shownAt + 1; })) << "playback goes on" << engineSays();
+    EXPECT_EQ(m_player.fileID(), "F-Cue");
+}
+
 // A sparse track's last cue can lie an hour back, and reading the film again from it holds the
 // picture: past the patience, playback goes on without the cue under way.
 TEST_F(CuePlayerTest, AReadingThatHoldsThePictureTooLongIsGivenUp)
