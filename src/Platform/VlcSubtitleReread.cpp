@@ -35,8 +35,9 @@ void VlcSubtitleReread::videoTrackTaken(int id)
         picturesBack();
 }
 
-// libVLC takes the two controls in turn, unless its thread read on between them (this one was held
-// up after the first): the pictures then came back past their key frame, decoded from none.
+// Sent from libVLC's own thread as it seeks, the picture track is back before it reads on. Sent from
+// here, when its reader said nothing of the seek, it may have read on meanwhile: the pictures then
+// came back past their key frame, decoded from none.
 void VlcSubtitleReread::picturesBack()
 {
     m_videoBack = true;
@@ -64,9 +65,11 @@ bool VlcSubtitleReread::readOnBeforeThePicturesCameBack() const
 
 // libVLC reads the film on as soon as it has sought: the picture track must be back before it
 // reaches the key frame, or the pictures up to the next are decoded from none, grey, and the cue
-// is dropped with no video output to draw it on. Sent on its report of the seek, the picture track
-// came back too late every time; sent right after the seek from here, too late whenever this thread
-// was held up between the two for some 20 ms. Its reports say whether it read on between the two.
+// is dropped with no video output to draw it on; without sound to pace it, it even reads on to the
+// end of the file. Sent on its report of the seek, the picture track came back too late every time;
+// sent right after the seek from here, too late whenever this thread was held up for some 20 ms
+// between the two: it goes with the seek, to be sent from libVLC's thread. Its reports say whether
+// it read on between the two all the same.
 void VlcSubtitleReread::seekWithThePicturesBack()
 {
     m_controls.holdPictures(true);

@@ -59,8 +59,8 @@ private:
     void settled();
 
     /// A picture track back after the reading moved on came back past the key frame: read again,
-    /// this many times at most. Each try loses only if the interface thread is held up between two
-    /// controls, so a few are enough on a loaded machine.
+    /// this many times at most. Only a track sent from the interface thread can lose that race,
+    /// and only when the thread is held up, so a few are enough on a loaded machine.
     static constexpr int MostRetries = 4;
 
     VlcRereadControls& m_controls;
