@@ -179,6 +179,10 @@ void VlcMediaPlayer::onEvent(const libvlc_event_t* event, void* self)
         QMetaObject::invokeMethod(
             player, [player, id] { player->m_reread.videoTrackTaken(id); }, Qt::QueuedConnection);
     }
+    if (event->type == libvlc_MediaPlayerESSelected && event->u.media_player_es_changed.i_type == libvlc_track_text
+        && event->u.media_player_es_changed.i_id >= 0 && fromTheEngine)
+        QMetaObject::invokeMethod(
+            player, [player] { player->keepSubtitlesOffIfAsked(); }, Qt::QueuedConnection);
     if (event->type == libvlc_MediaPlayerLengthChanged) {
         const std::chrono::milliseconds length { event->u.media_player_length_changed.new_length };
         QMetaObject::invokeMethod(
@@ -288,6 +292,7 @@ void VlcMediaPlayer::clearMedia()
     m_subtitleFiles.clear();
     m_audioAsked.reset();
     m_subtitleAsked.reset();
+    m_subtitlesOffAsked = false;
     libvlc_media_player_set_media(m_player, nullptr);
     if (m_media)
         libvlc_media_release(m_media);
@@ -527,10 +532,19 @@ bool VlcMediaPlayer::selectAudioTrack(int id)
 
 bool VlcMediaPlayer::selectSubtitleTrack(int id)
 {
+    m_subtitlesOffAsked = id < 0; // stands even before the engine lists the film's tracks
     if (libvlc_video_set_spu(m_player, id) != 0)
         return false;
     m_subtitleAsked = asked(id);
     return true;
+}
+
+// libVLC 3 turns a film's default subtitle track on by itself once its decoders start, which may
+// come after its owner has turned subtitles off on a busy machine.
+void VlcMediaPlayer::keepSubtitlesOffIfAsked()
+{
+    if (m_subtitlesOffAsked)
+        libvlc_video_set_spu(m_player, -1);
 }
 
 void VlcMediaPlayer::rereadSubtitles(std::chrono::milliseconds now)
@@ -541,8 +555,10 @@ void VlcMediaPlayer::rereadSubtitles(std::chrono::milliseconds now)
 void VlcMediaPlayer::addSubtitleFile(const QString& path, bool select)
 {
     m_subtitleFiles.append(path);
-    if (select)
+    if (select) {
         m_subtitleAsked.reset();
+        m_subtitlesOffAsked = false;
+    }
     const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
     libvlc_media_player_add_slave(m_player, libvlc_media_slave_type_subtitle, uri.constData(), select);
 }

@@ -134,6 +134,7 @@ private:
     void seekThenSelectVideoTrack(std::chrono::milliseconds time, int id) override;
     void sendPendingVideoTrack() override;
     void holdPictures(bool held) override { m_picturesHeld = held; }
+    void keepSubtitlesOffIfAsked();
     void pauseOnItsPicture();
     void endStandingStill();
     [[nodiscard]] QList<VlcTrack> tracksOfKind(int kind, bool audio) const;
@@ -145,6 +146,7 @@ private:
     QStringList m_subtitleFiles; ///< added to the playing file, in order
     std::optional<int> m_audioAsked; ///< the last track asked for, by `openAt` or a selection
     std::optional<int> m_subtitleAsked;
+    bool m_subtitlesOffAsked = false; ///< until a track is asked for, or a file added to show
     /// How an opening stands before its owner hears of it. Opened to stand paused on its picture, it
     /// plays, silent, until that picture is drawn (Awaited), then pauses (Pausing). Opened paused,
     /// libVLC 3 says "playing" for a moment before it pauses (StartPaused). Asked to pause while
