@@ -31,8 +31,7 @@ public:
         virtual void stateReported(VlcState state) = 0;
         /// On libVLC's thread: the engine reported its buffer.
         virtual void bufferReported() = 0;
-        /// On the interface thread: a reading again for the subtitles sent its seek, not yet the
-        /// pictures back.
+        /// On the interface thread, as soon as a reading again for the subtitles has sent its seek.
         virtual void rereadSeekSent() = 0;
     };
 

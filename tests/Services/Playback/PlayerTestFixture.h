@@ -67,8 +67,9 @@ public:
         m_engine.notify_all();
     }
 
-    /// Holds the interface after the next seek of a reading again for the subtitles until the
-    /// engine has read on, before the pictures are asked back: the order of a loaded machine.
+    /// Holds the interface thread after the next seek of a reading again for the subtitles until
+    /// the engine has read on: a loaded machine's order, where the interface asked for the
+    /// pictures back only then.
     void letTheEngineReadOnAtTheNextRereadSeek() { m_readOnAtSeek = true; }
     [[nodiscard]] bool theEngineReadOnAtARereadSeek() const { return m_readOnSeen; }
 
