@@ -363,17 +363,16 @@ void VlcMediaPlayer::seekThenSelectVideoTrack(std::chrono::milliseconds time, in
         libvlc_video_set_track(m_player, id);
         t_followingUp = false;
     });
-    m_pendingVideoTrack = id;
     libvlc_media_player_set_time(m_player, time.count());
     if (VlcInstance::Witness* witness = m_instance.witness())
         witness->rereadSeekSent();
 }
 
+// Taken back, the follow-up runs here: the same control, from this thread.
 void VlcMediaPlayer::sendPendingVideoTrack()
 {
-    if (m_instance.takeBackTheSeekFollowUp() && m_pendingVideoTrack)
-        libvlc_video_set_track(m_player, *m_pendingVideoTrack);
-    m_pendingVideoTrack.reset();
+    if (const std::function<void()> followUp = m_instance.takeBackTheSeekFollowUp())
+        followUp();
 }
 
 int VlcMediaPlayer::selectedVideoTrack() const

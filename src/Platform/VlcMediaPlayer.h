@@ -155,7 +155,6 @@ private:
     std::atomic<StillPicture> m_stillPicture { StillPicture::None }; ///< read where libVLC draws
     VlcSubtitleReread m_reread { *this };
     std::atomic<bool> m_picturesHeld { false }; ///< read where libVLC draws
-    std::optional<int> m_pendingVideoTrack; ///< to select once the engine has sought
     std::atomic<bool> m_tracksTold { false }; ///< a change of tracks is on its way to the GUI thread
     bool m_muted = false; ///< as the owner asked
     VlcInstance& m_instance;
