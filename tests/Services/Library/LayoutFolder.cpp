@@ -1,0 +1,189 @@
+#include "LayoutFolder.h"
+
+#include "Persistence/LibraryReconciler.h"
+#include "Services/Library/DirectoryListing.h"
+#include "Services/Library/LibraryScanner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace LayoutCorpus {
+
+namespace {
+
+constexpr qint64 BytesInMiB = 1024 * 1024;
+
+/// The folder below the test's own that the kind's folder points to when it is a link.
+const QString LinkedRootFolder = u"Disque réseau/Bibliothèque"_s;
+
+} // namespace
+
+QString describedTitle(const QString& title, const QList<ShownFile>& files, MediaKind kind)
+{
+    QStringList shown;
+    for (const ShownFile& file : files) {
+        if (kind == MediaKind::series)
+            shown.append(file.path + u' ' + QString::number(file.season.value_or(-1)) + u'x'
+                + QString::number(file.episode.value_or(-1)));
+        else
+            shown.append(file.path + (file.part ? u" ("_s + QString::number(*file.part) + u')' : QString()));
+    }
+    return title + u": "_s + shown.join(u", "_s);
+}
+
+QStringList expectedTitles(const QList<Title>& titles, MediaKind kind)
+{
+    QStringList described;
+    for (const Title& title : titles) {
+        QStringList files = title.files;
+        if (kind == MediaKind::movie && files.size() > 1) {
+            for (qsizetype part = 0; part < files.size(); ++part)
+                files[part] += u" ("_s + QString::number(part + 1) + u')';
+        }
+        described.append(title.title + u": "_s + files.join(u", "_s));
+    }
+    described.sort();
+    return described;
+}
+
+LayoutFolder::LayoutFolder(const Layout& layout, bool linkedRoot)
+    : m_layout(layout)
+{
+    auto opened = VimboDatabase::open(m_dir.path() + u"/vimbo.sqlite"_s, m_clock);
+    if (opened.ok())
+        m_database = std::move(opened).value();
+    else
+        m_problems.append(u"database not opened"_s);
+    makeLinks(linkedRoot);
+}
+
+QString LayoutFolder::root() const
+{
+    return m_dir.path() + (m_layout.kind == MediaKind::movie ? u"/Films/"_s : u"/Series/"_s);
+}
+
+void LayoutFolder::makeLinks(bool linkedRoot)
+{
+    const QString folder = root().chopped(1);
+    if (linkedRoot) {
+        const QString real = m_dir.path() + u'/' + LinkedRootFolder;
+        QDir().mkpath(real);
+        if (!QFile::link(real, folder))
+            m_problems.append(u"link not made: "_s + folder);
+    } else {
+        QDir().mkpath(folder);
+    }
+    m_reachedBy.append({ QFileInfo(folder).canonicalFilePath() + u'/', QString() });
+    for (const Link& each : m_layout.links) {
+        const QString& link = each.path;
+        const QString& target = each.target;
+        const QString real = m_dir.path() + u'/' + target;
+        const QString at = root() + link;
+        QDir().mkpath(real);
+        QDir().mkpath(QFileInfo(at).absolutePath());
+        if (!QFile::link(real, at))
+            m_problems.append(u"link not made: "_s + link);
+        m_reachedBy.append({ QFileInfo(real).canonicalFilePath() + u'/', link + u'/' });
+    }
+    std::stable_sort(m_reachedBy.begin(), m_reachedBy.end(),
+        [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+}
+
+void LayoutFolder::add(qsizetype index)
+{
+    const QString full = root() + m_layout.files.at(index);
+    QDir().mkpath(QFileInfo(full).absolutePath());
+    QFile file(full);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(sizeMiB(m_layout, index) * BytesInMiB))
+        m_problems.append(u"file not made: "_s + m_layout.files.at(index));
+}
+
+void LayoutFolder::addAll()
+{
+    for (qsizetype index = 0; index < m_layout.files.size(); ++index)
+        add(index);
+}
+
+void LayoutFolder::remove(const QString& file)
+{
+    if (!QFile::remove(root() + file))
+        m_problems.append(u"file not removed: "_s + file);
+}
+
+ScanReport LayoutFolder::scanned()
+{
+    const QString folder = root().chopped(1);
+    const bool films = m_layout.kind == MediaKind::movie;
+    auto report = LibraryScanner {}.scan(
+        films ? std::optional(folder) : std::nullopt, films ? std::nullopt : std::optional(folder));
+    if (!report.ok())
+        m_problems.append(u"scan failed"_s);
+    return report.ok() ? report.value() : ScanReport {};
+}
+
+ScanReport LayoutFolder::scannedAndStored()
+{
+    const ScanReport report = scanned();
+    m_clock.advance(std::chrono::seconds(60));
+    if (!m_database)
+        return report;
+    const LibraryReconciler::Outcome outcome = LibraryReconciler(*m_database, m_clock).reconcile(report);
+    m_problems.append(outcome.errors);
+    return report;
+}
+
+QString LayoutFolder::below(const QString& path) const
+{
+    if (path.startsWith(root()))
+        return path.sliced(root().size());
+    for (const auto& [real, reached] : m_reachedBy) {
+        if (path.startsWith(real))
+            return reached + path.sliced(real.size());
+    }
+    return path;
+}
+
+QList<ShownTitle> LayoutFolder::titlesOf(const ScanReport& report) const
+{
+    QList<ShownTitle> titles;
+    for (const ScannedMedia& media : report.media) {
+        ShownTitle shown { {}, media.title, media.year, media.kind, {} };
+        for (const ScannedFile& file : media.files)
+            shown.files.append({ below(file.url), file.part, file.season, file.episode });
+        titles.append(shown);
+    }
+    return titles;
+}
+
+QList<ShownTitle> LayoutFolder::storedTitles() const
+{
+    if (!m_database)
+        return {};
+    const QList<VideoFile> all = m_database->allFiles().value();
+    const QList<Media> stored = m_database->allMedia().value();
+    QList<ShownTitle> titles;
+    for (const Media& media : stored) {
+        QList<VideoFile> own;
+        std::copy_if(all.cbegin(), all.cend(), std::back_inserter(own),
+            [&media](const VideoFile& file) { return file.mediaID == media.id; });
+        std::sort(own.begin(), own.end(), [](const VideoFile& a, const VideoFile& b) {
+            const auto rank = [](const VideoFile& f) {
+                return std::tuple(f.part.value_or(0), f.season.value_or(0), f.episode.value_or(0));
+            };
+            if (rank(a) != rank(b))
+                return rank(a) < rank(b);
+            return DirectoryListing::nameLess(a.filename, b.filename);
+        });
+        ShownTitle shown { media.id, media.title, media.year, media.kind, {} };
+        for (const VideoFile& file : own)
+            shown.files.append({ below(file.path), file.part, file.season, file.episode });
+        titles.append(shown);
+    }
+    return titles;
+}
+
+} // namespace LayoutCorpus

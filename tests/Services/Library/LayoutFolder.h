@@ -1,0 +1,78 @@
+#pragma once
+
+// A layout of the corpus laid out as sparse files in a temporary folder, scanned by the library
+// scanner and stored by the reconciler in a database of its own, pass after pass.
+#include "LayoutCorpus.h"
+#include "Models/ScanReport.h"
+#include "Persistence/VimboDatabase.h"
+#include "TestClock.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+namespace LayoutCorpus {
+
+/// How a file shows in a title: its part, or its season and episode.
+struct ShownFile
+{
+    QString path; ///< below the kind's folder
+    std::optional<qint64> part;
+    std::optional<qint64> season;
+    std::optional<qint64> episode;
+};
+
+/// A title as the scan or the database gives it.
+struct ShownTitle
+{
+    QString id; ///< the stored title's id; empty for a scanned one
+    QString title;
+    std::optional<qint64> year;
+    MediaKind kind = MediaKind::movie;
+    QList<ShownFile> files;
+};
+
+/// A title as "title: file, file", a film's parts as "file (1)", a show's files as "file 1x2".
+[[nodiscard]] QString describedTitle(const QString& title, const QList<ShownFile>& files, MediaKind kind);
+
+/// The titles the layout gives so described, sorted.
+[[nodiscard]] QStringList expectedTitles(const QList<Title>& titles, MediaKind kind);
+
+class LayoutFolder
+{
+public:
+    /// With `linkedRoot` the kind's folder is a symbolic link to a folder elsewhere that holds the files.
+    explicit LayoutFolder(const Layout& layout, bool linkedRoot = false);
+
+    /// The kind's folder, with its trailing separator.
+    [[nodiscard]] QString root() const;
+
+    void add(qsizetype index);
+    void addAll();
+    void remove(const QString& file);
+
+    [[nodiscard]] ScanReport scanned();
+    ScanReport scannedAndStored();
+
+    [[nodiscard]] QList<ShownTitle> titlesOf(const ScanReport& report) const;
+    /// The stored titles, each with its files in the order they are played: parts, then episodes,
+    /// files of one episode in listing order.
+    [[nodiscard]] QList<ShownTitle> storedTitles() const;
+
+    /// What went wrong below the titles: a file or link not made, a failed scan, a pass's errors.
+    [[nodiscard]] const QStringList& problems() const { return m_problems; }
+
+private:
+    void makeLinks(bool linkedRoot);
+    /// A path as the layout names it: below the kind's folder, through the links it made.
+    [[nodiscard]] QString below(const QString& path) const;
+
+    const Layout& m_layout;
+    TestClock m_clock;
+    QTemporaryDir m_dir;
+    std::unique_ptr<VimboDatabase> m_database;
+    /// Real folders and the paths the layout reaches them by, longest first.
+    QList<std::pair<QString, QString>> m_reachedBy;
+    QStringList m_problems;
+};
+
+} // namespace LayoutCorpus
