@@ -56,9 +56,20 @@ struct NameReading
     [[nodiscard]] QString titleSource() const { return cut < titled.length() ? titled.left(cut) : titled.text(); }
 };
 
+// "Cave (2005), The": the article a title was sorted without follows its year.
+void sortedAfterYear(NameReading& reading)
+{
+    const std::optional<QString> title
+        = withArticleAfterYear(reading.parsed.title, reading.titled.from(reading.ending->end));
+    if (!title)
+        return;
+    reading.parsed.title = *title;
+    reading.parsed.alternateTitle.reset();
+}
+
 NameReading readName(const QString& name, ParseDepth depth, FolderYear folderYear = FolderYear::none)
 {
-    const QString stem = withoutSiteTag(name);
+    const QString stem = withoutServerTags(withoutSiteTag(name));
     const GraphemeText normalized(normalize(withMarkersOutOfGroups(withFirstEpisodeOnly(stem))));
     const QString lowered = normalized.text().toLower();
     NameReading reading;
@@ -84,9 +95,11 @@ NameReading readName(const QString& name, ParseDepth depth, FolderYear folderYea
         reading.ending.reset();
         reading.lastWords = LastWords::releaseWords;
     }
-    parsed.title = cleanedTitle(reading.titleSource(), reading.lastWords);
+    parsed.title = titleAsShown(cleanedTitle(reading.titleSource(), reading.lastWords));
     if (parsed.title.isEmpty())
         parsed.title = cleanTitle(titled.text());
+    else if (reading.ending && parsed.year && !parsed.episode)
+        sortedAfterYear(reading);
     parsed.tags = dedupe(tags).mid(0, MaximumTags);
     if (depth == ParseDepth::Full) {
         parsed.hasExplicitEpisode = parsed.episode.has_value();
@@ -125,6 +138,16 @@ QStringList wordsAfterTitle(const NameReading& reading)
     return words;
 }
 
+// A dotted release's group after a hyphen at its end ("Heat.1995-GRP").
+bool endsWithGroup(QStringView name)
+{
+    const qsizetype hyphen = name.lastIndexOf(u'-');
+    if (name.contains(u' ') || hyphen < 1 || name.size() - hyphen < 3 || !name.at(hyphen - 1).isLetterOrNumber())
+        return false;
+    const QStringView group = name.sliced(hyphen + 1);
+    return std::all_of(group.cbegin(), group.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
 } // namespace
 
 ParsedName parse(QStringView name, ParseDepth depth, FolderYear folderYear)
@@ -144,6 +167,22 @@ QString showTitle(QStringView fileName)
     // A marker at the start leaves no title: `parse` then reads the whole name as one.
     const NameReading reading = readName(withoutExtension(fileName), ParseDepth::WithoutEpisodeFlags);
     return reading.parsed.episode && reading.cut > 0 ? reading.parsed.title : QString();
+}
+
+bool isReleaseName(QStringView name)
+{
+    if (holdsYearRange(name))
+        return false;
+    const NameReading reading = readName(name.toString(), ParseDepth::WithoutEpisodeFlags);
+    const ParsedName& parsed = reading.parsed;
+    // The year must end the title: release words before it make no release of a film ("Films 4K 2023").
+    if (!parsed.year || parsed.episode || !reading.ending || GraphemeText::lengthOf(parsed.title) < 2)
+        return false;
+    for (const Token& token : tokensOf(GraphemeText(reading.titled.from(reading.ending->end)))) {
+        if (junkTokens().contains(lowerKey(token.text)))
+            return true;
+    }
+    return endsWithGroup(name);
 }
 
 bool isVideoName(QStringView name)

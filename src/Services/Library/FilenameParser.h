@@ -78,6 +78,19 @@ void useClock(const Clock& clock);
 /// "2021" and "1080p"; "Dune.2021.TRUEFRENCH.1080p" also "truefrench".
 [[nodiscard]] QStringList releaseWords(QStringView name);
 [[nodiscard]] std::optional<int> looseEpisodeNumber(QStringView name);
+/// A name led by the number of its place among a saga's films ("1 - Title (1981)", "02. Title").
+struct OrderedName
+{
+    int number = 0;
+    QString rest; ///< the name without its number
+};
+/// The number a name begins with, when a dash or a full stop and a space follow it; none otherwise
+/// ("21 Jump Street", "2001 : L'Odyssée de l'espace", "9 (2009)").
+[[nodiscard]] std::optional<OrderedName> orderedName(QStringView name);
+/// Whether a folder's name is a release's: a title, its year, then release words or a group
+/// ("Heat.1995.1080p.BluRay.x264-GRP", "The.Matrix.1999.DVDRip.XviD-DiAMOND"). A span of years is a
+/// collection's.
+[[nodiscard]] bool isReleaseName(QStringView name);
 /// The day a show's episode aired, when its name gives one ("Show.2024.03.14", "Show 14-03-2024").
 [[nodiscard]] std::optional<QDate> airDate(QStringView name);
 /// Whether the name spans years ("Hunger Games (2012-2015)", "Collection 2001 à 2011"): the name of

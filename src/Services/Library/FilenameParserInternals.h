@@ -55,6 +55,17 @@ struct TitleWords
 /// The words of the groups normalisation leaves out ("[MULTi]", "(VOSTFR)"): release words all.
 [[nodiscard]] QStringList droppedGroupWords(const QString& stem);
 
+// How a title is written around it (FilenameParserTitles.cpp).
+
+/// The title with its article back in front ("Godfather, The") and without an edition named at its
+/// end ("Aliens Director's Cut", "… Version longue").
+[[nodiscard]] QString titleAsShown(const QString& title);
+/// The title with the article that follows its year after a comma ("Cave (2005), The"), when what
+/// follows the year is that article alone.
+[[nodiscard]] std::optional<QString> withArticleAfterYear(const QString& title, QStringView afterYear);
+/// The stem without the media servers' tags in braces ("{edition-Final Cut}", "{tmdb-693134}").
+[[nodiscard]] QString withoutServerTags(const QString& stem);
+
 // Markers: years, episodes and parts (FilenameParserMarkers.cpp).
 
 [[nodiscard]] std::optional<int> looseNumberIn(const QString& normalized);

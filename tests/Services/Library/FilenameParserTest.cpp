@@ -211,6 +211,21 @@ const NameCase NameCases[] = {
             .episode = 5,
             .episodeTitle = u"The Battle Part 2"_s,
             .hasExplicitEpisode = true } },
+    // How people write a title around it: its article after a comma for sorting, an edition after it.
+    { "SortedArticleMovesToTheFront", u"Godfather, The (1972) Bluray-1080p.mkv"_s,
+        { .title = u"The Godfather"_s, .year = 1972, .tags = { u"BLURAY"_s, u"1080P"_s } } },
+    { "ElidedArticleAfterAComma", u"Armée des ombres, L' (1969).mkv"_s,
+        { .title = u"L'Armée des ombres"_s, .year = 1969 } },
+    { "ArticleAfterTheYear", u"Cave (2005), The.avi"_s, { .title = u"The Cave"_s, .year = 2005 } },
+    { "CommasBeforeNoArticle", u"Crazy, Stupid, Love (2011).mkv"_s,
+        { .title = u"Crazy, Stupid, Love"_s, .year = 2011 } },
+    { "EditionAfterTheTitle", u"Aliens - Director's Cut (1986) 1080p DTS.mkv"_s,
+        { .title = u"Aliens"_s, .year = 1986, .tags = { u"1080P"_s, u"DTS"_s } } },
+    { "FrenchEditionAfterTheTitle", u"Le Seigneur des anneaux - Version longue (2001).mkv"_s,
+        { .title = u"Le Seigneur des anneaux"_s, .year = 2001 } },
+    { "PlexEditionBeforeTheYear", u"Blade Runner {edition-Final Cut} (1982).mkv"_s,
+        { .title = u"Blade Runner"_s, .year = 1982 } },
+    { "TitleThatIsAnEditionsName", u"The Final Cut (2004).mkv"_s, { .title = u"The Final Cut"_s, .year = 2004 } },
     // Anime-style absolute numbers.
     { "FansubAbsoluteNumber", u"[SubsPlease] One Piece - 1071 (1080p) [ABCD1234].mkv"_s,
         { .title = u"One Piece 1071"_s, .looseNumber = 1071 } },
@@ -542,6 +557,42 @@ TEST_F(FilenameParserTest, ADownloadSitesTagIsNoTitle)
     for (const auto& [name, title] : cases)
         EXPECT_EQ(FilenameParser::parse(name).title, title) << name.toStdString();
     EXPECT_EQ(FilenameParser::withoutSiteTag(u"www.Torrent9.ph - "), u"www.Torrent9.ph - "_s);
+}
+
+// A number leading a name, then a dash or a full stop, may be a film's place in its saga; a title that
+// begins with a number is written otherwise.
+TEST_F(FilenameParserTest, AnOrderNumberLeadsAName)
+{
+    const std::pair<QString, std::optional<int>> cases[] = {
+        { u"1 - Les Aventuriers de l'arche perdue (1981).mkv"_s, 1 },
+        { u"02. Harry Potter et la Chambre des secrets (2002).mkv"_s, 2 },
+        { u"3 – Le Retour du roi.mkv"_s, 3 },
+        { u"300 - La Naissance d'un empire (2014).mkv"_s, 300 },
+        { u"2001 - L'Odyssée de l'espace (1968).mkv"_s, std::nullopt },
+        { u"21 Jump Street (2012).mkv"_s, std::nullopt },
+        { u"9 (2009).mkv"_s, std::nullopt },
+        { u"1917.mkv"_s, std::nullopt },
+        { u"2.Fast.2.Furious.2003.mkv"_s, std::nullopt },
+    };
+    for (const auto& [name, number] : cases) {
+        const std::optional<FilenameParser::OrderedName> ordered = FilenameParser::orderedName(name);
+        EXPECT_EQ(ordered ? std::optional(ordered->number) : std::nullopt, number) << name.toStdString();
+    }
+    EXPECT_EQ(FilenameParser::orderedName(u"1 - Les Aventuriers (1981).mkv")->rest, u"Les Aventuriers (1981).mkv"_s);
+}
+
+// A release's name gives a title, its year, then release words or a group; a shelf's name with a year,
+// or a collection's span of years is no film's release.
+TEST_F(FilenameParserTest, AReleaseNameHasATitleAYearAndReleaseWords)
+{
+    for (const QString& name : { u"Heat.1995.1080p.BluRay.x264-AMIABLE"_s, u"The.Matrix.1999.DVDRip.XviD-DiAMOND"_s,
+             u"Le.Samourai.1967.FRENCH.1080p.BluRay.x264-ROUGH"_s, u"Dune.2021.1080p.WEB-DL.DDP5.1.Atmos.H.264-GRP"_s,
+             u"Heat.1995-GRP"_s })
+        EXPECT_TRUE(FilenameParser::isReleaseName(name)) << name.toStdString();
+    for (const QString& name :
+        { u"Heat (1995)"_s, u"Heat.1995"_s, u"Sorties 2023"_s, u"Films 4K 2023"_s, u"Sorties 2023 VF"_s,
+            u"2023 1080p"_s, u"Hunger.Games.2012-2015.1080p.BluRay"_s, u"Alien (1979) - Director's Cut"_s, u"1080p"_s })
+        EXPECT_FALSE(FilenameParser::isReleaseName(name)) << name.toStdString();
 }
 
 // The show an episode's name gives before its marker, none where the marker comes first.
