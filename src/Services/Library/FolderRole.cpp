@@ -44,6 +44,14 @@ const QString ShowPartFolder
 
 const QString TitleAndBracketedYear = uR"(\p{L}.*[\[(]\s*(?:19|20)\d{2}\s*[\])])"_s;
 
+// A disc's clip or a camera's numbered file: digits alone, with a leading zero or five of them or more
+// ("00800", "00001"). Titles made of digits are written without ("1917", "300", "9").
+bool isClipNumber(const QString& key)
+{
+    return !key.isEmpty() && (key.startsWith(u'0') || key.size() >= 5)
+        && std::all_of(key.cbegin(), key.cend(), [](QChar c) { return c.isDigit(); });
+}
+
 bool roleMatches(const QString& pattern, QStringView text)
 {
     return IcuRegex::firstMatch(IcuRegex::cached(pattern), text).has_value();
@@ -142,7 +150,13 @@ bool namesNoFilm(QStringView title)
     static const QSet<QString> Generic { u"movie"_s, u"film"_s };
     static const QString DiscRip = uR"(^title ?t?\d{1,3}$)"_s;
     const QString key = titleKey(title);
-    return Text::characterCount(title) < 2 || Generic.contains(key) || roleMatches(DiscRip, key);
+    return Text::characterCount(title) < 2 || Generic.contains(key) || roleMatches(DiscRip, key) || isClipNumber(key);
+}
+
+bool isDiscTop(QStringView name)
+{
+    static const QSet<QString> tops { u"bdmv"_s, u"video_ts"_s, u"hvdvd_ts"_s, u"avchd"_s };
+    return name.size() >= 4 && name.size() <= 8 && tops.contains(name.toString().toLower());
 }
 
 bool isTitleAndYear(QStringView name)

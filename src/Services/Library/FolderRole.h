@@ -35,8 +35,13 @@ namespace FolderRoles {
 [[nodiscard]] bool sameFilm(QStringView folderTitle, QStringView fileTitle);
 /// The same for two titles of shows, a country at the end of either set aside ("The Office US", "The Office").
 [[nodiscard]] bool sameShow(QStringView a, QStringView b);
-/// Whether a file's title names no film ("movie", "film", a disc rip's "title_t00", none at all).
+/// Whether a file's title names no film ("movie", "film", a disc rip's "title_t00", a disc's clip
+/// number "00800", none at all).
 [[nodiscard]] bool namesNoFilm(QStringView title);
+/// The top of a disc's own folders as the disc formats lay them out (a Blu-ray's "BDMV", holding
+/// "STREAM"; a DVD's "VIDEO_TS"; an HD DVD's "HVDVD_TS"; a camera's "AVCHD"): what lies below names
+/// no film, the folder holding the disc does.
+[[nodiscard]] bool isDiscTop(QStringView name);
 /// Whether a folder's name is a title with its year in brackets ("Raiders (1981)"), the way a
 /// film's own folder is named: the year is that film's.
 [[nodiscard]] bool isTitleAndYear(QStringView name);

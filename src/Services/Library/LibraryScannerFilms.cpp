@@ -4,151 +4,21 @@
 #include "Models/Text.h"
 #include "Platform/InParallel.h"
 #include "Services/Library/FilenameParser.h"
+#include "Services/Library/FilmCopies.h"
 #include "Services/Library/FolderRole.h"
 #include "Services/Library/LibraryScanner.h"
 
-#include <QFileInfo>
-#include <QMap>
 #include <QSet>
 #include <algorithm>
-#include <numeric>
 
 namespace {
 
 using FilenameParser::FolderYear;
 using FilenameParser::ParseDepth;
-
-/// A film file with what its name and its folders say.
-struct FilmFile
-{
-    ScannedFile file;
-    ParsedName reading;
-};
-
+using FilmCopies::FilmFile;
 using FolderRoles::titleKey;
 
-/// The first met among the largest.
-ScannedFile largestFilmFile(const QList<FilmFile>& films)
-{
-    return std::max_element(films.cbegin(), films.cend(), [](const FilmFile& a, const FilmFile& b) {
-        return a.file.size < b.file.size;
-    })->file;
-}
-
-/// What a title keeps of its files, and the files it leaves out.
-struct TitleFiles
-{
-    QList<ScannedFile> kept;
-    QList<ScannedFile> leftOut;
-
-    void leaveOutTheRest(const QList<FilmFile>& films)
-    {
-        for (const FilmFile& film : films) {
-            const bool isKept = std::any_of(
-                kept.cbegin(), kept.cend(), [&film](const ScannedFile& file) { return file.url == film.file.url; });
-            if (!isKept)
-                leftOut.append(film.file);
-        }
-    }
-};
-
-/// The files of one release that name a part, by part.
-using ReleaseParts = QMap<int, QList<FilmFile>>;
-
-// The parts of one film come from one release, whose cut points they share: files are of one release
-// when their names hold the same words besides their title and their part, and the same container.
-QList<ReleaseParts> partReleases(const QList<FilmFile>& films)
-{
-    QStringList keys;
-    QList<ReleaseParts> releases;
-    for (const FilmFile& film : films) {
-        if (!film.reading.part)
-            continue;
-        QStringList words = FilenameParser::releaseWords(film.file.fileName());
-        words.sort();
-        const QString key
-            = words.join(QLatin1Char(' ')) + QLatin1Char('.') + QFileInfo(film.file.url).suffix().toLower();
-        if (!keys.contains(key)) {
-            keys.append(key);
-            releases.append(ReleaseParts());
-        }
-        releases[keys.indexOf(key)][*film.reading.part].append(film);
-    }
-    return releases;
-}
-
-// Where no release names two parts, the parts of the film come from several (another container,
-// a proper of one part): the largest file of each part, whatever its release.
-QList<ReleaseParts> joinedReleases(const QList<FilmFile>& films)
-{
-    QList<ReleaseParts> releases = partReleases(films);
-    const bool anyWhole = std::any_of(
-        releases.cbegin(), releases.cend(), [](const ReleaseParts& release) { return release.size() >= 2; });
-    if (anyWhole || releases.size() < 2)
-        return releases;
-    ReleaseParts joined;
-    for (const ReleaseParts& release : std::as_const(releases)) {
-        for (auto part = release.cbegin(); part != release.cend(); ++part)
-            joined[part.key()] += *part;
-    }
-    return { joined };
-}
-
-/// The largest file of each part, in the order of the parts, each with its part.
-QList<ScannedFile> partFiles(const ReleaseParts& release)
-{
-    QList<ScannedFile> files;
-    for (auto part = release.cbegin(); part != release.cend(); ++part) {
-        files.append(largestFilmFile(*part));
-        files.last().part = part.key();
-    }
-    return files;
-}
-
-/// The first met among the largest.
-const ScannedFile& largestOf(const QList<ScannedFile>& files)
-{
-    return *std::max_element(
-        files.cbegin(), files.cend(), [](const ScannedFile& a, const ScannedFile& b) { return a.size < b.size; });
-}
-
-qint64 totalSize(const QList<ScannedFile>& files)
-{
-    return std::accumulate(
-        files.cbegin(), files.cend(), qint64(0), [](qint64 sum, const ScannedFile& file) { return sum + file.size; });
-}
-
-/// The parts of the release that names the most of them, the largest first among equals; none when
-/// no release names two.
-QList<ScannedFile> fullestRelease(const QList<FilmFile>& films)
-{
-    QList<ScannedFile> fullest;
-    for (const ReleaseParts& release : joinedReleases(films)) {
-        const QList<ScannedFile> parts = partFiles(release);
-        if (parts.size() >= 2
-            && (parts.size() > fullest.size()
-                || (parts.size() == fullest.size() && totalSize(parts) > totalSize(fullest))))
-            fullest = parts;
-    }
-    return fullest;
-}
-
-/// The files of a folder's title: the parts of one release, or the largest whole encode when it is at
-/// least as large as those parts together (a copy that plays through); with neither, its largest file.
-TitleFiles titleFiles(const QList<FilmFile>& films)
-{
-    QList<FilmFile> wholes;
-    std::copy_if(films.cbegin(), films.cend(), std::back_inserter(wholes),
-        [](const FilmFile& film) { return !film.reading.part; });
-    TitleFiles files;
-    files.kept = fullestRelease(films);
-    if (files.kept.isEmpty())
-        files.kept.append(largestFilmFile(films));
-    else if (!wholes.isEmpty() && largestFilmFile(wholes).size >= totalSize(files.kept))
-        files.kept = { largestFilmFile(wholes) };
-    files.leaveOutTheRest(films);
-    return files;
-}
+const QString OtherCopyWarning = QStringLiteral("Ignoré (autre version de %1) : %2");
 
 /// Files of one title, in the order their keys first came.
 struct FilmGroups
@@ -186,8 +56,8 @@ ParsedName looseReading(const QString& name)
 QSet<QString> addReleaseTitles(const QList<FilmFile>& group, QHash<QString, ScannedMedia>& films)
 {
     QSet<QString> inParts;
-    for (const ReleaseParts& release : joinedReleases(group)) {
-        const QList<ScannedFile> parts = partFiles(release);
+    for (const FilmCopies::ReleaseParts& release : FilmCopies::joinedReleases(group)) {
+        const QList<ScannedFile> parts = FilmCopies::partFiles(release);
         if (parts.size() < 2)
             continue;
         QSet<QString> urls;
@@ -197,16 +67,35 @@ QSet<QString> addReleaseTitles(const QList<FilmFile>& group, QHash<QString, Scan
         const FilmFile& first = *std::find_if(
             group.cbegin(), group.cend(), [&urls](const FilmFile& film) { return urls.contains(film.file.url); });
         films.insert(first.file.url,
-            { MediaKind::movie, largestOf(parts).url, first.reading.title, first.reading.year, parts,
+            { MediaKind::movie, FilmCopies::largestOf(parts).url, first.reading.title, first.reading.year, parts,
                 first.reading.tags });
     }
     return inParts;
 }
 
+// Whole copies of one dated film lying in the film folder ("Alien (1979).avi", "Alien (1979) 1080p.mkv")
+// are one title, its largest copy, by that copy's path; the others are named in `warnings`. Without a
+// year two files of one title may be two films: each stays a title of its own.
+void addCopiesTitle(const QList<FilmFile>& copies, QHash<QString, ScannedMedia>& films, QStringList& warnings)
+{
+    if (copies.size() < 2 || !copies.first().reading.year) {
+        for (const FilmFile& film : copies)
+            films.insert(film.file.url, filmOf(film));
+        return;
+    }
+    const FilmCopies::TitleFiles files = FilmCopies::largestCopy(copies);
+    const FilmFile& kept = *std::find_if(copies.cbegin(), copies.cend(),
+        [&files](const FilmFile& film) { return film.file.url == files.kept.first().url; });
+    films.insert(kept.file.url, filmOf(kept));
+    for (const ScannedFile& file : files.leftOut)
+        warnings.append(OtherCopyWarning.arg(FrenchText::quoted(kept.reading.title), file.fileName()));
+}
+
 // Each file lying in the film folder is a title of its own, but the parts of one release of a film
-// are one: the films by the path of the first of their files. A whole encode beside the parts, another
-// release's parts, or another copy of a part, stays a title of its own.
-QHash<QString, ScannedMedia> looseMovies(const QList<FilmFile>& loose)
+// are one, and so are the whole copies of one dated film: the films by the path of one of their files.
+// A whole encode beside the parts, another release's parts, or another copy of a part, stays a title
+// of its own. The copies left out are named in `warnings`.
+QHash<QString, ScannedMedia> looseMovies(const QList<FilmFile>& loose, QStringList& warnings)
 {
     const auto keyOf = [](const ParsedName& reading) {
         return titleKey(reading.title) + QLatin1Char('|') + QString::number(reading.year.value_or(0));
@@ -218,10 +107,14 @@ QHash<QString, ScannedMedia> looseMovies(const QList<FilmFile>& loose)
     for (const QString& key : std::as_const(groups.keys)) {
         const QList<FilmFile>& group = groups.files.value(key);
         const QSet<QString> inParts = addReleaseTitles(group, films);
+        QList<FilmFile> copies;
         for (const FilmFile& film : group) {
-            if (!inParts.contains(film.file.url))
+            if (film.reading.part && !inParts.contains(film.file.url))
                 films.insert(film.file.url, filmOf(film));
+            else if (!film.reading.part)
+                copies.append(film);
         }
+        addCopiesTitle(copies, films, warnings);
     }
     return films;
 }
@@ -261,11 +154,17 @@ QList<FolderName> foldersOf(const DirectoryEntry& folder, const ParsedName& fold
     return folders;
 }
 
+/// A title of one character names its film when the name dates it ("9 (2009)", "M (1931)").
+bool isDatedShortTitle(const ParsedName& reading)
+{
+    return reading.year && Text::characterCount(reading.title) == 1;
+}
+
 // A name without a title of its own ("cd1.avi", "movie.mkv") takes that of its nearest folder that
 // names a film, past those named for a disc or a part alone ("CD1/", "Part 2/").
 void titledByItsFolder(ParsedName& reading, const QList<FolderName>& folders)
 {
-    if (!FolderRoles::namesNoFilm(reading.title))
+    if (!FolderRoles::namesNoFilm(reading.title) || isDatedShortTitle(reading))
         return;
     for (auto folder = folders.crbegin(); folder != folders.crend(); ++folder) {
         const QString asFilmFolder
@@ -329,25 +228,47 @@ bool namedByItsParts(const FilmFolder& folder, const QList<ScannedFile>& files)
     return true;
 }
 
-/// A file of a film's folder read in it. A folder that gives the year and whose title reads as the
-/// file's, or that holds one film's parts alone (the film's own folder), makes a part word of a name without a year of
-/// its own a part; a folder of another title or a collection's does not. A folder's part marker ("CD1/", "Disc 2/")
-/// marks what lies below it, whatever its own name says.
-ParsedName readingInFolder(const FilmFolder& folder, const ScannedFile& file)
+/// Where a disc's own folders begin below the film's folder ("Avatar (2009)/BDMV/STREAM/00800.m2ts",
+/// a camera's "PRIVATE/AVCHD/BDMV"); none for a file that lies in no disc, or in a disc that lies in
+/// the film folder itself.
+std::optional<qsizetype> discStart(const QList<FolderName>& folders)
 {
-    const QList<FolderName> folders = foldersOf(folder.entry, folder.reading, file);
-    ParsedName reading = FilenameParser::parse(file.fileName(), ParseDepth::Full, FolderYear::given);
-    titledByItsFolder(reading, folders);
+    for (qsizetype index = 1; index < folders.size(); ++index) {
+        if (!FolderRoles::isDiscTop(folders.at(index).name))
+            continue;
+        const bool inPrivate = index > 1 && folders.at(index - 1).name.compare(u"PRIVATE", Qt::CaseInsensitive) == 0;
+        return inPrivate ? index - 1 : index;
+    }
+    return std::nullopt;
+}
+
+/// A file of a film's folder read in it, by `name` (its own, or without the number of its place among a
+/// saga's). A folder that gives the year and whose title reads as the file's, or that holds one film's
+/// parts alone (the film's own folder), makes a part word of a name without a year of its own a part; a
+/// folder of another title or a collection's does not. A folder's part marker ("CD1/", "Disc 2/") marks
+/// what lies below it, whatever its own name says. A disc's own files and folders name no film: the
+/// folders above them do.
+ParsedName readingInFolder(const FilmFolder& folder, QList<FolderName> folders, const QString& name)
+{
+    const std::optional<qsizetype> disc = discStart(folders);
+    if (disc)
+        folders.resize(*disc);
+    const auto read = [&](FolderYear folderYear) {
+        ParsedName reading = FilenameParser::parse(name, ParseDepth::Full, folderYear);
+        if (disc)
+            reading.title.clear();
+        titledByItsFolder(reading, folders);
+        return reading;
+    };
+    ParsedName reading = read(FolderYear::given);
     const QString title = titleKey(reading.title);
     const bool ownFolder = folder.holdsOneFilmsParts
         || std::any_of(folders.cbegin(), folders.cend(),
             [&title](const FolderName& name) { return name.reading.year && titleKey(name.reading.title) == title; });
     const FolderYear folderYear = ownFolder ? FolderYear::given : FolderYear::none;
     // Read outside a film's own folder, only a part word may read otherwise.
-    if (!ownFolder && reading.part) {
-        reading = FilenameParser::parse(file.fileName(), ParseDepth::Full, folderYear);
-        titledByItsFolder(reading, folders);
-    }
+    if (!ownFolder && reading.part)
+        reading = read(folderYear);
     datedByItsFolder(reading, folders);
     for (qsizetype index = 1; index < folders.size(); ++index) {
         const FolderName& inner = folders.at(index);
@@ -359,29 +280,130 @@ ParsedName readingInFolder(const FilmFolder& folder, const ScannedFile& file)
     return reading;
 }
 
+/// A release's folder that holds a file whose name does not read as its film: where it lies, and what
+/// its name says.
+struct ReleaseFolder
+{
+    QString path;
+    ParsedName reading;
+};
+
+/// The nearest folder holding the file whose name is a release's ("Heat.1995.1080p.BluRay.x264-GRP"),
+/// when the file's name reads neither as it nor as a folder nearer it ("grp-heat-1080p.mkv",
+/// "a8f3c92e1b7d4f60.mkv") and gives no other year. `releases` keeps what each folder's name was
+/// found to be.
+std::optional<ReleaseFolder> releaseHolding(const FilmFolder& folder, const QList<FolderName>& folders,
+    const ScannedFile& file, const ParsedName& reading, QHash<QString, bool>& releases)
+{
+    for (qsizetype index = folders.size() - 1; index >= 0; --index) {
+        const FolderName& name = folders.at(index);
+        if (FolderRoles::sameFilm(name.reading.title, reading.title))
+            return std::nullopt;
+        qsizetype end = folder.entry.path.size();
+        for (qsizetype inner = 1; inner <= index; ++inner)
+            end += 1 + folders.at(inner).name.size();
+        const QString path = file.url.first(end);
+        auto known = releases.constFind(path);
+        if (known == releases.cend())
+            known = releases.insert(path, FilenameParser::isReleaseName(name.name));
+        if (!*known)
+            continue;
+        if (reading.year && reading.year != name.reading.year)
+            return std::nullopt;
+        return ReleaseFolder { path, name.reading };
+    }
+    return std::nullopt;
+}
+
+// A release's folder names the one film it holds, however the release's group abbreviates or hides the
+// names of its files; a release's folder holding several films leaves each its own.
+void namedByTheirReleases(QList<FilmFile>& candidates, const QList<std::optional<ReleaseFolder>>& releases)
+{
+    QHash<QString, QSet<QString>> films;
+    for (qsizetype index = 0; index < candidates.size(); ++index) {
+        const ParsedName& reading = candidates.at(index).reading;
+        if (releases.at(index) && !reading.isSample)
+            films[releases.at(index)->path].insert(
+                titleKey(reading.title) + QLatin1Char('|') + QString::number(reading.year.value_or(0)));
+    }
+    for (qsizetype index = 0; index < candidates.size(); ++index) {
+        const std::optional<ReleaseFolder>& release = releases.at(index);
+        if (!release || films.value(release->path).size() != 1)
+            continue;
+        ParsedName& reading = candidates[index].reading;
+        reading.title = release->reading.title;
+        reading.year = release->reading.year;
+    }
+}
+
+/// The folders whose films are numbered in their order ("Indiana Jones/1 - Les Aventuriers de l'arche
+/// perdue (1981).mkv", "2 - …"): every name in each is led by a number, two numbers at least (a film's
+/// parts or copies share theirs). Titles that begin with a number ("1917", "300", "21 Jump Street")
+/// lie among others, or alone.
+QSet<QString> numberedFolders(const QList<ScannedFile>& files)
+{
+    QHash<QString, QList<int>> numbers; // by folder, -1 for a name led by none
+    for (const ScannedFile& file : files) {
+        const QString name = file.fileName();
+        if (name.contains(u"sample", Qt::CaseInsensitive))
+            continue;
+        const std::optional<FilenameParser::OrderedName> ordered = FilenameParser::orderedName(name);
+        numbers[file.url.section(QLatin1Char('/'), 0, -2)].append(ordered ? ordered->number : -1);
+    }
+    QSet<QString> numbered;
+    for (auto folder = numbers.cbegin(); folder != numbers.cend(); ++folder) {
+        const QSet<int> distinct(folder->cbegin(), folder->cend());
+        if (distinct.size() >= 2 && !distinct.contains(-1))
+            numbered.insert(folder.key());
+    }
+    return numbered;
+}
+
 /// How a file of a film's folder is shown to the user: from that folder on.
 QString shownPath(const FilmFolder& folder, const ScannedFile& file)
 {
     return folder.entry.name + file.url.sliced(folder.entry.path.size());
 }
 
-/// The files a folder's films are read from, each read in the folder until `stopping` says so:
-/// those of the minimum size or more, or all of them when none is that large. The smaller ones
-/// left out are named in `warnings`, samples aside.
-QList<FilmFile> filmCandidates(const FilmFolder& folder, const QList<ScannedFile>& files, qint64 minimumFileSize,
-    const StopSwitch::Stopped& stopping, QStringList& warnings)
+/// The files a folder's films are read from: those of the minimum size or more, or all of them when
+/// none is that large. The smaller ones left out are named in `warnings`, samples aside.
+QList<ScannedFile> largeEnough(
+    const FilmFolder& folder, const QList<ScannedFile>& files, qint64 minimumFileSize, QStringList& warnings)
 {
     const bool anyLarge = std::any_of(files.cbegin(), files.cend(),
         [minimumFileSize](const ScannedFile& file) { return file.size >= minimumFileSize; });
-    QList<FilmFile> candidates;
+    QList<ScannedFile> kept;
     for (const ScannedFile& file : files) {
-        if (stopping())
-            break;
         if (!anyLarge || file.size >= minimumFileSize)
-            candidates.append({ file, readingInFolder(folder, file) });
+            kept.append(file);
         else if (!FilenameParser::parse(file.fileName(), ParseDepth::WithoutEpisodeFlags).isSample)
             warnings.append(QStringLiteral("Ignoré (trop petit) : ") + shownPath(folder, file));
     }
+    return kept;
+}
+
+/// The films a folder's files are, each file read in the folder until `stopping` says so.
+QList<FilmFile> filmCandidates(const FilmFolder& folder, const QList<ScannedFile>& files, qint64 minimumFileSize,
+    const StopSwitch::Stopped& stopping, QStringList& warnings)
+{
+    const QList<ScannedFile> kept = largeEnough(folder, files, minimumFileSize, warnings);
+    const QSet<QString> numbered = numberedFolders(kept);
+    QHash<QString, bool> releaseNames;
+    QList<FilmFile> candidates;
+    QList<std::optional<ReleaseFolder>> releases;
+    for (const ScannedFile& file : kept) {
+        if (stopping())
+            break;
+        const QList<FolderName> folders = foldersOf(folder.entry, folder.reading, file);
+        const std::optional<FilenameParser::OrderedName> ordered
+            = numbered.contains(file.url.section(QLatin1Char('/'), 0, -2))
+            ? FilenameParser::orderedName(file.fileName())
+            : std::nullopt;
+        const QString name = ordered ? ordered->rest : file.fileName();
+        candidates.append({ file, readingInFolder(folder, folders, name) });
+        releases.append(releaseHolding(folder, folders, file, candidates.last().reading, releaseNames));
+    }
+    namedByTheirReleases(candidates, releases);
     return candidates;
 }
 
@@ -436,10 +458,11 @@ QList<ScannedMedia> filmsOfGroups(
     for (const QString& key : groups.keys) {
         const QList<FilmFile>& group = groups.files.value(key);
         const ParsedName& reading = group.first().reading;
-        const TitleFiles files = titleFiles(group);
-        ScannedMedia film { MediaKind::movie, largestOf(files.kept).url,
-            Text::characterCount(reading.title) >= 2 ? reading.title : folderReading.title, reading.year, files.kept,
-            reading.tags };
+        const FilmCopies::TitleFiles files = FilmCopies::titleFiles(group);
+        ScannedMedia film { MediaKind::movie, FilmCopies::largestOf(files.kept).url,
+            Text::characterCount(reading.title) >= 2 || isDatedShortTitle(reading) ? reading.title
+                                                                                   : folderReading.title,
+            reading.year, files.kept, reading.tags };
         if (groups.keys.size() == 1 && roleOf(folder, group.first(), alternateMode) == FolderRole::title) {
             film.libraryKey = folder.entry.path;
             if (!alternateMode && !folder.collection && Text::characterCount(folderReading.title) >= 2
@@ -449,10 +472,8 @@ QList<ScannedMedia> filmsOfGroups(
             if (film.tags.isEmpty())
                 film.tags = folderReading.tags;
         }
-        for (const ScannedFile& file : files.leftOut) {
-            warnings.append(QStringLiteral("Ignoré (autre version de ") + FrenchText::quoted(film.title)
-                + QStringLiteral(") : ") + shownPath(folder, file));
-        }
+        for (const ScannedFile& file : files.leftOut)
+            warnings.append(OtherCopyWarning.arg(FrenchText::quoted(film.title), shownPath(folder, file)));
         films.append(std::move(film));
     }
     return films;
@@ -484,8 +505,8 @@ QList<ScannedMedia> LibraryScanner::scanMovies(const QString& root, ScanReport& 
     }
     if (stopping())
         return {}; // what was read so far goes unused
+    const QHash<QString, ScannedMedia> loose = looseMovies(looseFiles, warnings);
     report.warnings += warnings;
-    const QHash<QString, ScannedMedia> loose = looseMovies(looseFiles);
     QList<ScannedMedia> films;
     for (qsizetype index = 0; index < entries.size(); ++index) {
         const DirectoryEntry& entry = entries.at(index);
@@ -529,7 +550,9 @@ LibraryScanner::FolderWalk LibraryScanner::moviesFromFolder(
     const bool alternateMode = useAlternateTitles(candidates);
     const ParsedName& folderReading = filmFolder.reading;
     const auto keyOf = [&folderReading](const ParsedName& reading) {
-        const QString& title = Text::characterCount(reading.title) >= 2 ? reading.title : folderReading.title;
+        const QString& title = Text::characterCount(reading.title) >= 2 || isDatedShortTitle(reading)
+            ? reading.title
+            : folderReading.title;
         return titleKey(title) + QLatin1Char('|')
             + QString::number(reading.year.value_or(folderReading.year.value_or(0)));
     };

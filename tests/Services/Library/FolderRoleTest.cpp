@@ -79,14 +79,25 @@ TEST(FolderRoles, AFilmsFolderReadsAsItsFileHoweverSpelled)
 
 TEST(FolderRoles, WhatNamesNoFilmAndWhatDatesOne)
 {
-    for (const QString& title : { u"movie"_s, u"Film"_s, u"title_t00"_s, u"Title T03"_s, u"title00"_s, QString() })
+    for (const QString& title :
+        { u"movie"_s, u"Film"_s, u"title_t00"_s, u"Title T03"_s, u"title00"_s, u"00800"_s, u"00001"_s, QString() })
         EXPECT_TRUE(FolderRoles::namesNoFilm(title)) << title.toStdString();
-    for (const QString& title : { u"Heat"_s, u"Titles"_s, u"Filmage"_s })
+    for (const QString& title : { u"Heat"_s, u"Titles"_s, u"Filmage"_s, u"1917"_s, u"300"_s, u"2012"_s })
         EXPECT_FALSE(FolderRoles::namesNoFilm(title)) << title.toStdString();
     for (const QString& name : { u"Raiders (1981)"_s, u"Le Samouraï [1967]"_s })
         EXPECT_TRUE(FolderRoles::isTitleAndYear(name)) << name.toStdString();
     for (const QString& name : { u"2023"_s, u"(2023)"_s, u"Sorties 2023"_s, u"Hunger Games (2012-2015)"_s })
         EXPECT_FALSE(FolderRoles::isTitleAndYear(name)) << name.toStdString();
+}
+
+// The disc formats' own folders (Blu-ray, DVD, HD DVD, a camera's AVCHD) begin with these; a shelf
+// named like one of their inner folders is none.
+TEST(FolderRoles, ADiscsOwnFoldersBeginAtItsTop)
+{
+    for (const QString& name : { u"BDMV"_s, u"bdmv"_s, u"VIDEO_TS"_s, u"HVDVD_TS"_s, u"AVCHD"_s })
+        EXPECT_TRUE(FolderRoles::isDiscTop(name)) << name.toStdString();
+    for (const QString& name : { u"STREAM"_s, u"Stream"_s, u"BDMV Collection"_s, u"Video"_s, u"PRIVATE"_s })
+        EXPECT_FALSE(FolderRoles::isDiscTop(name)) << name.toStdString();
 }
 
 } // namespace

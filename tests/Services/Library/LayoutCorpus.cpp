@@ -563,9 +563,8 @@ QList<Layout> filmCopies()
 {
     return {
         { "a loose film replaced by a larger copy", { u"Heat.1995.720p.mkv"_s, u"Heat.1995.1080p.mkv"_s },
-            { { u"Heat"_s, { u"Heat.1995.720p.mkv"_s }, 1995 }, { u"Heat"_s, { u"Heat.1995.1080p.mkv"_s }, 1995 } }, {},
-            { 700, 1400 }, MediaKind::movie, { u"Heat.1995.720p.mkv"_s },
-            { { u"Heat"_s, { u"Heat.1995.1080p.mkv"_s } } } },
+            { { u"Heat"_s, { u"Heat.1995.1080p.mkv"_s }, 1995 } }, { u"Heat.1995.720p.mkv"_s }, { 700, 1400 },
+            MediaKind::movie, { u"Heat.1995.720p.mkv"_s }, { { u"Heat"_s, { u"Heat.1995.1080p.mkv"_s } } } },
         { "a larger copy beside a film in a folder shared with other films",
             { u"Divers/Heat.1995.720p.mkv"_s, u"Divers/Collateral.2004.1080p.mkv"_s, u"Divers/Heat.1995.1080p.mkv"_s },
             { { u"Heat"_s, { u"Divers/Heat.1995.1080p.mkv"_s }, 1995 },
@@ -574,6 +573,219 @@ QList<Layout> filmCopies()
             { u"Divers/Heat.1995.720p.mkv"_s },
             { { u"Heat"_s, { u"Divers/Heat.1995.1080p.mkv"_s } },
                 { u"Collateral"_s, { u"Divers/Collateral.2004.1080p.mkv"_s } } } },
+    };
+}
+
+/// Scene releases keep a film in a folder named for the release ("Title.Year.Source.Codec-GROUP"), its
+/// file often named by the group's abbreviation, or hidden: the release's folder names the film, at any
+/// depth. A release's folder holding two films names neither; a shelf's name with a year is no release's.
+QList<Layout> sceneReleaseFolders()
+{
+    const QString heat = u"Heat.1995.1080p.BluRay.x264-AMIABLE/amiable-heat-1080p.mkv"_s;
+    const QString samourai = u"Le.Samourai.1967.FRENCH.1080p.BluRay.x264-ROUGH/rough-lesamourai1080p.mkv"_s;
+    const QString dune = u"Dune.2021.1080p.WEB-DL.DDP5.1.Atmos.H.264-GRP/a8f3c92e1b7d4f60.mkv"_s;
+    const QString matrix = u"The.Matrix.1999.DVDRip.XviD-DiAMOND/CD%1/dmd-matrix-cd%1.avi"_s;
+    const QString pack = u"Films.Pack.2020.1080p.BluRay.x264-GRP/"_s;
+    return {
+        { .what = "a release's folder holding a file named by the group's abbreviation",
+            .files = { heat },
+            .titles = { { u"Heat"_s, { heat }, 1995 } } },
+        { .what = "a release's folder holding an abbreviation run together",
+            .files = { samourai },
+            .titles = { { u"Le Samourai"_s, { samourai }, 1967 } } },
+        { .what = "a release's folder holding an obfuscated file",
+            .files = { dune },
+            .titles = { { u"Dune"_s, { dune }, 2021 } } },
+        { .what = "a release on two CDs in CD folders, its files abbreviated",
+            .files = { matrix.arg(1), matrix.arg(2) },
+            .titles = { { u"The Matrix"_s, { matrix.arg(1), matrix.arg(2) }, 1999 } } },
+        { .what = "a release's folder with its sample",
+            .files = { heat, u"Heat.1995.1080p.BluRay.x264-AMIABLE/Sample/amiable-heat-sample.mkv"_s },
+            .titles = { { u"Heat"_s, { heat }, 1995 } },
+            .sizesMiB = { 700, 30 } },
+        { .what = "releases' folders on a shelf",
+            .files = { u"Nouveautés/"_s + heat, u"Nouveautés/"_s + dune },
+            .titles
+            = { { u"Heat"_s, { u"Nouveautés/"_s + heat }, 1995 }, { u"Dune"_s, { u"Nouveautés/"_s + dune }, 2021 } } },
+        { .what = "a release's folder alone on a shelf",
+            .files = { u"Téléchargements/"_s + dune },
+            .titles = { { u"Dune"_s, { u"Téléchargements/"_s + dune }, 2021 } } },
+        { .what = "a pack's folder holding two films names neither",
+            .files = { pack + u"Heat.mkv"_s, pack + u"Collateral.mkv"_s },
+            .titles
+            = { { u"Heat"_s, { pack + u"Heat.mkv"_s } }, { u"Collateral"_s, { pack + u"Collateral.mkv"_s } } } },
+        { .what = "shelves named with a year and a quality or a language",
+            .files = { u"4K 2023/Oppenheimer.mkv"_s, u"Sorties 2023 VF/Anatomie.d.une.chute.mkv"_s },
+            .titles = { { u"Oppenheimer"_s, { u"4K 2023/Oppenheimer.mkv"_s } },
+                { u"Anatomie d une chute"_s, { u"Sorties 2023 VF/Anatomie.d.une.chute.mkv"_s } } } },
+    };
+}
+
+/// Discs copied whole keep the formats' own folders ("BDMV/STREAM" holding numbered clips, "VIDEO_TS",
+/// a camera's "PRIVATE/AVCHD"): they and their files name no film, the folder holding the disc does. A
+/// title made of digits is still one.
+QList<Layout> discFolders()
+{
+    const QString avatar = u"Avatar (2009)/BDMV/STREAM/"_s;
+    return {
+        { .what = "a Blu-ray's folders: the main stream and a menu",
+            .files = { avatar + u"00800.m2ts"_s, avatar + u"00001.m2ts"_s },
+            .titles = { { u"Avatar"_s, { avatar + u"00800.m2ts"_s }, 2009 } },
+            .warned = { avatar + u"00001.m2ts"_s },
+            .sizesMiB = { 25000, 12 } },
+        { .what = "a DVD's folder",
+            .files = { u"La Haine (1995)/VIDEO_TS/VTS_01_1.VOB"_s },
+            .titles = { { u"La Haine"_s, { u"La Haine (1995)/VIDEO_TS/VTS_01_1.VOB"_s }, 1995 } } },
+        { .what = "a camera's disc folders",
+            .files = { u"Vacances (2019)/PRIVATE/AVCHD/BDMV/STREAM/00000.MTS"_s },
+            .titles = { { u"Vacances"_s, { u"Vacances (2019)/PRIVATE/AVCHD/BDMV/STREAM/00000.MTS"_s }, 2019 } } },
+        { .what = "a Blu-ray's clip copied out of its folders",
+            .files = { u"Avatar (2009)/00800.m2ts"_s },
+            .titles = { { u"Avatar"_s, { u"Avatar (2009)/00800.m2ts"_s }, 2009 } } },
+        { .what = "a Blu-ray in its film's folder on a shelf",
+            .files = { u"Science-Fiction/"_s + avatar + u"00800.m2ts"_s },
+            .titles = { { u"Avatar"_s, { u"Science-Fiction/"_s + avatar + u"00800.m2ts"_s }, 2009 } } },
+        { .what = "films whose titles are numbers",
+            .files = { u"Sam Mendes/1917.mkv"_s, u"300 (2006)/300.mkv"_s },
+            .titles
+            = { { u"1917"_s, { u"Sam Mendes/1917.mkv"_s } }, { u"300"_s, { u"300 (2006)/300.mkv"_s }, 2006 } } },
+    };
+}
+
+/// Download managers and people sort a title without its article, written after a comma ("Godfather,
+/// The (1972)", "Grand Bleu, Le"), or after the year ("Cave (2005), The"): the article is the title's.
+QList<Layout> sortedTitles()
+{
+    const QString godfather = u"Godfather, The (1972)/Godfather, The (1972) Bluray-1080p.mkv"_s;
+    const QString bleu = u"Grand Bleu, Le (1988)/Grand Bleu, Le (1988).mkv"_s;
+    return {
+        { .what = "a download manager's « Title, The » folder and file",
+            .files = { godfather },
+            .titles = { { u"The Godfather"_s, { godfather }, 1972 } } },
+        { .what = "« Title, The » loose, the year in brackets",
+            .files = { u"Prestige, The [2006] [BluRay-1080p].mkv"_s },
+            .titles = { { u"The Prestige"_s, { u"Prestige, The [2006] [BluRay-1080p].mkv"_s }, 2006 } } },
+        { .what = "French articles after a comma",
+            .files = { bleu, u"Armée des ombres, L' (1969).mkv"_s },
+            .titles = { { u"Le Grand Bleu"_s, { bleu }, 1988 },
+                { u"L'Armée des ombres"_s, { u"Armée des ombres, L' (1969).mkv"_s }, 1969 } } },
+        { .what = "the article after the year",
+            .files = { u"Cave (2005), The.avi"_s },
+            .titles = { { u"The Cave"_s, { u"Cave (2005), The.avi"_s }, 2005 } } },
+        { .what = "commas in a title that ends with no article",
+            .files = { u"Crazy, Stupid, Love (2011).mkv"_s },
+            .titles = { { u"Crazy, Stupid, Love"_s, { u"Crazy, Stupid, Love (2011).mkv"_s }, 2011 } } },
+    };
+}
+
+/// An edition named after the title, as tinyMediaManager writes it ("Aliens - Director's Cut (1986)") or
+/// people do ("Version longue", "Redux"), is no part of the title. A title that is an edition's name
+/// stays one.
+QList<Layout> editions()
+{
+    const QString aliens = u"Aliens - Director's Cut (1986)/Aliens - Director's Cut (1986) 1080p DTS.mkv"_s;
+    const QString lotr = u"Le Seigneur des anneaux - La Communauté de l'anneau - Version longue (2001).mkv"_s;
+    return {
+        { .what = "tinyMediaManager's edition in the folder and the file",
+            .files = { aliens },
+            .titles = { { u"Aliens"_s, { aliens }, 1986 } } },
+        { .what = "a French long version, loose",
+            .files = { lotr },
+            .titles = { { u"Le Seigneur des anneaux La Communauté de l'anneau"_s, { lotr }, 2001 } } },
+        { .what = "an edition's single word after the title",
+            .files = { u"Apocalypse Now Redux (1979).mkv"_s },
+            .titles = { { u"Apocalypse Now"_s, { u"Apocalypse Now Redux (1979).mkv"_s }, 1979 } } },
+        { .what = "a Plex edition before the year",
+            .files = { u"Blade Runner {edition-Final Cut} (1982).mkv"_s },
+            .titles = { { u"Blade Runner"_s, { u"Blade Runner {edition-Final Cut} (1982).mkv"_s }, 1982 } } },
+        { .what = "a title that is an edition's name",
+            .files = { u"The Final Cut (2004).mkv"_s },
+            .titles = { { u"The Final Cut"_s, { u"The Final Cut (2004).mkv"_s }, 2004 } } },
+    };
+}
+
+/// A saga's films numbered in their order on a shelf ("1 - Title (1981)", "01. Title"): the number is
+/// no title. Titles that begin with a number ("1917", "300", "21 Jump Street", "9 (2009)", "2001 -
+/// L'Odyssée de l'espace" with its colon as download managers write it) stay whole.
+QList<Layout> sagaOrderNumbers()
+{
+    const QStringList indiana { u"Indiana Jones/1 - Les Aventuriers de l'arche perdue (1981).mkv"_s,
+        u"Indiana Jones/2 - Indiana Jones et le Temple maudit (1984).mkv"_s,
+        u"Indiana Jones/3 - Indiana Jones et la Dernière Croisade (1989).mkv"_s };
+    const QStringList potter { u"Harry Potter/01. Harry Potter à l'école des sorciers (2001).mkv"_s,
+        u"Harry Potter/02. Harry Potter et la Chambre des secrets (2002).mkv"_s };
+    const QStringList parrain { u"Le Parrain/1 - Le Parrain (1972) CD1.avi"_s,
+        u"Le Parrain/1 - Le Parrain (1972) CD2.avi"_s, u"Le Parrain/2 - Le Parrain 2 (1974).avi"_s };
+    return {
+        { .what = "a saga's films numbered in their order",
+            .files = indiana,
+            .titles = { { u"Les Aventuriers de l'arche perdue"_s, { indiana.at(0) }, 1981 },
+                { u"Indiana Jones et le Temple maudit"_s, { indiana.at(1) }, 1984 },
+                { u"Indiana Jones et la Dernière Croisade"_s, { indiana.at(2) }, 1989 } } },
+        { .what = "a saga's films numbered in their order, a sample beside them",
+            .files = indiana + QStringList { u"Indiana Jones/indiana.jones.sample.mkv"_s },
+            .titles = { { u"Les Aventuriers de l'arche perdue"_s, { indiana.at(0) }, 1981 },
+                { u"Indiana Jones et le Temple maudit"_s, { indiana.at(1) }, 1984 },
+                { u"Indiana Jones et la Dernière Croisade"_s, { indiana.at(2) }, 1989 } } },
+        { .what = "a saga's films numbered with a full stop",
+            .files = potter,
+            .titles = { { u"Harry Potter à l'école des sorciers"_s, { potter.at(0) }, 2001 },
+                { u"Harry Potter et la Chambre des secrets"_s, { potter.at(1) }, 2002 } } },
+        { .what = "a numbered saga holding a film in two parts",
+            .files = parrain,
+            .titles = { { u"Le Parrain"_s, { parrain.at(0), parrain.at(1) }, 1972 },
+                { u"Le Parrain 2"_s, { parrain.at(2) }, 1974 } } },
+        { .what = "titles made of numbers on shelves",
+            .files = { u"Guerre/1917 (2019).mkv"_s, u"Guerre/300 (2006).mkv"_s, u"Comédies/21 Jump Street (2012).mkv"_s,
+                u"Comédies/9 (2009).mkv"_s, u"Kubrick/2001 - L'Odyssée de l'espace (1968).mkv"_s,
+                u"Kubrick/Shining (1980).mkv"_s },
+            .titles = { { u"1917"_s, { u"Guerre/1917 (2019).mkv"_s }, 2019 },
+                { u"300"_s, { u"Guerre/300 (2006).mkv"_s }, 2006 },
+                { u"21 Jump Street"_s, { u"Comédies/21 Jump Street (2012).mkv"_s }, 2012 },
+                { u"9"_s, { u"Comédies/9 (2009).mkv"_s }, 2009 },
+                { u"2001 L'Odyssée de l'espace"_s, { u"Kubrick/2001 - L'Odyssée de l'espace (1968).mkv"_s }, 1968 },
+                { u"Shining"_s, { u"Kubrick/Shining (1980).mkv"_s }, 1980 } } },
+        { .what = "a title made of a number and a subtitle beside its first film",
+            .files = { u"Zack Snyder/300 - La Naissance d'un empire (2014).mkv"_s, u"Zack Snyder/300 (2006).mkv"_s },
+            .titles = { { u"300 La Naissance d'un empire"_s,
+                            { u"Zack Snyder/300 - La Naissance d'un empire (2014).mkv"_s }, 2014 },
+                { u"300"_s, { u"Zack Snyder/300 (2006).mkv"_s }, 2006 } } },
+    };
+}
+
+/// Copies of one dated film lying loose in the film folder, a larger one added beside the first, in
+/// either order, with other films or a download site's name: one title, the largest copy, the others
+/// named. Without a year, or with two years, two files of one title are two films.
+QList<Layout> looseCopies()
+{
+    const QString alien720 = u"Alien (1979) 720p.mkv"_s;
+    const QString alien1080 = u"Alien (1979) 1080p.mkv"_s;
+    const QString dotted720 = u"Alien.1979.720p.BluRay.x264-GRP.mkv"_s;
+    const QString dotted2160 = u"Alien.1979.2160p.UHD.BluRay.x265-GRP.mkv"_s;
+    const QString heat = u"Heat.1995.1080p.BluRay.x264-GRP.mkv"_s;
+    const QString site = u"www.Torrent9.ph - Le Grand Bleu (1988) FRENCH DVDRip.avi"_s;
+    const QString clean = u"Le Grand Bleu (1988) Bluray-1080p.mkv"_s;
+    return {
+        { "a larger copy added beside a loose film, then the first deleted", { alien720, alien1080 },
+            { { u"Alien"_s, { alien1080 }, 1979 } }, { alien720 }, { 700, 1400 }, MediaKind::movie, { alien720 },
+            { { u"Alien"_s, { alien1080 } } } },
+        { "a larger copy among other loose films", { dotted720, heat, dotted2160 },
+            { { u"Alien"_s, { dotted2160 }, 1979 }, { u"Heat"_s, { heat }, 1995 } }, { dotted720 }, { 700, 1400, 8000 },
+            MediaKind::movie, { dotted720 }, { { u"Alien"_s, { dotted2160 } }, { u"Heat"_s, { heat } } } },
+        { "a larger copy in another container", { u"Alien (1979).avi"_s, alien1080 },
+            { { u"Alien"_s, { alien1080 }, 1979 } }, { u"Alien (1979).avi"_s }, { 700, 1400 } },
+        { "copies of a film whose title is a number", { u"1917 (2019) 720p.mkv"_s, u"1917 (2019) 1080p.mkv"_s },
+            { { u"1917"_s, { u"1917 (2019) 1080p.mkv"_s }, 2019 } }, { u"1917 (2019) 720p.mkv"_s }, { 700, 1400 },
+            MediaKind::movie, { u"1917 (2019) 720p.mkv"_s }, { { u"1917"_s, { u"1917 (2019) 1080p.mkv"_s } } } },
+        { "a download site's copy and a clean larger one", { site, clean }, { { u"Le Grand Bleu"_s, { clean }, 1988 } },
+            { site }, { 700, 1400 }, MediaKind::movie, { site }, { { u"Le Grand Bleu"_s, { clean } } } },
+        { "a smaller copy beside a loose film, then the larger deleted", { alien1080, alien720 },
+            { { u"Alien"_s, { alien1080 }, 1979 } }, { alien720 }, { 1400, 700 }, MediaKind::movie, { alien1080 },
+            { { u"Alien"_s, { alien720 } } } },
+        { "two loose files of one title without a year", { u"Dune.avi"_s, u"Dune.1080p.mkv"_s },
+            { { u"Dune"_s, { u"Dune.avi"_s } }, { u"Dune"_s, { u"Dune.1080p.mkv"_s } } }, {}, { 700, 1400 } },
+        { "two loose films of one title and two years", { u"Dune (1984).mkv"_s, u"Dune (2021).mkv"_s },
+            { { u"Dune"_s, { u"Dune (1984).mkv"_s }, 1984 }, { u"Dune"_s, { u"Dune (2021).mkv"_s }, 2021 } } },
     };
 }
 
@@ -1077,7 +1289,8 @@ QList<Layout> rows()
     };
     return rows + sagas() + dottedFolders() + filmShelves() + showShelves() + siteTags() + systemFolders()
         + linkedFolders() + animeCountedAcross() + animeReleaseSeasons() + dailyShows() + specials()
-        + numberedByHundredsWithExtras() + documentaryParts() + filmCopies();
+        + numberedByHundredsWithExtras() + documentaryParts() + filmCopies() + sceneReleaseFolders() + discFolders()
+        + sortedTitles() + editions() + sagaOrderNumbers() + looseCopies();
 }
 
 } // namespace

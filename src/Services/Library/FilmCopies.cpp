@@ -1,0 +1,134 @@
+#include "Services/Library/FilmCopies.h"
+
+#include "Services/Library/FilenameParser.h"
+
+#include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
+#include <numeric>
+
+namespace FilmCopies {
+
+namespace {
+
+/// The first met among the largest.
+ScannedFile largestFilmFile(const QList<FilmFile>& films)
+{
+    return std::max_element(films.cbegin(), films.cend(), [](const FilmFile& a, const FilmFile& b) {
+        return a.file.size < b.file.size;
+    })->file;
+}
+
+/// The files of `films` that `kept` does not hold, in their order.
+QList<ScannedFile> leftOutOf(const QList<FilmFile>& films, const QList<ScannedFile>& kept)
+{
+    QList<ScannedFile> leftOut;
+    for (const FilmFile& film : films) {
+        const bool isKept = std::any_of(
+            kept.cbegin(), kept.cend(), [&film](const ScannedFile& file) { return file.url == film.file.url; });
+        if (!isKept)
+            leftOut.append(film.file);
+    }
+    return leftOut;
+}
+
+// The parts of one film come from one release, whose cut points they share: files are of one release
+// when their names hold the same words besides their title and their part, and the same container.
+QList<ReleaseParts> partReleases(const QList<FilmFile>& films)
+{
+    QStringList keys;
+    QList<ReleaseParts> releases;
+    for (const FilmFile& film : films) {
+        if (!film.reading.part)
+            continue;
+        QStringList words = FilenameParser::releaseWords(film.file.fileName());
+        words.sort();
+        const QString key
+            = words.join(QLatin1Char(' ')) + QLatin1Char('.') + QFileInfo(film.file.url).suffix().toLower();
+        if (!keys.contains(key)) {
+            keys.append(key);
+            releases.append(ReleaseParts());
+        }
+        releases[keys.indexOf(key)][*film.reading.part].append(film);
+    }
+    return releases;
+}
+
+qint64 totalSize(const QList<ScannedFile>& files)
+{
+    return std::accumulate(
+        files.cbegin(), files.cend(), qint64(0), [](qint64 sum, const ScannedFile& file) { return sum + file.size; });
+}
+
+/// The parts of the release that names the most of them, the largest first among equals; none when
+/// no release names two.
+QList<ScannedFile> fullestRelease(const QList<FilmFile>& films)
+{
+    QList<ScannedFile> fullest;
+    for (const ReleaseParts& release : joinedReleases(films)) {
+        const QList<ScannedFile> parts = partFiles(release);
+        if (parts.size() >= 2
+            && (parts.size() > fullest.size()
+                || (parts.size() == fullest.size() && totalSize(parts) > totalSize(fullest))))
+            fullest = parts;
+    }
+    return fullest;
+}
+
+} // namespace
+
+QList<ReleaseParts> joinedReleases(const QList<FilmFile>& films)
+{
+    QList<ReleaseParts> releases = partReleases(films);
+    const bool anyWhole = std::any_of(
+        releases.cbegin(), releases.cend(), [](const ReleaseParts& release) { return release.size() >= 2; });
+    if (anyWhole || releases.size() < 2)
+        return releases;
+    ReleaseParts joined;
+    for (const ReleaseParts& release : std::as_const(releases)) {
+        for (auto part = release.cbegin(); part != release.cend(); ++part)
+            joined[part.key()] += *part;
+    }
+    return { joined };
+}
+
+QList<ScannedFile> partFiles(const ReleaseParts& release)
+{
+    QList<ScannedFile> files;
+    for (auto part = release.cbegin(); part != release.cend(); ++part) {
+        files.append(largestFilmFile(*part));
+        files.last().part = part.key();
+    }
+    return files;
+}
+
+const ScannedFile& largestOf(const QList<ScannedFile>& files)
+{
+    return *std::max_element(
+        files.cbegin(), files.cend(), [](const ScannedFile& a, const ScannedFile& b) { return a.size < b.size; });
+}
+
+TitleFiles titleFiles(const QList<FilmFile>& films)
+{
+    QList<FilmFile> wholes;
+    std::copy_if(films.cbegin(), films.cend(), std::back_inserter(wholes),
+        [](const FilmFile& film) { return !film.reading.part; });
+    TitleFiles files;
+    files.kept = fullestRelease(films);
+    if (files.kept.isEmpty())
+        files.kept.append(largestFilmFile(films));
+    else if (!wholes.isEmpty() && largestFilmFile(wholes).size >= totalSize(files.kept))
+        files.kept = { largestFilmFile(wholes) };
+    files.leftOut = leftOutOf(films, files.kept);
+    return files;
+}
+
+TitleFiles largestCopy(const QList<FilmFile>& films)
+{
+    TitleFiles files;
+    files.kept.append(largestFilmFile(films));
+    files.leftOut = leftOutOf(films, files.kept);
+    return files;
+}
+
+} // namespace FilmCopies
