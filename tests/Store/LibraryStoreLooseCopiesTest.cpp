@@ -1,17 +1,12 @@
 // Copies of one film lying loose in the films folder, as download managers and people leave them: a
 // film seen, marked and identified, then given another copy beside it, then one of the two deleted,
 // stays the one title with everything tied to it, whichever copy came first.
-#include "LibraryStoreFixture.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "FilmsFolderFixture.h"
 
 using namespace Qt::StringLiterals;
 
 namespace loose_copies {
 
-constexpr qint64 MiB = 1024 * 1024;
 constexpr qint64 FilmTmdb = 348;
 
 /// A film lying loose, the copy put beside it later, and the one of the two deleted at the end.
@@ -51,29 +46,11 @@ void PrintTo(const LooseCopy& c, std::ostream* out)
     *out << c.what;
 }
 
-/// A store over a films folder whose files lie loose in it, sparse.
-class LibraryStoreLooseFilmsTest : public LibraryStoreFixture
+/// A store over a films folder whose films lie loose in it.
+class LibraryStoreLooseFilmsTest : public FilmsFolderFixture
 {
 protected:
-    void SetUp() override
-    {
-        films = tree.filePath(u"Films"_s);
-        ASSERT_TRUE(QDir().mkpath(films));
-        settings->setMoviesFolder(QUrl::fromLocalFile(films));
-        open();
-    }
-
-    void put(const QString& name, qint64 mib) const
-    {
-        QFile file(films + u"/"_s + name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(file.resize(mib * MiB));
-    }
-
-    void scan() { run(store->scan(LibraryStore::ScanReason::manual)); }
-
-    QTemporaryDir tree;
-    QString films;
+    void SetUp() override { openOn(); }
 };
 
 class LibraryStoreLooseCopiesTest : public LibraryStoreLooseFilmsTest, public ::testing::WithParamInterface<LooseCopy>

@@ -1,6 +1,6 @@
 // A film's files replaced on disk by other copies of it, scanned by the program's own scan: what
 // was seen of the film stays with it.
-#include "LibraryStoreFixture.h"
+#include "FilmsFolderFixture.h"
 #include "Services/Account/SyncMerge.h"
 
 #include <QDir>
@@ -181,7 +181,6 @@ INSTANTIATE_TEST_SUITE_P(Copies, LibraryStoreUpgradeTest, ::testing::ValuesIn(Ca
 
 namespace film_copies {
 
-constexpr qint64 MiB = 1024 * 1024;
 constexpr qint64 HeatTmdb = 949;
 
 /// Where the seen film lies, and how its larger copy comes: in place of its file, or beside it.
@@ -209,26 +208,10 @@ void PrintTo(const Placement& placement, std::ostream* out)
 
 // A film seen, marked, identified and filed in a collection: given a larger copy, wherever it lies,
 // it stays the one title with everything tied to it, here and in what the sync sends.
-class LibraryStoreCopiesTest : public LibraryStoreFixture, public ::testing::WithParamInterface<Placement>
+class LibraryStoreCopiesTest : public FilmsFolderFixture, public ::testing::WithParamInterface<Placement>
 {
 protected:
-    void SetUp() override
-    {
-        films = tree.filePath(u"Films"_s);
-        folder = films + (*GetParam().folder ? u"/"_s + QString::fromUtf8(GetParam().folder) : QString());
-        ASSERT_TRUE(QDir().mkpath(folder));
-        settings->setMoviesFolder(QUrl::fromLocalFile(films));
-        open();
-    }
-
-    void put(const QString& name, qint64 mib) const
-    {
-        QFile file(folder + u"/"_s + name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(file.resize(mib * MiB));
-    }
-
-    void scan() { run(store->scan(LibraryStore::ScanReason::manual)); }
+    void SetUp() override { openOn(QString::fromUtf8(GetParam().folder)); }
 
     [[nodiscard]] LibraryItem heat() const
     {
@@ -254,10 +237,6 @@ protected:
         ASSERT_TRUE(store->persist(marks));
         store->add(heat(), store->createCollection(u"Michael Mann"_s, std::nullopt));
     }
-
-    QTemporaryDir tree;
-    QString films;
-    QString folder;
 };
 
 TEST_P(LibraryStoreCopiesTest, ALargerCopyKeepsTheFilmAndAllTiedToIt)

@@ -576,6 +576,12 @@ QList<Layout> filmCopies()
     };
 }
 
+/// A film in one file, and the name and year the library must give it.
+Layout oneFilm(const char* what, const QString& file, const QString& title, std::optional<int> year = std::nullopt)
+{
+    return { .what = what, .files = { file }, .titles = { { title, { file }, year } } };
+}
+
 /// Scene releases keep a film in a folder named for the release ("Title.Year.Source.Codec-GROUP"), its
 /// file often named by the group's abbreviation, or hidden: the release's folder names the film, at any
 /// depth. A release's folder holding two films names neither; a shelf's name with a year is no release's.
@@ -587,15 +593,9 @@ QList<Layout> sceneReleaseFolders()
     const QString matrix = u"The.Matrix.1999.DVDRip.XviD-DiAMOND/CD%1/dmd-matrix-cd%1.avi"_s;
     const QString pack = u"Films.Pack.2020.1080p.BluRay.x264-GRP/"_s;
     return {
-        { .what = "a release's folder holding a file named by the group's abbreviation",
-            .files = { heat },
-            .titles = { { u"Heat"_s, { heat }, 1995 } } },
-        { .what = "a release's folder holding an abbreviation run together",
-            .files = { samourai },
-            .titles = { { u"Le Samourai"_s, { samourai }, 1967 } } },
-        { .what = "a release's folder holding an obfuscated file",
-            .files = { dune },
-            .titles = { { u"Dune"_s, { dune }, 2021 } } },
+        oneFilm("a release's folder holding a file named by the group's abbreviation", heat, u"Heat"_s, 1995),
+        oneFilm("a release's folder holding an abbreviation run together", samourai, u"Le Samourai"_s, 1967),
+        oneFilm("a release's folder holding an obfuscated file", dune, u"Dune"_s, 2021),
         { .what = "a release on two CDs in CD folders, its files abbreviated",
             .files = { matrix.arg(1), matrix.arg(2) },
             .titles = { { u"The Matrix"_s, { matrix.arg(1), matrix.arg(2) }, 1999 } } },
@@ -607,9 +607,7 @@ QList<Layout> sceneReleaseFolders()
             .files = { u"Nouveautés/"_s + heat, u"Nouveautés/"_s + dune },
             .titles
             = { { u"Heat"_s, { u"Nouveautés/"_s + heat }, 1995 }, { u"Dune"_s, { u"Nouveautés/"_s + dune }, 2021 } } },
-        { .what = "a release's folder alone on a shelf",
-            .files = { u"Téléchargements/"_s + dune },
-            .titles = { { u"Dune"_s, { u"Téléchargements/"_s + dune }, 2021 } } },
+        oneFilm("a release's folder alone on a shelf", u"Téléchargements/"_s + dune, u"Dune"_s, 2021),
         { .what = "a pack's folder holding two films names neither",
             .files = { pack + u"Heat.mkv"_s, pack + u"Collateral.mkv"_s },
             .titles
@@ -633,18 +631,12 @@ QList<Layout> discFolders()
             .titles = { { u"Avatar"_s, { avatar + u"00800.m2ts"_s }, 2009 } },
             .warned = { avatar + u"00001.m2ts"_s },
             .sizesMiB = { 25000, 12 } },
-        { .what = "a DVD's folder",
-            .files = { u"La Haine (1995)/VIDEO_TS/VTS_01_1.VOB"_s },
-            .titles = { { u"La Haine"_s, { u"La Haine (1995)/VIDEO_TS/VTS_01_1.VOB"_s }, 1995 } } },
-        { .what = "a camera's disc folders",
-            .files = { u"Vacances (2019)/PRIVATE/AVCHD/BDMV/STREAM/00000.MTS"_s },
-            .titles = { { u"Vacances"_s, { u"Vacances (2019)/PRIVATE/AVCHD/BDMV/STREAM/00000.MTS"_s }, 2019 } } },
-        { .what = "a Blu-ray's clip copied out of its folders",
-            .files = { u"Avatar (2009)/00800.m2ts"_s },
-            .titles = { { u"Avatar"_s, { u"Avatar (2009)/00800.m2ts"_s }, 2009 } } },
-        { .what = "a Blu-ray in its film's folder on a shelf",
-            .files = { u"Science-Fiction/"_s + avatar + u"00800.m2ts"_s },
-            .titles = { { u"Avatar"_s, { u"Science-Fiction/"_s + avatar + u"00800.m2ts"_s }, 2009 } } },
+        oneFilm("a DVD's folder", u"La Haine (1995)/VIDEO_TS/VTS_01_1.VOB"_s, u"La Haine"_s, 1995),
+        oneFilm(
+            "a camera's disc folders", u"Vacances (2019)/PRIVATE/AVCHD/BDMV/STREAM/00000.MTS"_s, u"Vacances"_s, 2019),
+        oneFilm("a Blu-ray's clip copied out of its folders", u"Avatar (2009)/00800.m2ts"_s, u"Avatar"_s, 2009),
+        oneFilm("a Blu-ray in its film's folder on a shelf", u"Science-Fiction/"_s + avatar + u"00800.m2ts"_s,
+            u"Avatar"_s, 2009),
         { .what = "films whose titles are numbers",
             .files = { u"Sam Mendes/1917.mkv"_s, u"300 (2006)/300.mkv"_s },
             .titles
@@ -659,22 +651,16 @@ QList<Layout> sortedTitles()
     const QString godfather = u"Godfather, The (1972)/Godfather, The (1972) Bluray-1080p.mkv"_s;
     const QString bleu = u"Grand Bleu, Le (1988)/Grand Bleu, Le (1988).mkv"_s;
     return {
-        { .what = "a download manager's « Title, The » folder and file",
-            .files = { godfather },
-            .titles = { { u"The Godfather"_s, { godfather }, 1972 } } },
-        { .what = "« Title, The » loose, the year in brackets",
-            .files = { u"Prestige, The [2006] [BluRay-1080p].mkv"_s },
-            .titles = { { u"The Prestige"_s, { u"Prestige, The [2006] [BluRay-1080p].mkv"_s }, 2006 } } },
+        oneFilm("a download manager's « Title, The » folder and file", godfather, u"The Godfather"_s, 1972),
+        oneFilm("« Title, The » loose, the year in brackets", u"Prestige, The [2006] [BluRay-1080p].mkv"_s,
+            u"The Prestige"_s, 2006),
         { .what = "French articles after a comma",
             .files = { bleu, u"Armée des ombres, L' (1969).mkv"_s },
             .titles = { { u"Le Grand Bleu"_s, { bleu }, 1988 },
                 { u"L'Armée des ombres"_s, { u"Armée des ombres, L' (1969).mkv"_s }, 1969 } } },
-        { .what = "the article after the year",
-            .files = { u"Cave (2005), The.avi"_s },
-            .titles = { { u"The Cave"_s, { u"Cave (2005), The.avi"_s }, 2005 } } },
-        { .what = "commas in a title that ends with no article",
-            .files = { u"Crazy, Stupid, Love (2011).mkv"_s },
-            .titles = { { u"Crazy, Stupid, Love"_s, { u"Crazy, Stupid, Love (2011).mkv"_s }, 2011 } } },
+        oneFilm("the article after the year", u"Cave (2005), The.avi"_s, u"The Cave"_s, 2005),
+        oneFilm("commas in a title that ends with no article", u"Crazy, Stupid, Love (2011).mkv"_s,
+            u"Crazy, Stupid, Love"_s, 2011),
     };
 }
 
@@ -686,21 +672,14 @@ QList<Layout> editions()
     const QString aliens = u"Aliens - Director's Cut (1986)/Aliens - Director's Cut (1986) 1080p DTS.mkv"_s;
     const QString lotr = u"Le Seigneur des anneaux - La Communauté de l'anneau - Version longue (2001).mkv"_s;
     return {
-        { .what = "tinyMediaManager's edition in the folder and the file",
-            .files = { aliens },
-            .titles = { { u"Aliens"_s, { aliens }, 1986 } } },
-        { .what = "a French long version, loose",
-            .files = { lotr },
-            .titles = { { u"Le Seigneur des anneaux La Communauté de l'anneau"_s, { lotr }, 2001 } } },
-        { .what = "an edition's single word after the title",
-            .files = { u"Apocalypse Now Redux (1979).mkv"_s },
-            .titles = { { u"Apocalypse Now"_s, { u"Apocalypse Now Redux (1979).mkv"_s }, 1979 } } },
+        oneFilm("tinyMediaManager's edition in the folder and the file", aliens, u"Aliens"_s, 1986),
+        oneFilm("a French long version, loose", lotr, u"Le Seigneur des anneaux La Communauté de l'anneau"_s, 2001),
+        oneFilm("an edition's single word after the title", u"Apocalypse Now Redux (1979).mkv"_s, u"Apocalypse Now"_s,
+            1979),
         { .what = "a Plex edition before the year",
             .files = { u"Blade Runner {edition-Final Cut} (1982).mkv"_s },
             .titles = { { u"Blade Runner"_s, { u"Blade Runner {edition-Final Cut} (1982).mkv"_s }, 1982 } } },
-        { .what = "a title that is an edition's name",
-            .files = { u"The Final Cut (2004).mkv"_s },
-            .titles = { { u"The Final Cut"_s, { u"The Final Cut (2004).mkv"_s }, 2004 } } },
+        oneFilm("a title that is an edition's name", u"The Final Cut (2004).mkv"_s, u"The Final Cut"_s, 2004),
     };
 }
 
