@@ -336,19 +336,30 @@ void namedByTheirReleases(QList<FilmFile>& candidates, const QList<std::optional
     }
 }
 
+QString folderOf(const QString& path)
+{
+    return path.first(path.lastIndexOf(u'/'));
+}
+
 /// The folders whose films are numbered in their order ("Indiana Jones/1 - Les Aventuriers de l'arche
 /// perdue (1981).mkv", "2 - …"): every name in each is led by a number, two numbers at least (a film's
 /// parts or copies share theirs). Titles that begin with a number ("1917", "300", "21 Jump Street")
 /// lie among others, or alone.
 QSet<QString> numberedFolders(const QList<ScannedFile>& files)
 {
+    const auto ledByDigit = [](const ScannedFile& file) {
+        const qsizetype start = file.url.lastIndexOf(u'/') + 1;
+        return start < file.url.size() && file.url.at(start).isDigit();
+    };
+    if (std::none_of(files.cbegin(), files.cend(), ledByDigit))
+        return {};
     QHash<QString, QList<int>> numbers; // by folder, -1 for a name led by none
     for (const ScannedFile& file : files) {
         const QString name = file.fileName();
         if (name.contains(u"sample", Qt::CaseInsensitive))
             continue;
         const std::optional<FilenameParser::OrderedName> ordered = FilenameParser::orderedName(name);
-        numbers[file.url.section(QLatin1Char('/'), 0, -2)].append(ordered ? ordered->number : -1);
+        numbers[folderOf(file.url)].append(ordered ? ordered->number : -1);
     }
     QSet<QString> numbered;
     for (auto folder = numbers.cbegin(); folder != numbers.cend(); ++folder) {
@@ -396,7 +407,7 @@ QList<FilmFile> filmCandidates(const FilmFolder& folder, const QList<ScannedFile
             break;
         const QList<FolderName> folders = foldersOf(folder.entry, folder.reading, file);
         const std::optional<FilenameParser::OrderedName> ordered
-            = numbered.contains(file.url.section(QLatin1Char('/'), 0, -2))
+            = !numbered.isEmpty() && numbered.contains(folderOf(file.url))
             ? FilenameParser::orderedName(file.fileName())
             : std::nullopt;
         const QString name = ordered ? ordered->rest : file.fileName();
