@@ -365,8 +365,10 @@ LibraryReconciler::Step LibraryReconciler::reconcileFiles(const Media& media, co
         const auto stored = pass.filesByPath.constFind(scannedFile.url);
         const bool known = stored != pass.filesByPath.cend();
         const bool own = known && stored->mediaID == media.id;
-        const VideoFile row = own ? refreshedFile(*stored, scannedFile, identified)
-                                  : movedOrNewFile(media, scannedFile, known ? *stored : VideoFile {}, pass.now);
+        VideoFile row = own ? refreshedFile(*stored, scannedFile, identified)
+                            : movedOrNewFile(media, scannedFile, known ? *stored : VideoFile {}, pass.now);
+        if (ScannedNumbers::numberedAnew(known ? std::optional(*stored) : std::nullopt, row, scannedFile))
+            row.numberedAt = pass.now;
         if (own && row == *stored)
             continue; // an unchanged file costs no write
         if (known && !own)

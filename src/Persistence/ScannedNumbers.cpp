@@ -37,6 +37,13 @@ bool takenByTheRow(const VideoFile& row, const ScannedFile& scanned, bool identi
     return scanned.placed && placedAgain(row, scanned, identified);
 }
 
+bool numberedAnew(const std::optional<VideoFile>& before, const VideoFile& after, const ScannedFile& scanned)
+{
+    if (!before)
+        return scanned.placed;
+    return before->season != after.season || before->episode != after.episode;
+}
+
 QList<ScannedFile> countedAsStored(const QList<ScannedFile>& files, const QHash<QString, VideoFile>& stored)
 {
     const auto storedAcross = std::find_if(files.cbegin(), files.cend(), [&stored](const ScannedFile& file) {

@@ -17,6 +17,12 @@ namespace ScannedNumbers {
 /// enrichment may have renumbered.
 [[nodiscard]] bool takenByTheRow(const VideoFile& row, const ScannedFile& scanned, bool identified);
 
+/// Whether the row, as the scan leaves it, holds a number that sync rows written before may give
+/// another file: one it did not hold (`before` is the row as stored, none for a file new to the
+/// library), or, for a file new to the library, one given by its place.
+[[nodiscard]] bool numberedAnew(
+    const std::optional<VideoFile>& before, const VideoFile& after, const ScannedFile& scanned);
+
 /// An identified show whose stored episodes count across it (as its record showed enrichment)
 /// keeps counting so: a bare number a scan reads as a season and an episode for want of signs is the
 /// episode it is across the show. `stored` holds the rows by path.
