@@ -133,26 +133,33 @@ protected:
         ASSERT_EQ(numberOf(machine, 19), Slot(1, 3));
     }
 
+    /// Each computer scans its own copy of the days.
+    void scanBoth()
+    {
+        scan(*a, m_here);
+        scan(*b, m_there);
+    }
     /// `minutes` after the computers first scanned their days.
     [[nodiscard]] QDateTime later(int minutes) const { return m_start.addSecs(minutes * 60); }
 
     const QDateTime m_start = QDateTime::currentDateTimeUtc().addSecs(-4 * 3600);
     /// The days are scanned, then played, then some deleted and others added, in the computers' time.
     TestClock m_clock { m_start };
+    DailyShowOnDisk m_here { 14, 15, 18 }; ///< this computer's
+    DailyShowOnDisk m_there { 14, 15, 18 }; ///< the other's
 };
 
 // The rows this computer sent while 03.14 was episode 1 and 03.18 episode 3 come back at the next
 // pull, once 03.15 and 03.19 hold those numbers.
 TEST_F(SyncRenumberedEpisodesTest, ADeletedDaysMarkNeverLandsOnTheDayThatTookItsNumber)
 {
-    DailyShowOnDisk disk { 14, 15, 18 };
-    scan(*a, disk);
+    scan(*a, m_here);
     played(*a, 14, DayLength, later(60));
     played(*a, 18, 1200, later(90));
     a->syncNow();
 
     m_clock.advance(std::chrono::hours(3));
-    renumber(*a, disk);
+    renumber(*a, m_here);
     a->syncNow();
 
     expectSynced(*a);
@@ -165,10 +172,7 @@ TEST_F(SyncRenumberedEpisodesTest, ADeletedDaysMarkNeverLandsOnTheDayThatTookIts
 // never sent again under its new ones.
 TEST_F(SyncRenumberedEpisodesTest, AComputerStillNumberingTheOldWayAndThisOneKeepEachDaysMarks)
 {
-    DailyShowOnDisk here { 14, 15, 18 };
-    DailyShowOnDisk there { 14, 15, 18 };
-    scan(*a, here);
-    scan(*b, there);
+    scanBoth();
     played(*a, 14, DayLength, later(60));
     played(*b, 15, 600, later(90));
     played(*a, 18, 1200, later(120));
@@ -179,7 +183,7 @@ TEST_F(SyncRenumberedEpisodesTest, AComputerStillNumberingTheOldWayAndThisOneKee
     ASSERT_TRUE(progressOf(*b, 14).watched);
 
     m_clock.advance(std::chrono::hours(3));
-    renumber(*a, here);
+    renumber(*a, m_here);
     a->syncNow();
     b->syncNow();
     a->syncNow();
@@ -196,18 +200,15 @@ TEST_F(SyncRenumberedEpisodesTest, AComputerStillNumberingTheOldWayAndThisOneKee
 // and the marks sent before the days moved stay where they were.
 TEST_F(SyncRenumberedEpisodesTest, ADayPlayedSinceTheDaysMovedReachesAComputerNumberingThemAlike)
 {
-    DailyShowOnDisk here { 14, 15, 18 };
-    DailyShowOnDisk there { 14, 15, 18 };
-    scan(*a, here);
-    scan(*b, there);
+    scanBoth();
     played(*a, 14, DayLength, later(60));
     a->syncNow();
     b->syncNow();
     ASSERT_TRUE(progressOf(*b, 14).watched);
 
     m_clock.advance(std::chrono::hours(3));
-    renumber(*a, here);
-    renumber(*b, there);
+    renumber(*a, m_here);
+    renumber(*b, m_there);
     // Later than the scans by more than the second that dates lose on the wire.
     played(*a, 15, 900, m_clock.now().addSecs(10));
     a->syncNow();
