@@ -219,4 +219,21 @@ TEST_F(SyncRenumberedEpisodesTest, ADayPlayedSinceTheDaysMovedReachesAComputerNu
     expectHeld(*b, { { 15, 900, false, 1 }, { 18, 0, false, 0 }, { 19, 0, false, 0 } });
 }
 
+// A computer that first meets the show after its days were seen (a new one, or its copy found again)
+// gives each day the number it has on the first: what was seen of each comes with it.
+TEST_F(SyncRenumberedEpisodesTest, AComputerScanningTheDaysAfterTheyWereSeenTakesTheirMarks)
+{
+    scan(*a, m_here);
+    played(*a, 14, DayLength, later(60));
+    played(*a, 15, 600, later(90));
+    a->syncNow();
+
+    m_clock.advance(std::chrono::hours(3));
+    scan(*b, m_there);
+    b->syncNow();
+
+    expectSynced(*b);
+    expectHeld(*b, { { 14, DayLength, true, 1 }, { 15, 600, false, 1 }, { 18, 0, false, 0 } });
+}
+
 } // namespace

@@ -491,10 +491,10 @@ TEST_F(LibraryReconcilerTest, NumbersGivenByAPlaceFollowEachScanUnlessRenumbered
     }
 }
 
-// Sync names an episode by its season and number: a row written before a file took the number it
-// holds was another file's. The pass dates the numbers a file takes by its place, and every number
-// a stored file did not hold; a number a name gives, and one a file keeps, keep their date.
-TEST_F(LibraryReconcilerTest, APassDatesTheNumbersFilesTakeByTheirPlaceOrAnew)
+// Sync names an episode by its season and number: a row written before a file took a number another
+// file of its show held was that file's. The pass dates such a number; a number no other file held
+// (a first scan, on a new computer too), one a name gives, and one a file keeps, keep their date.
+TEST_F(LibraryReconcilerTest, APassDatesTheNumbersFilesTakeFromAnotherFile)
 {
     const QString folder = "/Series/Quotidien/";
     const auto pass = [&](QList<std::tuple<const char*, int, bool>> files) {
@@ -515,9 +515,9 @@ TEST_F(LibraryReconcilerTest, APassDatesTheNumbersFilesTakeByTheirPlaceOrAnew)
     const char* const day18 = "Quotidien.2024.03.18.mkv";
     const char* const named = "Quotidien.S01E05.mkv";
 
-    const QDateTime first = pass({ { day14, 1, true }, { day15, 2, true }, { named, 5, false } });
-    EXPECT_EQ(numberedAt(day14), first);
-    EXPECT_EQ(numberedAt(day15), first);
+    pass({ { day14, 1, true }, { day15, 2, true }, { named, 5, false } });
+    EXPECT_EQ(numberedAt(day14), std::nullopt) << "no other file held it: rows of it were this file's";
+    EXPECT_EQ(numberedAt(day15), std::nullopt);
     EXPECT_EQ(numberedAt(named), std::nullopt) << "a number a name gives is that episode's everywhere";
 
     // 03.14 seen and deleted, 03.18 come: 03.15 moves down, 03.18 takes the number 03.15 held.
