@@ -20,5 +20,5 @@ size_t qHash(const VideoFile& f, size_t seed)
 {
     seed = Hashing::combine(seed, f.id, f.mediaID, f.path, f.filename, f.size, f.season, f.episode, f.episodeTitle);
     return Hashing::combine(seed, f.episodeOverview, f.episodeStill, f.episodeAirDate, f.episodeRating, f.runtime,
-        f.addedAt, f.fileModifiedAt, f.nameKept, f.part);
+        f.addedAt, f.fileModifiedAt, f.nameKept, f.part, f.numberedAt);
 }

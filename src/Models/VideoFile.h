@@ -28,6 +28,10 @@ struct VideoFile
     /// For a film stored as several files, which part of it this one is (1 for the first), as the
     /// scan read it in the file's name and folders.
     std::optional<qint64> part;
+    /// When this computer's scan gave the file a number another file of its show held before, by the
+    /// file's place or a change of its reading: a sync row of that number written earlier was the
+    /// other file's.
+    std::optional<QDateTime> numberedAt;
 
     /// "S01E05" when both the season and the episode number are known.
     [[nodiscard]] std::optional<QString> episodeCode() const;

@@ -360,13 +360,17 @@ LibraryReconciler::Step LibraryReconciler::reconcileFiles(const Media& media, co
         ? ScannedNumbers::countedAsStored(scanned.files, pass.filesByPath)
         : scanned.files;
 
+    const ScannedNumbers::HeldNumbers held
+        = ScannedNumbers::heldNumbers(pass.pathsByMedia.value(media.id), pass.filesByPath);
     for (const ScannedFile& scannedFile : files) {
         pass.seenPaths.insert(scannedFile.url);
         const auto stored = pass.filesByPath.constFind(scannedFile.url);
         const bool known = stored != pass.filesByPath.cend();
         const bool own = known && stored->mediaID == media.id;
-        const VideoFile row = own ? refreshedFile(*stored, scannedFile, identified)
-                                  : movedOrNewFile(media, scannedFile, known ? *stored : VideoFile {}, pass.now);
+        VideoFile row = own ? refreshedFile(*stored, scannedFile, identified)
+                            : movedOrNewFile(media, scannedFile, known ? *stored : VideoFile {}, pass.now);
+        if (ScannedNumbers::takesAnothersNumber(known ? std::optional(*stored) : std::nullopt, row, scannedFile, held))
+            row.numberedAt = pass.now;
         if (own && row == *stored)
             continue; // an unchanged file costs no write
         if (known && !own)

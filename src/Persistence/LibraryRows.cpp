@@ -133,12 +133,13 @@ enum : size_t {
     fileModifiedAt_,
     nameKept_,
     part_,
+    numberedAt_,
 };
 } // namespace FileColumn
 const std::array<QString, FileReader::ColumnCount> FileColumns
     = { u"id"_s, u"media_id"_s, u"path"_s, u"filename"_s, u"size"_s, u"season"_s, u"episode"_s, u"episode_title"_s,
           u"episode_overview"_s, u"episode_still"_s, u"episode_air_date"_s, u"episode_rating"_s, u"runtime"_s,
-          u"added_at"_s, u"file_modified_at"_s, u"name_kept"_s, u"part"_s };
+          u"added_at"_s, u"file_modified_at"_s, u"name_kept"_s, u"part"_s, u"numbered_at"_s };
 
 namespace ProgressColumn {
 enum : size_t { fileID_, mediaID_, position_, duration_, watched_, playCount_, lastPlayedAt_ };
@@ -228,6 +229,7 @@ std::optional<VideoFile> FileReader::operator()(const Row& row)
         .fileModifiedAt = row.date(at[fileModifiedAt_]),
         .nameKept = row.boolean(at[nameKept_]),
         .part = row.int64(at[part_]),
+        .numberedAt = row.date(at[numberedAt_]),
     };
 }
 
@@ -319,7 +321,7 @@ QList<SQLValue> parameters(const VideoFile& file)
 {
     return values(file.id, file.mediaID, file.path, file.filename, file.size, file.season, file.episode,
         file.episodeTitle, file.episodeOverview, file.episodeStill, file.episodeAirDate, file.episodeRating,
-        file.runtime, file.addedAt, file.fileModifiedAt, file.nameKept, file.part);
+        file.runtime, file.addedAt, file.fileModifiedAt, file.nameKept, file.part, file.numberedAt);
 }
 
 QList<SQLValue> parameters(const PlaybackProgress& progress)

@@ -46,7 +46,7 @@ private:
 class FileReader
 {
 public:
-    static constexpr size_t ColumnCount = 17;
+    static constexpr size_t ColumnCount = 18;
 
     explicit FileReader(QDateTime now)
         : m_now(std::move(now))

@@ -84,7 +84,8 @@ const QString FileAndProgressTables
                      "  added_at REAL NOT NULL,\n"
                      "  file_modified_at REAL,\n"
                      "  name_kept INTEGER NOT NULL DEFAULT 0,\n"
-                     "  part INTEGER\n"
+                     "  part INTEGER,\n"
+                     "  numbered_at REAL\n"
                      ");\n"
                      "CREATE INDEX IF NOT EXISTS idx_files_media ON video_files(media_id);\n"
                      "CREATE TABLE IF NOT EXISTS progress (\n"
@@ -328,6 +329,13 @@ StepResult addPart(SQLiteDatabase& db)
     return addColumn(db, QStringLiteral("video_files"), QStringLiteral("part"), QStringLiteral("INTEGER"));
 }
 
+// When a file took the number its scan gave it by its place: sync leaves the rows written before
+// to the file that held that number then.
+StepResult addNumberedAt(SQLiteDatabase& db)
+{
+    return addColumn(db, QStringLiteral("video_files"), QStringLiteral("numbered_at"), QStringLiteral("REAL"));
+}
+
 struct Step
 {
     int version;
@@ -344,6 +352,7 @@ const Step Steps[] = {
     { 6, giveCollectionsAnAccount, QStringLiteral("Schéma migré en v6 (collections par compte)") },
     { 7, addNameKept, QStringLiteral("Schéma migré en v7 (noms rendus)") },
     { 8, addPart, QStringLiteral("Schéma migré en v8 (parties des films)") },
+    { 9, addNumberedAt, QStringLiteral("Schéma migré en v9 (numéros des épisodes par leur place)") },
 };
 static_assert(sizeof(Steps) / sizeof(Steps[0]) == CurrentVersion, "each version has its step");
 

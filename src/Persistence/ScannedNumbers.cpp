@@ -37,6 +37,29 @@ bool takenByTheRow(const VideoFile& row, const ScannedFile& scanned, bool identi
     return scanned.placed && placedAgain(row, scanned, identified);
 }
 
+HeldNumbers heldNumbers(const QStringList& paths, const QHash<QString, VideoFile>& stored)
+{
+    HeldNumbers held;
+    for (const QString& path : paths) {
+        const auto file = stored.constFind(path);
+        if (file != stored.cend() && file->episode)
+            held[{ file->season.value_or(0), *file->episode }].append(path);
+    }
+    return held;
+}
+
+bool takesAnothersNumber(
+    const std::optional<VideoFile>& before, const VideoFile& after, const ScannedFile& scanned, const HeldNumbers& held)
+{
+    if (!after.episode)
+        return false;
+    const bool renumbered = before && (before->season != after.season || before->episode != after.episode);
+    if (!scanned.placed && !renumbered)
+        return false;
+    const QStringList holders = held.value({ after.season.value_or(0), *after.episode });
+    return std::any_of(holders.cbegin(), holders.cend(), [&after](const QString& path) { return path != after.path; });
+}
+
 QList<ScannedFile> countedAsStored(const QList<ScannedFile>& files, const QHash<QString, VideoFile>& stored)
 {
     const auto storedAcross = std::find_if(files.cbegin(), files.cend(), [&stored](const ScannedFile& file) {

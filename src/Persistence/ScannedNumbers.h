@@ -17,6 +17,17 @@ namespace ScannedNumbers {
 /// enrichment may have renumbered.
 [[nodiscard]] bool takenByTheRow(const VideoFile& row, const ScannedFile& scanned, bool identified);
 
+/// The numbers a show's stored files hold, each with the paths of the files that hold it.
+using HeldNumbers = QHash<std::pair<qint64, qint64>, QStringList>;
+[[nodiscard]] HeldNumbers heldNumbers(const QStringList& paths, const QHash<QString, VideoFile>& stored);
+
+/// Whether the row, as the scan leaves it, took a number another file of its show held before the
+/// scan (`held`), by its place or by a change of reading: sync rows of that number written until
+/// then were the other file's. A number a name marks is the same episode on every computer; a
+/// number no other file held is this file's wherever it was given (a first scan on a new computer).
+[[nodiscard]] bool takesAnothersNumber(const std::optional<VideoFile>& before, const VideoFile& after,
+    const ScannedFile& scanned, const HeldNumbers& held);
+
 /// An identified show whose stored episodes count across it (as its record showed enrichment)
 /// keeps counting so: a bare number a scan reads as a season and an episode for want of signs is the
 /// episode it is across the show. `stored` holds the rows by path.

@@ -88,6 +88,7 @@ const QStringList FileColumns = {
     u"file_modified_at"_s,
     u"name_kept"_s,
     u"part"_s,
+    u"numbered_at"_s,
 };
 
 const QStringList ProgressColumns = {

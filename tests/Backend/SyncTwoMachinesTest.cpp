@@ -1,7 +1,5 @@
 // Two computers of one account, each with its own library database, in step through the test peer.
-#include "PeerFixture.h"
 #include "Persistence/SecretStore.h"
-#include "Platform/UserDefaults.h"
 #include "PlaybackFixtures.h"
 #include "Services/Account/SyncRows.h"
 #include "Services/Network/ImageCache.h"
@@ -9,9 +7,8 @@
 #include "Services/Playback/PlaybackConnections.h"
 #include "Services/Playback/PlaybackCoordinator.h"
 #include "Services/Playback/PlaybackLog.h"
-#include "SyncMachine.h"
+#include "SyncTwoMachinesFixture.h"
 #include "TestClock.h"
-#include "TestSandbox.h"
 #include "TestWait.h"
 #include "TitleFixtures.h"
 
@@ -59,46 +56,20 @@ LibraryItem film(const QString& title, qint64 tmdbID, int files = 1)
     return item;
 }
 
-class SyncTwoMachinesTest : public PeerFixture
+class SyncTwoMachinesTest : public SyncTwoMachinesFixture
 {
 protected:
-    void SetUp() override
-    {
-        startPeer();
-        m_settings.setAutoFetchMetadata(false);
-        m_settings.setRenameAfterMatch(false);
-        a = std::make_unique<SyncMachine>(m_sandbox.path(u"a/vimbo.sqlite"_s), *m_client, Clock::system(), m_settings);
-        b = std::make_unique<SyncMachine>(m_sandbox.path(u"b/vimbo.sqlite"_s), *m_client, Clock::system(), m_settings);
-        QCoro::waitFor(a->account->signUp(u"anne@example.org"_s, u"motdepasse"_s));
-        QCoro::waitFor(b->account->signIn(u"anne@example.org"_s, u"motdepasse"_s));
-        ASSERT_TRUE(a->account->isSignedIn() && b->account->isSignedIn());
-    }
-    void TearDown() override
-    {
-        a.reset();
-        b.reset();
-    }
     /// The same titles on both computers.
     void plantBoth(const LibraryItem& item)
     {
         a->plant(item);
         b->plant(elsewhere(item));
     }
-    static void expectSynced(const SyncMachine& machine)
-    {
-        EXPECT_EQ(machine.sync->state(), SyncService::State::idle) << machine.sync->failure().toStdString();
-    }
     [[nodiscard]] qint64 historyRows(SyncMachine& machine)
     {
         const auto rows = machine.database->history(5000);
         return rows ? rows->size() : -1;
     }
-
-    TestSandbox m_sandbox;
-    UserDefaults m_defaults;
-    AppSettings m_settings { m_defaults };
-    std::unique_ptr<SyncMachine> a;
-    std::unique_ptr<SyncMachine> b;
 };
 
 TEST_F(SyncTwoMachinesTest, ProgressMarksCollectionsAndHistoryTravelFromOneComputerToTheOther)

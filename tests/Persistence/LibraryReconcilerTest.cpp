@@ -491,6 +491,47 @@ TEST_F(LibraryReconcilerTest, NumbersGivenByAPlaceFollowEachScanUnlessRenumbered
     }
 }
 
+// Sync names an episode by its season and number: a row written before a file took a number another
+// file of its show held was that file's. The pass dates such a number; a number no other file held
+// (a first scan, on a new computer too), one a name gives, and one a file keeps, keep their date.
+TEST_F(LibraryReconcilerTest, APassDatesTheNumbersFilesTakeFromAnotherFile)
+{
+    const QString folder = "/Series/Quotidien/";
+    const auto pass = [&](QList<std::tuple<const char*, int, bool>> files) {
+        ScannedMedia show { MediaKind::series, "/Series/Quotidien", "Quotidien" };
+        for (const auto& [name, episode, placed] : files) {
+            show.files.append(scannedFile(folder + name, 1, episode));
+            show.files.last().placed = placed;
+            show.files.last().hasExplicitEpisode = !placed;
+        }
+        reconcile(report({ show }));
+        return clock.now();
+    };
+    const auto numberedAt = [&](const char* name) {
+        return database->fileAtPath(folder + name).value().value_or(VideoFile {}).numberedAt;
+    };
+    const char* const day14 = "Quotidien.2024.03.14.mkv";
+    const char* const day15 = "Quotidien.2024.03.15.mkv";
+    const char* const day18 = "Quotidien.2024.03.18.mkv";
+    const char* const named = "Quotidien.S01E05.mkv";
+
+    pass({ { day14, 1, true }, { day15, 2, true }, { named, 5, false } });
+    EXPECT_EQ(numberedAt(day14), std::nullopt) << "no other file held it: rows of it were this file's";
+    EXPECT_EQ(numberedAt(day15), std::nullopt);
+    EXPECT_EQ(numberedAt(named), std::nullopt) << "a number a name gives is that episode's everywhere";
+
+    // 03.14 seen and deleted, 03.18 come: 03.15 moves down, 03.18 takes the number 03.15 held.
+    const QDateTime second = pass({ { day15, 1, true }, { day18, 2, true }, { named, 5, false } });
+    EXPECT_EQ(numberedAt(day15), second);
+    EXPECT_EQ(numberedAt(day18), second);
+    EXPECT_EQ(numberedAt(named), std::nullopt);
+
+    pass({ { day15, 1, true }, { day18, 2, true }, { named, 5, false } });
+    EXPECT_EQ(numberedAt(day15), second) << "a number kept keeps its date";
+    EXPECT_EQ(numberedAt(day18), second);
+    EXPECT_EQ(numberedAt(named), std::nullopt);
+}
+
 // A bare number read as a season and an episode for want of signs ("Detective Conan - 998": 9x98) is
 // the episode it is across the show once enrichment found the identified show's record holds it in
 // one season: the files already there keep that, and the next ones to arrive take it.

@@ -85,6 +85,7 @@ VideoFile fullFile(const QString& id, const QString& mediaID, const QString& pat
         .addedAt = at(1'700'000'000'001),
         .fileModifiedAt = at(1'690'000'000'999),
         .nameKept = true,
+        .numberedAt = at(1'700'000'100'250),
     };
 }
 

@@ -21,7 +21,7 @@ ColumnInfo col(const char* name, const char* type, bool notNull = false, const c
     return { QString::fromLatin1(name), QString::fromLatin1(type), notNull, QString::fromLatin1(defaultValue), pk };
 }
 
-// The schema at version 8, column by column in table order.
+// The schema at version 9, column by column in table order.
 const std::map<QString, QList<ColumnInfo>>& expectedTables()
 {
     static const std::map<QString, QList<ColumnInfo>> tables = {
@@ -46,7 +46,7 @@ const std::map<QString, QList<ColumnInfo>>& expectedTables()
                 col("episode", "INTEGER"), col("episode_title", "TEXT"), col("episode_overview", "TEXT"),
                 col("episode_still", "TEXT"), col("episode_air_date", "TEXT"), col("episode_rating", "REAL"),
                 col("runtime", "INTEGER"), col("added_at", "REAL", true), col("file_modified_at", "REAL"),
-                col("name_kept", "INTEGER", true, "0"), col("part", "INTEGER") } },
+                col("name_kept", "INTEGER", true, "0"), col("part", "INTEGER"), col("numbered_at", "REAL") } },
         { QStringLiteral("progress"),
             { col("file_id", "TEXT", false, "", 1), col("media_id", "TEXT", true), col("position", "REAL", true, "0"),
                 col("duration", "REAL", true, "0"), col("watched", "INTEGER", true, "0"),
@@ -118,7 +118,7 @@ void expectCurrentSchema(SQLiteDatabase& db, ColumnOrder order)
     names.sort();
     EXPECT_EQ(tables(db), names);
     EXPECT_EQ(indexes(db), ExpectedIndexes);
-    EXPECT_EQ(db.userVersion(), 8);
+    EXPECT_EQ(db.userVersion(), 9);
 }
 
 const QStringList MigrationLines = {
@@ -130,6 +130,7 @@ const QStringList MigrationLines = {
     QStringLiteral("Schéma migré en v6 (collections par compte)"),
     QStringLiteral("Schéma migré en v7 (noms rendus)"),
     QStringLiteral("Schéma migré en v8 (parties des films)"),
+    QStringLiteral("Schéma migré en v9 (numéros des épisodes par leur place)"),
 };
 
 const QString DatabaseCategory = QStringLiteral("com.vimbo.app.database");
@@ -272,10 +273,12 @@ TEST_P(LibraryMigration, BringsTheFileToTheCurrentVersionKeepingItsRows)
     EXPECT_EQ(log.messages(DatabaseCategory), MigrationLines.mid(version));
     EXPECT_EQ(texts(db, QStringLiteral("SELECT id || ':' || manual_match AS t FROM media ORDER BY id;")),
         QStringList({ QStringLiteral("m1:0"), QStringLiteral("m2:0") }));
-    EXPECT_EQ(texts(db,
-                  QStringLiteral(
-                      "SELECT id || ':' || name_kept || ':' || ifnull(part, '-') AS t FROM video_files ORDER BY id;")),
-        QStringList({ QStringLiteral("f1:0:-"), QStringLiteral("f2:0:-") }));
+    EXPECT_EQ(
+        texts(db,
+            QStringLiteral(
+                "SELECT id || ':' || name_kept || ':' || ifnull(part, '-') || ':' || ifnull(numbered_at, '-') AS t "
+                "FROM video_files ORDER BY id;")),
+        QStringList({ QStringLiteral("f1:0:-:-"), QStringLiteral("f2:0:-:-") }));
     EXPECT_EQ(texts(db, QStringLiteral("SELECT file_id || ' ' || position || ' ' || play_count AS t FROM progress;")),
         QStringList { QStringLiteral("f1 120.5 1") });
     // Marks written before accounts belong to the empty account; a dislike exists from version 4.
@@ -297,7 +300,7 @@ TEST_P(LibraryMigration, BringsTheFileToTheCurrentVersionKeepingItsRows)
     EXPECT_TRUE(integrity->isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(FromEachOlderVersion, LibraryMigration, ::testing::Range(1, 8),
+INSTANTIATE_TEST_SUITE_P(FromEachOlderVersion, LibraryMigration, ::testing::Range(1, 9),
     [](const ::testing::TestParamInfo<int>& info) { return "Version" + std::to_string(info.param); });
 
 TEST(LibrarySchema, MarksMovedToTheEmptyAccountLeaveRoomForOneRowPerAccount)
@@ -402,7 +405,7 @@ TEST(LibrarySchema, RowsTheNewTablesRefuseAreKeptAside)
         auto database = openOrFail(path);
         ASSERT_TRUE(database);
         SQLiteDatabase& db = database->db();
-        EXPECT_EQ(db.userVersion(), 8);
+        EXPECT_EQ(db.userVersion(), 9);
         const QString aside = asideTables.at(index);
         EXPECT_TRUE(tables(db).contains(aside));
         EXPECT_EQ(count(db, aside), 1); // only the row left behind; history of a vanished title goes

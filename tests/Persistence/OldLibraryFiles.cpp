@@ -79,6 +79,8 @@ CREATE INDEX idx_collections_compte ON collections(account);
 
 const char* const SeventhChange = "ALTER TABLE video_files ADD COLUMN name_kept INTEGER NOT NULL DEFAULT 0;";
 
+const char* const EighthChange = "ALTER TABLE video_files ADD COLUMN part INTEGER;";
+
 const char* const CommonRows = R"sql(
 INSERT INTO media (id, kind, library_key, title, sort_title, genres, added_at, updated_at) VALUES
   ('m1', 'movie', '/films/Alpha.mkv', 'Alpha', 'alpha', '["Drame"]', 1000.5, 1001),
@@ -121,8 +123,8 @@ void write(const QString& path, int version)
     auto opened = SQLiteDatabase::open(path);
     ASSERT_TRUE(opened) << opened.error().description().toStdString();
     SQLiteDatabase& db = **opened;
-    const char* const changes[]
-        = { FirstSchema, SecondChange, ThirdChange, FourthChange, FifthChange, SixthChange, SeventhChange };
+    const char* const changes[] = { FirstSchema, SecondChange, ThirdChange, FourthChange, FifthChange, SixthChange,
+        SeventhChange, EighthChange };
     for (int step = 0; step < version; ++step)
         apply(db, QString::fromUtf8(changes[step]));
     apply(db, QString::fromUtf8(CommonRows) + userDataRows(version));

@@ -74,6 +74,8 @@ QList<ProgressRow> everyProgressRow(
             const auto record = item.progress.constFind(file.id);
             if (record == item.progress.cend() || (!(record->position > 0) && !record->watched))
                 continue;
+            if (!heldItsNumberAt(file, record->lastPlayedAt))
+                continue; // told under the number it had then, never under this one
             const auto [season, episode] = placeOf(file);
             rows.append(ProgressRow { userID, *key, season, episode, record->position, record->duration,
                 record->watched, record->playCount, record->lastPlayedAt, record->lastPlayedAt.value_or(now),
@@ -139,6 +141,11 @@ std::pair<qint64, qint64> placeOf(const VideoFile& file)
     return { file.season.value_or(0), file.episode.value_or(0) };
 }
 
+bool heldItsNumberAt(const VideoFile& file, const std::optional<QDateTime>& moment)
+{
+    return !file.numberedAt || (moment && newer(*moment, file.numberedAt));
+}
+
 std::optional<VideoFile> fileFor(const LibraryItem& item, qint64 season, qint64 episode, std::optional<qint64> part)
 {
     if (part) {
@@ -171,7 +178,8 @@ Result<QList<ProgressCandidate>, AccountError> progressCandidates(
     for (const ProgressRow& row : *rows) {
         const LibraryItem* item = titleOf(row.mediaKey, library, keys);
         const std::optional<VideoFile> file = item ? fileFor(*item, row.season, row.episode, row.part) : std::nullopt;
-        if (file && newer(row.updatedAt, library.progress(item->media.id, file->id)->lastPlayedAt))
+        if (file && heldItsNumberAt(*file, row.updatedAt)
+            && newer(row.updatedAt, library.progress(item->media.id, file->id)->lastPlayedAt))
             candidates.append(ProgressCandidate { item->media.id, file->id, row });
     }
     return candidates;

@@ -78,6 +78,11 @@ namespace SyncMerge {
     const LibraryItem& item, qint64 season, qint64 episode, std::optional<qint64> part = std::nullopt);
 /// Where a title's file stands in the rows: season and episode, 0 when it has none.
 [[nodiscard]] std::pair<qint64, qint64> placeOf(const VideoFile& file);
+/// Whether what happened to the file at `moment` happened under the number it holds: before this
+/// computer gave it that number by its place (or any number it did not hold), the number was
+/// another file's, or none. Rows keyed by the number are sent and taken only then; by the second,
+/// as for `newer`.
+[[nodiscard]] bool heldItsNumberAt(const VideoFile& file, const std::optional<QDateTime>& moment);
 
 /// The candidates newer than the records `localOf` gives them (none: the title is gone), merged
 /// into those records; of several landing on one record, the last.

@@ -28,7 +28,8 @@ const QStringList HistoryIdentity { u"user_id"_s, u"media_key"_s, u"season"_s, u
 const QString InsertHistory = u"INSERT INTO history (media_id, file_id, played_at, position, duration, event)\n"
                               u"VALUES (?,?,?,?,?,?);"_s;
 
-/// A local event as the backend would hold it, its file found in its title as the step read it.
+/// A local event as the backend would hold it, its file found in its title as the step read it; none
+/// for an event older than the number its file holds here, which went up under the one it had then.
 std::optional<HistoryEventRow> rowOf(
     const HistoryEntry& entry, const SyncLibrary& library, const SyncKeys& keys, const QString& userID)
 {
@@ -39,6 +40,8 @@ std::optional<HistoryEventRow> rowOf(
     std::pair<qint64, qint64> place { 0, 0 };
     for (const VideoFile& file : item->files) {
         if (entry.fileID && file.id == *entry.fileID) {
+            if (!SyncMerge::heldItsNumberAt(file, entry.playedAt))
+                return std::nullopt;
             place = SyncMerge::placeOf(file);
             break;
         }
@@ -70,9 +73,8 @@ QSet<QString> knownEvents(const QList<HistoryEntry>& history, const SyncLibrary&
     return known;
 }
 
-QList<SQLValue> historyValues(const LibraryItem& item, const HistoryEventRow& row)
+QList<SQLValue> historyValues(const LibraryItem& item, const std::optional<VideoFile>& file, const HistoryEventRow& row)
 {
-    const std::optional<VideoFile> file = SyncMerge::fileFor(item, row.season, row.episode);
     const std::optional<HistoryEvent> event = historyEventFromRawValue(row.event);
     return { SQLValue::text(item.media.id), file ? SQLValue::text(file->id) : SQLValue::null(),
         SQLValue::real(double(row.playedAt.toMSecsSinceEpoch()) / 1000.0), SQLValue::real(row.position),
@@ -104,8 +106,12 @@ QList<QList<SQLValue>> historyInserts(
         const QString key = SyncRows::historyKey(row);
         if (!item || known.contains(key))
             continue;
+        const std::optional<VideoFile> file = SyncMerge::fileFor(*item, row.season, row.episode);
+        // Another file's event, or this one's under the number it had, when it came before that number.
+        if (file && !SyncMerge::heldItsNumberAt(*file, row.playedAt))
+            continue;
         known.insert(key);
-        inserts.append(historyValues(*item, row));
+        inserts.append(historyValues(*item, file, row));
     }
     return inserts;
 }
