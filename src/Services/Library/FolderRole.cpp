@@ -14,12 +14,13 @@ namespace {
 
 // Synology and other NAS systems (#recycle, #snapshot, @eaDir, @tmp), QNAP (@Recycle,
 // @Recently-Snapshot), Windows ($RECYCLE.BIN, RECYCLER, System Volume Information, chkdsk's
-// FOUND.000), Linux file systems (lost+found). Hidden ones (.Trash-1000, .Trashes) are never listed.
+// FOUND.000), Linux file systems (lost+found), the Apple file sharing a NAS serves to Macs (Network
+// Trash Folder, Temporary Items). Hidden ones (.Trash-1000, .Trashes) are never listed.
 const QSet<QString>& systemFolders()
 {
     static const QSet<QString> names { u"#recycle"_s, u"@recycle"_s, u"$recycle.bin"_s, u"recycler"_s, u"recycled"_s,
         u"#snapshot"_s, u"@recently-snapshot"_s, u"@eadir"_s, u"@tmp"_s, u"@sharebin"_s, u"system volume information"_s,
-        u"lost+found"_s };
+        u"lost+found"_s, u"network trash folder"_s, u"temporary items"_s };
     return names;
 }
 
