@@ -192,9 +192,10 @@ TEST_F(FilenameParserSeries, AbsoluteNumberingOrSeasonInHundreds)
         EXPECT_EQ(FilenameParser::numbersAreAbsolute(c.numbers), c.absolute) << c.numbers.size();
 }
 
-// « Title - NN » names the episode's number, with or without a group before it, when the end or
-// release words follow it; an episode's title after it, or a year without a group, is something else.
-// Only a group's number counts episodes across the whole show.
+// « Title - NN » names the episode's number, with or without a group before it, when the end,
+// release words or « - » and an episode's title follow it; a year without a group is something else.
+// A group's number counts episodes across the whole show, and so does one written as a download
+// manager's absolute number, on four digits or three with a leading zero.
 TEST_F(FilenameParserSeries, ADashAndANumberNameTheEpisode)
 {
     const struct
@@ -209,15 +210,28 @@ TEST_F(FilenameParserSeries, ADashAndANumberNameTheEpisode)
             FilenameParser::AbsoluteEpisode { u"Mob Psycho 100"_s, 2, false } },
         { u"Frieren_-_05v2_(1080p).mkv"_s, FilenameParser::AbsoluteEpisode { u"Frieren"_s, 5, false } },
         { u"[SubsPlease] One Piece - 1999 (1080p).mkv"_s,
-            FilenameParser::AbsoluteEpisode { u"One Piece"_s, 1999, true } },
+            FilenameParser::AbsoluteEpisode { u"One Piece"_s, 1999, true, std::nullopt, std::nullopt, true } },
         { u"Lost - 101.avi"_s, FilenameParser::AbsoluteEpisode { u"Lost"_s, 101, false } },
         { u"Doctor Who - 2005.mkv"_s, std::nullopt },
-        { u"Dark - 01 - Secrets.mkv"_s, std::nullopt },
+        { u"Dark - 01 - Secrets.mkv"_s,
+            FilenameParser::AbsoluteEpisode { u"Dark"_s, 1, false, std::nullopt, u"Secrets"_s } },
+        { u"Dark - 01 Secrets.mkv"_s, std::nullopt },
+        { u"Fairy Tail - 099 - Welcome Back.mkv"_s,
+            FilenameParser::AbsoluteEpisode { u"Fairy Tail"_s, 99, true, std::nullopt, u"Welcome Back"_s, true } },
+        { u"Fairy Tail - 100 - The Fairies.mkv"_s,
+            FilenameParser::AbsoluteEpisode { u"Fairy Tail"_s, 100, false, std::nullopt, u"The Fairies"_s } },
+        { u"Friends - 101 - The One Where Monica Gets a Roommate.avi"_s,
+            FilenameParser::AbsoluteEpisode {
+                u"Friends"_s, 101, false, std::nullopt, u"The One Where Monica Gets a Roommate"_s } },
+        { u"[Group] Frieren - 05 [1080p].mkv"_s, FilenameParser::AbsoluteEpisode { u"Frieren"_s, 5, true } },
+        { u"[Group] One Piece - 998 [1080p].mkv"_s,
+            FilenameParser::AbsoluteEpisode { u"One Piece"_s, 998, true, std::nullopt, std::nullopt, true } },
         { u"Zom 100.mkv"_s, std::nullopt },
         // Four digits after a dash count across the show, an episode's title may follow them.
-        { u"Detective Conan - 1089.mkv"_s, FilenameParser::AbsoluteEpisode { u"Detective Conan"_s, 1089, true } },
+        { u"Detective Conan - 1089.mkv"_s,
+            FilenameParser::AbsoluteEpisode { u"Detective Conan"_s, 1089, true, std::nullopt, std::nullopt, true } },
         { u"One Piece - 1089 - Egghead.mkv"_s,
-            FilenameParser::AbsoluteEpisode { u"One Piece"_s, 1089, true, std::nullopt, u"Egghead"_s } },
+            FilenameParser::AbsoluteEpisode { u"One Piece"_s, 1089, true, std::nullopt, u"Egghead"_s, true } },
         // An anime release's season after its title: the number is that season's.
         { u"[SubsPlease] Vinland Saga S2 - 01 (1080p) [ABCD1234].mkv"_s,
             FilenameParser::AbsoluteEpisode { u"Vinland Saga"_s, 1, false, 2 } },
@@ -236,6 +250,7 @@ TEST_F(FilenameParserSeries, ADashAndANumberNameTheEpisode)
             EXPECT_EQ(read->acrossTheShow, c.episode->acrossTheShow) << c.name.toStdString();
             EXPECT_EQ(read->season, c.episode->season) << c.name.toStdString();
             EXPECT_EQ(read->episodeTitle, c.episode->episodeTitle) << c.name.toStdString();
+            EXPECT_EQ(read->pastNinetyNine, c.episode->pastNinetyNine) << c.name.toStdString();
         }
     }
 }
