@@ -76,11 +76,14 @@ LooseCount byLandings(const QList<ScannedFile>& files, std::optional<int> hinted
 }
 
 // A show whose releases number their episodes past 99 ("[Group] Title - 998") or on three digits
-// ("Title - 099 - Title") counts its episodes across the whole show: its bare numbers do too
-// ("Title.1000.1080p", "Title - 100 - Title").
+// ("Title - 099 - Title"), or whose names mark an episode past 99 ("Title - 100 - Episode 100"),
+// counts its episodes across the whole show: its bare numbers do too ("Title.1000.1080p", "Title -
+// 103 - Title").
 bool countsPastNinetyNine(const QList<ScannedFile>& files)
 {
-    return std::any_of(files.cbegin(), files.cend(), [](const ScannedFile& file) { return file.countsPastNinetyNine; });
+    return std::any_of(files.cbegin(), files.cend(), [](const ScannedFile& file) {
+        return file.countsPastNinetyNine || (file.hasExplicitEpisode && file.episode >= SeasonCarryingFrom);
+    });
 }
 
 LooseCount howNumbersCount(const QList<ScannedFile>& files, std::optional<int> hintedSeason)

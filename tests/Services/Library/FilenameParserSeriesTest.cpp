@@ -40,6 +40,11 @@ TEST_F(FilenameParserSeries, ShowFolderTitlesLoseSeasonsAndCompleteWords)
         { u"Narcos Seasons 1-3"_s, u"Narcos Seasons 1 3"_s, std::nullopt },
         { u"Dark Staffel 2"_s, u"Dark"_s, std::nullopt },
         { u"Lost S1-S6 Full"_s, u"Lost"_s, std::nullopt },
+        // A box set's words, and the range after them however its dash was read.
+        { u"Friends Complete Series 1-10"_s, u"Friends"_s, std::nullopt },
+        { u"Seinfeld - The Complete Series"_s, u"Seinfeld"_s, std::nullopt },
+        { u"The.Wire.Complete.Series.1080p.BluRay.x264-GRP"_s, u"The Wire"_s, std::nullopt },
+        { u"Complete Series"_s, u"Complete Series"_s, std::nullopt },
         { u"1080p"_s, QString(), std::nullopt },
     };
     for (const Case& c : cases) {
@@ -140,6 +145,49 @@ TEST_F(FilenameParserSeries, SeasonNumberFromSeasonFolder)
     };
     for (const Case& c : cases)
         EXPECT_EQ(FilenameParser::seasonNumber(c.folder), c.season) << c.folder.toStdString();
+}
+
+// A folder inside a show gives its files its season's number; its specials folder, as media servers
+// and anime release groups name it, season 0; a daily show's year folder, a title's extras, none.
+TEST_F(FilenameParserSeries, AFolderInsideAShowGivesItsSeason)
+{
+    const std::pair<QString, std::optional<int>> cases[] = {
+        { u"Saison 02"_s, 2 },
+        { u"Season 00"_s, 0 },
+        { u"Specials"_s, 0 },
+        { u"special"_s, 0 },
+        { u"Spéciaux"_s, 0 },
+        { u"Speciaux"_s, 0 },
+        { u"OVA"_s, 0 },
+        { u"OAV"_s, 0 },
+        { u"OADs"_s, 0 },
+        { u"Season 2024"_s, std::nullopt },
+        { u"Extras"_s, std::nullopt },
+        { u"Special Features"_s, std::nullopt },
+        { u"Special Victims Unit"_s, std::nullopt },
+    };
+    for (const auto& [folder, season] : cases)
+        EXPECT_EQ(FilenameParser::folderSeason(folder), season) << folder.toStdString();
+}
+
+// A documentary released as parts of a whole names its show before the part, the channel its
+// release begins with set aside.
+TEST_F(FilenameParserSeries, APartOfAWholeNamesItsShow)
+{
+    const std::pair<QString, QString> cases[] = {
+        { u"BBC.Life.Story.1of6.720p.HDTV.x264-GRP.mkv"_s, u"Life Story"_s },
+        { u"BBC.Life.1of10.Challenges.of.Life.720p.HDTV.x264-GRP.mkv"_s, u"Life"_s },
+        { u"Planet.Earth.01of11.720p.BluRay.x264.mkv"_s, u"Planet Earth"_s },
+        { u"Nat.Geo.The.Lost.City.of.Z.Pt.1.of.2.720p.HDTV.x264-GRP.mkv"_s, u"The Lost City of Z"_s },
+        { u"Les Rois maudits - Part 1 of 3.mkv"_s, u"Les Rois maudits"_s },
+        { u"Ultimate Airport Dubai Series 2 08of10 720p.mkv"_s, u"Ultimate Airport Dubai Series 2"_s },
+        // A part past the count, a disc of a film, a title's own "of": no part of a whole.
+        { u"Show.7of6.mkv"_s, QString() },
+        { u"Heat.1995.CD1of2.avi"_s, QString() },
+        { u"Out.of.Africa.1985.mkv"_s, QString() },
+    };
+    for (const auto& [name, show] : cases)
+        EXPECT_EQ(FilenameParser::wholeTitle(name), show) << name.toStdString();
 }
 
 TEST_F(FilenameParserSeries, RomanNumeralsFromOneToFiftyNine)
