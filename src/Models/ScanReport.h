@@ -21,6 +21,9 @@ struct ScannedFile
     std::optional<QString> guessedEpisodeTitle;
     std::optional<int> looseNumber;
     bool hasExplicitEpisode = false;
+    /// Its name counts the show's episodes across it, written past 99 or on three digits ("[Group]
+    /// Title - 998", "Title - 099 - Title"): the show's other bare numbers count so too.
+    bool countsPastNinetyNine = false;
     /// The episode is the file's place among its show's files (its position, its air date), which
     /// moves as files come and go: stored as each scan gives it.
     bool placed = false;

@@ -3,6 +3,7 @@
 
 #include "Services/Library/DirectoryListing.h"
 
+#include <QHash>
 #include <QMap>
 #include <QSet>
 #include <algorithm>
@@ -37,11 +38,13 @@ bool isLooseUnread(const ScannedFile& file)
 // Read as seasons and episodes, a number may land on an episode another file of the show holds:
 // loose numbers 1 to 12 and 101 are episodes 1 to 12 and 101, not twice the first; but a copy of
 // episode 1 beside 101, 102, 201 and 202 is that: the more numerous reading wins, episodes across
-// on a tie. Without a landing, numbers of two or more seasons show that they carry them.
+// on a tie. Two numbers that would land on one episode (100 and 101, both season 1's first) carry
+// no season. Without a landing, numbers of two or more seasons show that they carry them.
 LooseCount byLandings(const QList<ScannedFile>& files, std::optional<int> hintedSeason)
 {
     QSet<Slot> held;
     QList<Slot> carried;
+    QHash<Slot, int> carriedBy;
     qsizetype small = 0;
     for (const ScannedFile& file : files) {
         // A loose copy of an episode a name marks is a copy: the marked one sets no numbering.
@@ -53,7 +56,11 @@ LooseCount byLandings(const QList<ScannedFile>& files, std::optional<int> hinted
             held.insert({ file.season.value_or(hintedSeason.value_or(1)), *file.looseNumber });
             ++small;
         } else if (file.looseNumber) {
-            carried.append(seasonCarried(*file.looseNumber));
+            const Slot slot = seasonCarried(*file.looseNumber);
+            if (carriedBy.value(slot, *file.looseNumber) != *file.looseNumber)
+                return LooseCount::across;
+            carriedBy.insert(slot, *file.looseNumber);
+            carried.append(slot);
         }
     }
     bool landed = false;
@@ -68,13 +75,14 @@ LooseCount byLandings(const QList<ScannedFile>& files, std::optional<int> hinted
     return seasons.size() >= 2 ? LooseCount::bySeason : LooseCount::bySeasonForWantOfSigns;
 }
 
-// A show whose releases number their episodes past 99 ("[Group] Title - 998") counts its episodes
-// across the whole show: its bare numbers do too ("Title.1000.1080p").
+// A show whose releases number their episodes past 99 ("[Group] Title - 998") or on three digits
+// ("Title - 099 - Title"), or whose names mark an episode past 99 ("Title - 100 - Episode 100"),
+// counts its episodes across the whole show: its bare numbers do too ("Title.1000.1080p", "Title -
+// 103 - Title").
 bool countsPastNinetyNine(const QList<ScannedFile>& files)
 {
     return std::any_of(files.cbegin(), files.cend(), [](const ScannedFile& file) {
-        return !file.hasExplicitEpisode && file.episode && file.episode == file.looseNumber
-            && *file.episode >= SeasonCarryingFrom;
+        return file.countsPastNinetyNine || (file.hasExplicitEpisode && file.episode >= SeasonCarryingFrom);
     });
 }
 
@@ -201,6 +209,7 @@ void applyParse(ScannedFile& file, const ParsedName& parsed,
         file.hasExplicitEpisode = true;
     } else if (absolute) {
         file.looseNumber = absolute->number;
+        file.countsPastNinetyNine = absolute->pastNinetyNine;
         if (absolute->acrossTheShow)
             file.episode = absolute->number;
         if (absolute->episodeTitle)

@@ -30,15 +30,17 @@ void readReleaseWords(const GraphemeText& normalized, QStringList& tags, qsizety
 }
 
 // An air date ends the title like a year ("Show 2024 03 14"); its month and day are no alternate
-// title, what follows the date may be one.
-void readAirDate(const GraphemeText& normalized, ParsedName& parsed, qsizetype& cut)
+// title, what follows the date may be one. Whether the date came after a title.
+bool readAirDate(const GraphemeText& normalized, ParsedName& parsed, qsizetype& cut)
 {
     const std::optional<MarkerSpan> aired = airDateIn(normalized);
     if (!aired)
-        return;
+        return false;
     parsed.alternateTitle = trailingTitleOf(normalized, aired->end);
-    if (aired->start >= EarliestCuttingYear && aired->start < cut)
-        cut = aired->start;
+    if (aired->start < EarliestCuttingYear)
+        return false;
+    cut = std::min(cut, aired->start);
+    return true;
 }
 
 /// A name read: what `parse` gives, and where the title ends in the text it was read from.
@@ -51,6 +53,7 @@ struct NameReading
     /// ended it or nothing did.
     std::optional<MarkerSpan> ending;
     LastWords lastWords = LastWords::releaseWords; ///< what the title drops from its end
+    bool dated = false; ///< an air date follows the title
 
     /// The text the title is cleaned from.
     [[nodiscard]] QString titleSource() const { return cut < titled.length() ? titled.left(cut) : titled.text(); }
@@ -88,7 +91,7 @@ NameReading readName(const QString& name, ParseDepth depth, FolderYear folderYea
         // ("The.Girl.in.the.Spiders.Web.2019").
         reading.lastWords = LastWords::releaseWordsInCapitals;
     }
-    readAirDate(titled, parsed, cut);
+    reading.dated = readAirDate(titled, parsed, cut);
     QStringList tags;
     readReleaseWords(titled, tags, cut);
     if (reading.ending && reading.ending->start != cut) {
@@ -164,9 +167,12 @@ QString showTitle(QStringView fileName)
 {
     if (const std::optional<AbsoluteEpisode> absolute = absoluteEpisode(fileName))
         return absolute->title;
-    // A marker at the start leaves no title: `parse` then reads the whole name as one.
+    if (QString whole = wholeTitle(fileName); !whole.isEmpty())
+        return whole;
+    // A marker at the start leaves no title: `parse` then reads the whole name as one. An air date
+    // names its show's episode too ("Show.2024.03.14").
     const NameReading reading = readName(withoutExtension(fileName), ParseDepth::WithoutEpisodeFlags);
-    return reading.parsed.episode && reading.cut > 0 ? reading.parsed.title : QString();
+    return (reading.parsed.episode || reading.dated) && reading.cut > 0 ? reading.parsed.title : QString();
 }
 
 bool isReleaseName(QStringView name)

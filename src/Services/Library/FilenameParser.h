@@ -65,8 +65,9 @@ void useClock(const Clock& clock);
 /// The name without the download site it begins with ("www.Torrent9.ph - ", "{www.Wawacity.tv} ",
 /// "Cpasbien.io_", "[ www.CpasBien.io ] "); the name itself when it begins with none.
 [[nodiscard]] QString withoutSiteTag(QStringView name);
-/// The show an episode file's name names before its episode marker ("Dark.2017.S01E02" gives Dark,
-/// "[Group] Title - 05" Title); empty when the name gives none ("S01E02.mkv", "Episode 3.avi").
+/// The show an episode file's name names before its episode marker, its air date or its part of a
+/// whole ("Dark.2017.S01E02" gives Dark, "[Group] Title - 05" Title, "Quotidien.2024.03.14" Quotidien,
+/// "BBC.Life.Story.1of6" Life Story); empty when the name gives none ("S01E02.mkv", "Episode 3.avi").
 [[nodiscard]] QString showTitle(QStringView fileName);
 /// The number of the last marker of the name that may name a part of a film, whether or not it
 /// does there ("Dune Part 2" gives 2): names with different numbers are never one file twice.
@@ -125,24 +126,30 @@ struct OrderedName
 /// A Roman numeral from 1 to 59, read without the rules of well-formed numerals.
 [[nodiscard]] std::optional<int> romanNumeral(QStringView text);
 /// The episode a release names in the form "[Group] Title - 100 [720p]", "Title - 05", "Title - 05
-/// 1080p WEB" or "Title - 1089 - Episode title": its title and its number.
+/// 1080p WEB" or "Title - 099 - Episode title": its title and its number.
 struct AbsoluteEpisode
 {
     QString title;
     int number = 0;
-    /// A group leads ("[Group] Title - 100"), or the number has four digits ("Title - 1089"): the
-    /// number counts episodes across the whole show. Otherwise it is a bare number like any other
-    /// ("Lost - 101" may be a season's first).
+    /// A group leads ("[Group] Title - 100"), or the number has four digits ("Title - 1089") or three
+    /// with a leading zero ("Title - 099 - Title"): the number counts episodes across the whole show.
+    /// Otherwise it is a bare number like any other ("Lost - 101" may be a season's first).
     bool acrossTheShow = false;
     /// The season the release names after its title ("Title S2 - 01", "Title 2nd Season - 01",
     /// "Title Season 2 - 01"): the number is that season's episode.
     std::optional<int> season = std::nullopt;
-    /// What follows " - " after a four-digit number.
+    /// What follows " - " after the number.
     std::optional<QString> episodeTitle = std::nullopt;
+    /// The number counts across and is written past 99 or on three digits or more ("- 998", "- 099"):
+    /// the show counts so, its other bare numbers too.
+    bool pastNinetyNine = false;
 
     bool operator==(const AbsoluteEpisode&) const = default;
 };
 [[nodiscard]] std::optional<AbsoluteEpisode> absoluteEpisode(QStringView name);
+/// The show a documentary's part of a whole names, its channel set aside ("BBC.Life.Story.1of6" gives
+/// Life Story, "Les Rois maudits - Part 1 of 3" Les Rois maudits); empty when it names none.
+[[nodiscard]] QString wholeTitle(QStringView fileName);
 /// A special a show's file announces (an OVA, a special, a bonus, an unaired pilot, a recap numbered
 /// between two episodes: "Title - 12.5"), which the media servers file in season 0.
 struct SpecialEpisode
@@ -152,6 +159,11 @@ struct SpecialEpisode
 };
 /// The special a name announces after its title, if any.
 [[nodiscard]] std::optional<SpecialEpisode> specialEpisode(QStringView name);
+/// Whether a folder inside a show holds its specials ("Specials", "Spéciaux", "OVA"), season 0's.
+[[nodiscard]] bool isSpecialsFolder(QStringView folderName);
+/// The season a folder inside a show gives the files below it: its number ("Saison 2", "Season IV"),
+/// or 0 for its specials.
+[[nodiscard]] std::optional<int> folderSeason(QStringView folderName);
 /// Whether a folder's loose numbers count episodes across the whole show rather than carrying
 /// the season in their hundreds.
 [[nodiscard]] bool numbersAreAbsolute(const QList<int>& numbers);

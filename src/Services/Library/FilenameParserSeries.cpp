@@ -13,12 +13,14 @@ namespace FilenameParser {
 
 namespace {
 
-// Tried in this order, each anchored at the end of the text.
-const std::array<QString, 4> SeriesSuffixPatterns = {
+// Tried in this order, each anchored at the end of the text. The last is a box set's ("The Complete
+// Series", "Complete Series 1-10"): after those words a range is one however its dash was read.
+const std::array<QString, 5> SeriesSuffixPatterns = {
     QStringLiteral(u"\\s+(?:saisons?|seasons?|temporadas?|staffeln?)\\s*\\d{1,2}(?:\\s*[-–à]\\s*\\d{1,2})?\\s*$"),
     QStringLiteral(u"\\s+(?:saisons?|seasons?)\\s+(?:compl[eè]tes?|int[eé]grales?)\\s*$"),
     QStringLiteral(R"(\s+s\d{1,2}(?:\s*[-–]\s*s?\d{1,2})?\s*$)"),
     QStringLiteral(u"\\s+(?:int[eé]grale|complete|complet|compl[eè]te|full)\\s*$"),
+    QStringLiteral(u"\\s+(?:the\\s+)?complete\\s+series(?:\\s+\\d{1,2}(?:\\s*[-–à\\s]\\s*\\d{1,2})?)?\\s*$"),
 };
 
 const QString ShowSeasonWord = QStringLiteral(R"(\b(?:saison|season|temporada|staffel)\s*0*(\d{1,2})\b)");
@@ -42,10 +44,18 @@ const QString ReleaseSeason = QStringLiteral(
 // An episode's title after a four-digit number: " - Title".
 const QString TitleAfterNumber = QStringLiteral(R"(^\s+-\s+(\S.*)$)");
 const QString FolderWordAndRoman = u'^' + FolderSeasonWords + QStringLiteral(R"(\s+([ivx]{1,6})$)");
+// A part of a whole as broadcasters' documentaries are released ("BBC.Life.Story.1of6", "Title - Part
+// 1 of 3", "Title.Pt.1.of.2"), read on the normalised name: group 1 the title, 2 the part, 3 the count.
+const QString PartOfWhole = QStringLiteral(R"(^(.*?\S)\s+(?:(?:part|pt)\s*)?0*(\d{1,2})\s*of\s*0*(\d{1,2})\b)");
+// The channel such a release begins with, which names no show ("BBC.Frozen.Planet.1of7").
+const QString Broadcaster = QStringLiteral(
+    R"(^(?:bbc(?:\s+(?:one|two|three|four))?|itv\d?|ch4|channel\s+[45]|c4|pbs|nat\s*geo(?:\s+wild)?|ng)"
+    R"(|national\s+geographic(?:\s+wild)?|discovery(?:\s+channel)?|smithsonian(?:\s+channel)?|arte|history\s+channel)\s+(?=\S))");
 
-// Every suffix pattern ends the text and spans at most four words ("saisons 1 à 5") with the white
-// space before them; each pass searches only that far back, so long names cost no full scan per pass.
-constexpr int SuffixWordsAtMost = 4;
+// Every suffix pattern ends the text and spans at most five words ("the complete series 1 10") with
+// the white space before them; each pass searches only that far back, so long names cost no full
+// scan per pass.
+constexpr int SuffixWordsAtMost = 5;
 
 constexpr int LargestRomanNumeral = 59;
 // Loose numbers below this are plain episode numbers, whatever their spread.
@@ -210,10 +220,9 @@ std::optional<AbsoluteEpisode> absoluteEpisode(QStringView name)
     const bool grouped = !release->groups.at(1).isEmpty();
     if (episode.number < 1 || (!grouped && looseEpisodeNumber(release->groups.at(3)) != episode.number))
         return std::nullopt;
-    const bool fourDigits = release->groups.at(3).size() == 4;
+    const QString& digits = release->groups.at(3);
     if (!isReleaseTail(release->groups.at(4))) {
-        const std::optional<UnitMatch> titled
-            = fourDigits ? firstMatch(TitleAfterNumber, release->groups.at(4)) : std::nullopt;
+        const std::optional<UnitMatch> titled = firstMatch(TitleAfterNumber, release->groups.at(4));
         if (!titled)
             return std::nullopt;
         episode.episodeTitle = cleanTitle(normalize(titled->groups.at(1)));
@@ -227,8 +236,36 @@ std::optional<AbsoluteEpisode> absoluteEpisode(QStringView name)
     episode.title = cleanTitle(title);
     if (episode.title.isEmpty())
         return std::nullopt;
-    episode.acrossTheShow = !episode.season && (grouped || fourDigits);
+    // Four digits, or three with a leading zero, are a download manager's absolute number
+    // ("{absolute:000}"): "Lost - 101 - Pilot" may still be a season's first.
+    const bool padded = digits.size() == 4 || (digits.size() == 3 && digits.startsWith(u'0'));
+    episode.acrossTheShow = !episode.season && (grouped || padded);
+    episode.pastNinetyNine = episode.acrossTheShow && (episode.number >= FirstSeasonCarryingNumber || padded);
     return episode;
+}
+
+std::optional<int> folderSeason(QStringView folderName)
+{
+    if (const std::optional<int> number = seasonNumber(folderName))
+        return number;
+    return isSpecialsFolder(folderName) ? std::optional<int>(0) : std::nullopt;
+}
+
+QString wholeTitle(QStringView fileName)
+{
+    if (!fileName.contains(u"of", Qt::CaseInsensitive))
+        return {};
+    const QString normalized = normalize(withoutSiteTag(withoutExtension(fileName)));
+    const std::optional<UnitMatch> part = firstMatch(PartOfWhole, normalized);
+    if (!part)
+        return {};
+    const int number = IcuRegex::groupInteger(*part, 2).value_or(0);
+    if (number < 1 || number > IcuRegex::groupInteger(*part, 3).value_or(0))
+        return {};
+    const QString title = part->groups.at(1);
+    const QString withoutChannel
+        = IcuRegex::replaced(IcuRegex::cached(Broadcaster), title, [](const QString&) { return QString(); });
+    return cleanTitle(withoutChannel);
 }
 
 bool numbersAreAbsolute(const QList<int>& numbers)

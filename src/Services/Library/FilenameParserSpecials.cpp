@@ -16,6 +16,8 @@ const QString SpecialWord
     = QStringLiteral(u"\\s(-\\s+)?(ova|oav|oad|ovd|sp|specials?|sp\u00e9cial|bonus|"
                      u"unaired pilot|pilote non diffus\u00e9)(?:\\s*-?\\s*0*(\\d{1,3}))?\\b(?=(.*)$)");
 const QString LeadingGroup = QStringLiteral(R"(^\s*\[[^\]]*\]\s*)");
+// The folders media servers and anime release groups keep a show's specials in, besides "Season 00".
+const QString SpecialsFolder = QStringLiteral(u"^(?:specials?|sp\u00e9ciaux|speciaux|ovas?|oavs?|oads?)$");
 
 // What follows a special's word without a number or a dash before it: nothing, a group, or release
 // words ("Title OVA [1080p]", "Title Special 720p HDTV"), never more of a title ("Special Victims Unit").
@@ -55,6 +57,11 @@ std::optional<SpecialEpisode> specialEpisode(QStringView name)
             return special;
     }
     return std::nullopt;
+}
+
+bool isSpecialsFolder(QStringView folderName)
+{
+    return IcuRegex::firstMatch(IcuRegex::cached(SpecialsFolder), normalize(folderName)).has_value();
 }
 
 } // namespace FilenameParser

@@ -38,10 +38,15 @@ const QSet<QString>& guideExtrasFolders()
     return names;
 }
 
+// Extras folders of Jellyfin's and Plex's guides that shelves and shows may be named too ("other",
+// "clips", "scenes"; "backdrops" holds a show's theme videos), and a box set's bonus disc.
+const QString TitleExtrasFolder = uR"(^(?:others?|clips|scenes|backdrops|special features)$)"
+                                  uR"(|^(?:bonus|extras?)\s*(?:disc|disk|dvd|cd|features|material)\s*\d{0,2}$)"_s;
+
 // A season folder in the British way ("Series 3"), a disc ("Disc 1", "DVD 2", "Disque 1", "CD1"), or
-// the specials and original video animations of a show.
-const QString ShowPartFolder
-    = uR"(^(?:series\s*\d{1,2}|(?:disc|disk|disque|dvd|cd)\s*\d{1,2}|specials?|sp[eé]ciaux|ovas?|oavs?|oad)$)"_s;
+// a daily show's year as the download managers file it ("Season 2024"), which numbers no season.
+const QString ShowPartFolder = uR"(^(?:series\s*\d{1,2}|(?:disc|disk|disque|dvd|cd)\s*\d{1,2})$)"
+                               uR"(|^(?:season|saison|series|s[eé]rie|temporada|staffel)\s*(?:19|20)\d{2}$)"_s;
 
 const QString TitleAndBracketedYear = uR"(\p{L}.*[\[(]\s*(?:19|20)\d{2}\s*[\])])"_s;
 
@@ -112,10 +117,15 @@ bool isExtrasFolder(QStringView name, const QSet<QString>& excludedNames)
     return excludedNames.contains(key) || guideExtrasFolders().contains(key);
 }
 
+bool isTitleExtrasFolder(QStringView name)
+{
+    return roleMatches(TitleExtrasFolder, FilenameParser::normalize(name));
+}
+
 bool isSeasonFolder(QStringView name)
 {
     return FilenameParser::seasonNumber(name) || FilenameParser::seasonHint(name)
-        || roleMatches(ShowPartFolder, FilenameParser::normalize(name));
+        || FilenameParser::isSpecialsFolder(name) || roleMatches(ShowPartFolder, FilenameParser::normalize(name));
 }
 
 QString titleKey(QStringView title)

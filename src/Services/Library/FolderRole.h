@@ -24,6 +24,10 @@ namespace FolderRoles {
 [[nodiscard]] bool isSystemFolder(QStringView name);
 /// The extras folders media servers' naming guides name, beside the scanner's own.
 [[nodiscard]] bool isExtrasFolder(QStringView name, const QSet<QString>& excludedNames);
+/// An extras folder media servers read inside a title's folder only, whose name a shelf or a show
+/// may bear too ("Other", "Clips", "Bonus Disc"): never looked for at the top of a library folder or
+/// in a shelf.
+[[nodiscard]] bool isTitleExtrasFolder(QStringView name);
 /// A show's season, disc or specials folder ("Saison 2", "Series 3", "Dark.S01.1080p", "Specials").
 [[nodiscard]] bool isSeasonFolder(QStringView name);
 

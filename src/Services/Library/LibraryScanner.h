@@ -82,6 +82,9 @@ private:
     [[nodiscard]] FolderWalk shelf(
         const DirectoryEntry& folder, QList<DirectoryEntry> entries, Gathered& gathered) const;
     [[nodiscard]] FolderRole seriesRole(const DirectoryEntry& folder, const QList<DirectoryEntry>& entries) const;
+    /// Whether a folder lying in the folder of the show `title` is another show's.
+    [[nodiscard]] bool isAnotherShowsFolder(const DirectoryEntry& entry, const QString& title) const;
+    [[nodiscard]] bool isAnotherShowsSeasonPack(const DirectoryEntry& entry, const QString& title) const;
     /// The shows the episodes below a folder name, up to a few.
     [[nodiscard]] QStringList showsNamedBelow(const QString& folder, int depth = 1) const;
     void collectEpisodes(const QString& folder, std::optional<int> hintedSeason, Gathered& gathered) const;

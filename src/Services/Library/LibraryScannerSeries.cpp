@@ -98,9 +98,10 @@ void LibraryScanner::collectEpisodes(const QString& folder, std::optional<int> h
         if (stopping())
             return;
         if (entry.isDirectory) {
-            if (isExcluded(entry.name))
+            // Every folder below is a part of the title: its extras folders are its own.
+            if (isExcluded(entry.name) || FolderRoles::isTitleExtrasFolder(entry.name))
                 continue;
-            const std::optional<int> folderSeason = FilenameParser::seasonNumber(entry.name);
+            const std::optional<int> folderSeason = FilenameParser::folderSeason(entry.name);
             collectEpisodes(entry.path, folderSeason ? folderSeason : hintedSeason, gathered);
             continue;
         }
@@ -142,8 +143,11 @@ QList<ScannedMedia> LibraryScanner::looseShows(const QString& root, const QList<
         const std::optional<FilenameParser::AbsoluteEpisode> absolute
             = FilenameParser::absoluteEpisode(file.fileName());
         applyParse(file, parsed, absolute, 1);
-        // The number of "[Group] Title - 100" is the episode's, not the show's.
-        const QString title = absolute ? absolute->title : parsed.title;
+        // The number of "[Group] Title - 100" is the episode's, not the show's; so is the part of
+        // "BBC.Life.Story.1of6", whose channel is no show's either.
+        QString title = absolute ? absolute->title : FilenameParser::wholeTitle(file.fileName());
+        if (title.isEmpty())
+            title = parsed.title;
         const QString key = Media::sortKey(title);
         if (key.isEmpty())
             continue;

@@ -77,7 +77,7 @@ LibraryScanner::FolderWalk LibraryScanner::shelf(
         }
         const FolderRole role = FolderRoles::byName(entry.name, excludedFolderNames);
         if (role == FolderRole::season) {
-            collectEpisodes(entry.path, FilenameParser::seasonNumber(entry.name), gathered);
+            collectEpisodes(entry.path, FilenameParser::folderSeason(entry.name), gathered);
         } else if (role == FolderRole::shelf) {
             FolderWalk inner = seriesFolder(entry, gathered.root);
             walk.media += inner.media;
@@ -90,8 +90,8 @@ LibraryScanner::FolderWalk LibraryScanner::shelf(
     return walk;
 }
 
-// A folder is a shelf when its name is no show's ("VF", "VOSTFR"), when it holds a folder of another
-// show, or when its episodes name several shows, none its own. A folder named otherwise whose
+// A folder is a shelf when its name is no show's ("VF", "VOSTFR"), when it holds another show's
+// folder, or when its episodes name several shows, none its own. A folder named otherwise whose
 // episodes name the folder's show is one of its parts ("Naruto/Arc Chunin/[Group] Naruto - 025").
 FolderRole LibraryScanner::seriesRole(const DirectoryEntry& folder, const QList<DirectoryEntry>& entries) const
 {
@@ -99,16 +99,42 @@ FolderRole LibraryScanner::seriesRole(const DirectoryEntry& folder, const QList<
     if (title.isEmpty())
         return FolderRole::shelf;
     for (const DirectoryEntry& entry : entries) {
-        if (!entry.isDirectory || FolderRoles::byName(entry.name, excludedFolderNames) != FolderRole::shelf)
-            continue;
-        const QString inner = FilenameParser::parseSeriesFolder(entry.name).title;
-        if (inner.isEmpty() || FolderRoles::sameShow(inner, title))
-            continue;
-        const QStringList named = showsNamedBelow(entry.path);
-        if (named.isEmpty() ? holdsVideo(entry.path, 1) : !namesTheShow(named, title))
+        if (entry.isDirectory && isAnotherShowsFolder(entry, title))
             return FolderRole::shelf;
     }
     return holdsSeveralShows(entries, title) ? FolderRole::shelf : FolderRole::title;
+}
+
+// A folder named for another show whose episodes name no other, or holding videos that name none
+// ("VOSTFR/Dark"); a title's extras folder holding videos that name no show is the title's own
+// ("Breaking Bad/Other/Table read.mkv").
+bool LibraryScanner::isAnotherShowsFolder(const DirectoryEntry& entry, const QString& title) const
+{
+    const FolderRole role = FolderRoles::byName(entry.name, excludedFolderNames);
+    if (role == FolderRole::season)
+        return isAnotherShowsSeasonPack(entry, title);
+    if (role != FolderRole::shelf)
+        return false;
+    const QString inner = FilenameParser::parseSeriesFolder(entry.name).title;
+    if (inner.isEmpty() || FolderRoles::sameShow(inner, title))
+        return false;
+    const QStringList named = showsNamedBelow(entry.path);
+    if (!named.isEmpty())
+        return !namesTheShow(named, title);
+    return !FolderRoles::isTitleExtrasFolder(entry.name) && holdsVideo(entry.path, 1);
+}
+
+// A season pack is named for its show and a season ("Chernobyl.S01.1080p.WEB-DL"); one of another
+// show, whose episodes do not name the folder's, is that show's folder ("Terminées/Chernobyl.S01…").
+bool LibraryScanner::isAnotherShowsSeasonPack(const DirectoryEntry& entry, const QString& title) const
+{
+    if (FilenameParser::seasonNumber(entry.name) || !FilenameParser::seasonHint(entry.name))
+        return false;
+    // A pack named for its season alone ("S01.1080p.WEB") names no show.
+    const QString pack = FilenameParser::parseSeriesFolder(entry.name).title;
+    if (pack.isEmpty() || FilenameParser::seasonHint(pack) || FolderRoles::sameShow(pack, title))
+        return false;
+    return !namesTheShow(showsNamedBelow(entry.path), title);
 }
 
 QStringList LibraryScanner::showsNamedBelow(const QString& folder, int depth) const

@@ -45,13 +45,15 @@ struct StrayWalk
     }
 
     /// The videos under `folder`, the excluded folders aside, those whose name is no text included.
-    [[nodiscard]] QList<DirectoryEntry> videosUnder(const QString& folder) const
+    /// Inside a show's folder, the extras folders the series walk leaves there ("Other", "Clips").
+    [[nodiscard]] QList<DirectoryEntry> videosUnder(const QString& folder, bool insideShow = false) const
     {
         const DirectoryListing::Listing items = listing(folder);
         QList<DirectoryEntry> videos;
         for (const DirectoryEntry& entry : items.entries) {
-            if (entry.isDirectory && !isExcluded(entry))
-                videos += videosUnder(entry.path);
+            if (entry.isDirectory && !isExcluded(entry)
+                && !(insideShow && FolderRoles::isTitleExtrasFolder(entry.name)))
+                videos += videosUnder(entry.path, insideShow);
             else if (isVideoFile(entry))
                 videos.append(entry);
         }
@@ -73,6 +75,28 @@ struct StrayWalk
         }
     }
 
+    // A video whose name is no text, loose in a library folder.
+    void keepUnreadable(const DirectoryListing::Listing& items, qint64 floor)
+    {
+        for (const DirectoryEntry& entry : items.unreadable) {
+            if (isVideoFile(entry))
+                keepStrays({ entry }, floor);
+        }
+    }
+
+    // Below the series folder's own folders, every folder is a show's or a shelf's.
+    void walkSeries(const QString& root, qint64 floor)
+    {
+        const DirectoryListing::Listing items = listing(root);
+        for (const DirectoryEntry& entry : items.entries) {
+            if (entry.isDirectory && !isExcluded(entry))
+                keepStrays(videosUnder(entry.path, true), floor);
+            else if (isVideoFile(entry))
+                keepStrays({ entry }, floor);
+        }
+        keepUnreadable(items, floor);
+    }
+
     // A film's folder keeps its videos under the floor only when none of them reaches it; a video
     // loose in the films folder, only from the floor on.
     void walkMovies(const QString& root, qint64 floor)
@@ -88,10 +112,7 @@ struct StrayWalk
                 keepStrays(videos, anyLarge ? floor : 0);
             }
         }
-        for (const DirectoryEntry& entry : items.unreadable) {
-            if (isVideoFile(entry))
-                keepStrays({ entry }, floor);
-        }
+        keepUnreadable(items, floor);
     }
 };
 
@@ -108,7 +129,7 @@ QList<VideoFile> find(const Folders& folders, const QSet<QString>& recorded, con
     if (folders.movies)
         walk.walkMovies(QDir::cleanPath(*folders.movies), LibraryScanner().minimumFileSize);
     if (folders.series)
-        walk.keepStrays(walk.videosUnder(QDir::cleanPath(*folders.series)), LibraryScanner::MinimumEpisodeSize);
+        walk.walkSeries(QDir::cleanPath(*folders.series), LibraryScanner::MinimumEpisodeSize);
     return walk.found;
 }
 

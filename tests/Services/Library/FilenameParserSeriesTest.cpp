@@ -40,6 +40,11 @@ TEST_F(FilenameParserSeries, ShowFolderTitlesLoseSeasonsAndCompleteWords)
         { u"Narcos Seasons 1-3"_s, u"Narcos Seasons 1 3"_s, std::nullopt },
         { u"Dark Staffel 2"_s, u"Dark"_s, std::nullopt },
         { u"Lost S1-S6 Full"_s, u"Lost"_s, std::nullopt },
+        // A box set's words, and the range after them however its dash was read.
+        { u"Friends Complete Series 1-10"_s, u"Friends"_s, std::nullopt },
+        { u"Seinfeld - The Complete Series"_s, u"Seinfeld"_s, std::nullopt },
+        { u"The.Wire.Complete.Series.1080p.BluRay.x264-GRP"_s, u"The Wire"_s, std::nullopt },
+        { u"Complete Series"_s, u"Complete Series"_s, std::nullopt },
         { u"1080p"_s, QString(), std::nullopt },
     };
     for (const Case& c : cases) {
@@ -142,6 +147,49 @@ TEST_F(FilenameParserSeries, SeasonNumberFromSeasonFolder)
         EXPECT_EQ(FilenameParser::seasonNumber(c.folder), c.season) << c.folder.toStdString();
 }
 
+// A folder inside a show gives its files its season's number; its specials folder, as media servers
+// and anime release groups name it, season 0; a daily show's year folder, a title's extras, none.
+TEST_F(FilenameParserSeries, AFolderInsideAShowGivesItsSeason)
+{
+    const std::pair<QString, std::optional<int>> cases[] = {
+        { u"Saison 02"_s, 2 },
+        { u"Season 00"_s, 0 },
+        { u"Specials"_s, 0 },
+        { u"special"_s, 0 },
+        { u"Spéciaux"_s, 0 },
+        { u"Speciaux"_s, 0 },
+        { u"OVA"_s, 0 },
+        { u"OAV"_s, 0 },
+        { u"OADs"_s, 0 },
+        { u"Season 2024"_s, std::nullopt },
+        { u"Extras"_s, std::nullopt },
+        { u"Special Features"_s, std::nullopt },
+        { u"Special Victims Unit"_s, std::nullopt },
+    };
+    for (const auto& [folder, season] : cases)
+        EXPECT_EQ(FilenameParser::folderSeason(folder), season) << folder.toStdString();
+}
+
+// A documentary released as parts of a whole names its show before the part, the channel its
+// release begins with set aside.
+TEST_F(FilenameParserSeries, APartOfAWholeNamesItsShow)
+{
+    const std::pair<QString, QString> cases[] = {
+        { u"BBC.Life.Story.1of6.720p.HDTV.x264-GRP.mkv"_s, u"Life Story"_s },
+        { u"BBC.Life.1of10.Challenges.of.Life.720p.HDTV.x264-GRP.mkv"_s, u"Life"_s },
+        { u"Planet.Earth.01of11.720p.BluRay.x264.mkv"_s, u"Planet Earth"_s },
+        { u"Nat.Geo.The.Lost.City.of.Z.Pt.1.of.2.720p.HDTV.x264-GRP.mkv"_s, u"The Lost City of Z"_s },
+        { u"Les Rois maudits - Part 1 of 3.mkv"_s, u"Les Rois maudits"_s },
+        { u"Ultimate Airport Dubai Series 2 08of10 720p.mkv"_s, u"Ultimate Airport Dubai Series 2"_s },
+        // A part past the count, a disc of a film, a title's own "of": no part of a whole.
+        { u"Show.7of6.mkv"_s, QString() },
+        { u"Heat.1995.CD1of2.avi"_s, QString() },
+        { u"Out.of.Africa.1985.mkv"_s, QString() },
+    };
+    for (const auto& [name, show] : cases)
+        EXPECT_EQ(FilenameParser::wholeTitle(name), show) << name.toStdString();
+}
+
 TEST_F(FilenameParserSeries, RomanNumeralsFromOneToFiftyNine)
 {
     struct Case
@@ -192,9 +240,10 @@ TEST_F(FilenameParserSeries, AbsoluteNumberingOrSeasonInHundreds)
         EXPECT_EQ(FilenameParser::numbersAreAbsolute(c.numbers), c.absolute) << c.numbers.size();
 }
 
-// « Title - NN » names the episode's number, with or without a group before it, when the end or
-// release words follow it; an episode's title after it, or a year without a group, is something else.
-// Only a group's number counts episodes across the whole show.
+// « Title - NN » names the episode's number, with or without a group before it, when the end,
+// release words or « - » and an episode's title follow it; a year without a group is something else.
+// A group's number counts episodes across the whole show, and so does one written as a download
+// manager's absolute number, on four digits or three with a leading zero.
 TEST_F(FilenameParserSeries, ADashAndANumberNameTheEpisode)
 {
     const struct
@@ -209,15 +258,28 @@ TEST_F(FilenameParserSeries, ADashAndANumberNameTheEpisode)
             FilenameParser::AbsoluteEpisode { u"Mob Psycho 100"_s, 2, false } },
         { u"Frieren_-_05v2_(1080p).mkv"_s, FilenameParser::AbsoluteEpisode { u"Frieren"_s, 5, false } },
         { u"[SubsPlease] One Piece - 1999 (1080p).mkv"_s,
-            FilenameParser::AbsoluteEpisode { u"One Piece"_s, 1999, true } },
+            FilenameParser::AbsoluteEpisode { u"One Piece"_s, 1999, true, std::nullopt, std::nullopt, true } },
         { u"Lost - 101.avi"_s, FilenameParser::AbsoluteEpisode { u"Lost"_s, 101, false } },
         { u"Doctor Who - 2005.mkv"_s, std::nullopt },
-        { u"Dark - 01 - Secrets.mkv"_s, std::nullopt },
+        { u"Dark - 01 - Secrets.mkv"_s,
+            FilenameParser::AbsoluteEpisode { u"Dark"_s, 1, false, std::nullopt, u"Secrets"_s } },
+        { u"Dark - 01 Secrets.mkv"_s, std::nullopt },
+        { u"Fairy Tail - 099 - Welcome Back.mkv"_s,
+            FilenameParser::AbsoluteEpisode { u"Fairy Tail"_s, 99, true, std::nullopt, u"Welcome Back"_s, true } },
+        { u"Fairy Tail - 100 - The Fairies.mkv"_s,
+            FilenameParser::AbsoluteEpisode { u"Fairy Tail"_s, 100, false, std::nullopt, u"The Fairies"_s } },
+        { u"Friends - 101 - The One Where Monica Gets a Roommate.avi"_s,
+            FilenameParser::AbsoluteEpisode {
+                u"Friends"_s, 101, false, std::nullopt, u"The One Where Monica Gets a Roommate"_s } },
+        { u"[Group] Frieren - 05 [1080p].mkv"_s, FilenameParser::AbsoluteEpisode { u"Frieren"_s, 5, true } },
+        { u"[Group] One Piece - 998 [1080p].mkv"_s,
+            FilenameParser::AbsoluteEpisode { u"One Piece"_s, 998, true, std::nullopt, std::nullopt, true } },
         { u"Zom 100.mkv"_s, std::nullopt },
         // Four digits after a dash count across the show, an episode's title may follow them.
-        { u"Detective Conan - 1089.mkv"_s, FilenameParser::AbsoluteEpisode { u"Detective Conan"_s, 1089, true } },
+        { u"Detective Conan - 1089.mkv"_s,
+            FilenameParser::AbsoluteEpisode { u"Detective Conan"_s, 1089, true, std::nullopt, std::nullopt, true } },
         { u"One Piece - 1089 - Egghead.mkv"_s,
-            FilenameParser::AbsoluteEpisode { u"One Piece"_s, 1089, true, std::nullopt, u"Egghead"_s } },
+            FilenameParser::AbsoluteEpisode { u"One Piece"_s, 1089, true, std::nullopt, u"Egghead"_s, true } },
         // An anime release's season after its title: the number is that season's.
         { u"[SubsPlease] Vinland Saga S2 - 01 (1080p) [ABCD1234].mkv"_s,
             FilenameParser::AbsoluteEpisode { u"Vinland Saga"_s, 1, false, 2 } },
@@ -236,6 +298,7 @@ TEST_F(FilenameParserSeries, ADashAndANumberNameTheEpisode)
             EXPECT_EQ(read->acrossTheShow, c.episode->acrossTheShow) << c.name.toStdString();
             EXPECT_EQ(read->season, c.episode->season) << c.name.toStdString();
             EXPECT_EQ(read->episodeTitle, c.episode->episodeTitle) << c.name.toStdString();
+            EXPECT_EQ(read->pastNinetyNine, c.episode->pastNinetyNine) << c.name.toStdString();
         }
     }
 }

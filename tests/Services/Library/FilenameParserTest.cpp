@@ -595,7 +595,8 @@ TEST_F(FilenameParserTest, AReleaseNameHasATitleAYearAndReleaseWords)
         EXPECT_FALSE(FilenameParser::isReleaseName(name)) << name.toStdString();
 }
 
-// The show an episode's name gives before its marker, none where the marker comes first.
+// The show an episode's name gives before its marker, its air date or its part of a whole, none
+// where the marker comes first.
 TEST_F(FilenameParserTest, AnEpisodesNameGivesItsShow)
 {
     const std::pair<QString, QString> cases[] = {
@@ -606,6 +607,12 @@ TEST_F(FilenameParserTest, AnEpisodesNameGivesItsShow)
         { u"S01E02.mkv"_s, QString() },
         { u"Episode 3.avi"_s, QString() },
         { u"Naruto 025.mkv"_s, QString() },
+        { u"Quotidien.2024.03.14.FRENCH.720p.WEB.x264-GRP.mkv"_s, u"Quotidien"_s },
+        { u"The Daily Show - 2024-03-14 - Guest.mkv"_s, u"The Daily Show"_s },
+        { u"2024-03-14.mkv"_s, QString() },
+        { u"BBC.Frozen.Planet.1of7.720p.HDTV.x264-GRP.mkv"_s, u"Frozen Planet"_s },
+        { u"Fairy Tail - 099 - Episode 99.mkv"_s, u"Fairy Tail"_s },
+        { u"Heat.1995.CD1.avi"_s, QString() },
     };
     for (const auto& [name, show] : cases)
         EXPECT_EQ(FilenameParser::showTitle(name), show) << name.toStdString();

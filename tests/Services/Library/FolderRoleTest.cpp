@@ -51,6 +51,12 @@ TEST(FolderRoles, ANameAloneTellsSystemExtrasAndSeasonFolders)
         { u"Livre IV"_s, FolderRole::season },
         { u"Dark.S01.1080p.WEB.x264-GRP"_s, FolderRole::season },
         { u"Specials"_s, FolderRole::season },
+        { u"Spéciaux"_s, FolderRole::season },
+        { u"OVA"_s, FolderRole::season },
+        { u"Season 2024"_s, FolderRole::season },
+        { u"Saison 2023"_s, FolderRole::season },
+        { u"Other"_s, FolderRole::shelf },
+        { u"Clips"_s, FolderRole::shelf },
         { u"Disc 1"_s, FolderRole::season },
         { u"Anime"_s, FolderRole::shelf },
         { u"VOSTFR"_s, FolderRole::shelf },
@@ -63,6 +69,18 @@ TEST(FolderRoles, ANameAloneTellsSystemExtrasAndSeasonFolders)
         EXPECT_STREQ(named(FolderRoles::byName(name, LibraryScanner::defaultExcludedFolderNames())), named(role))
             << name.toStdString();
     }
+}
+
+// Inside a title's folder, the extras folders media servers read there and a box set's bonus disc;
+// elsewhere those names may be a shelf's or a show's (above: "Other" and "Clips" are shelves by name).
+TEST(FolderRoles, ATitlesOwnExtrasFoldersAreToldByName)
+{
+    for (const QString& name : { u"Other"_s, u"others"_s, u"Clips"_s, u"Scenes"_s, u"Backdrops"_s, u"Bonus Disc"_s,
+             u"Bonus.Disc.2"_s, u"Bonus DVD"_s, u"Extras Disc"_s, u"Special Features"_s, u"Bonus Features"_s })
+        EXPECT_TRUE(FolderRoles::isTitleExtrasFolder(name)) << name.toStdString();
+    for (const QString& name :
+        { u"Other Worlds"_s, u"Anime"_s, u"Season 1"_s, u"Bonus Round"_s, u"Specials"_s, u"Clipse"_s })
+        EXPECT_FALSE(FolderRoles::isTitleExtrasFolder(name)) << name.toStdString();
 }
 
 TEST(FolderRoles, AFilmsFolderReadsAsItsFileHoweverSpelled)

@@ -772,6 +772,207 @@ QList<Layout> looseCopies()
     };
 }
 
+/// A series download manager's anime format with its absolute number on three digits and the
+/// episode's title ("{Series Title} - {absolute:000} - {Episode Title}"): the number is the episode's,
+/// counted across the show, and the title before it the show's. Old collections write a season's
+/// episode the same way without a leading zero ("Friends - 101 - The One Where…").
+QList<Layout> absoluteNumbersWithTitles()
+{
+    const QStringList fairyTail = { u"Fairy Tail/Fairy Tail - 098 - Natsu vs. Gildarts.mkv"_s,
+        u"Fairy Tail/Fairy Tail - 099 - Welcome Back.mkv"_s, u"Fairy Tail/Fairy Tail - 100 - Strongest Team.mkv"_s,
+        u"Fairy Tail/Fairy Tail - 101 - Edolas.mkv"_s };
+    const QStringList friends = { u"Friends - 101 - The One Where Monica Gets a Roommate.avi"_s,
+        u"Friends - 102 - The One with the Sonogram at the End.avi"_s,
+        u"Friends - 201 - The One with Ross's New Girlfriend.avi"_s };
+    return {
+        { .what = "a download manager's anime format on three digits, across 99 and 100, watched ones deleted",
+            .files = fairyTail,
+            .titles = { { u"Fairy Tail"_s, withSlots(fairyTail, { { 1, 98 }, { 1, 99 }, { 1, 100 }, { 1, 101 } }) } },
+            .kind = MediaKind::series,
+            .leaving = fairyTail.first(2),
+            .afterLeaving = { { u"Fairy Tail"_s, withSlots(fairyTail.mid(2), { { 1, 100 }, { 1, 101 } }) } } },
+        { .what = "a download manager's anime format on three digits, its episode titles naming their numbers",
+            .files = { u"Bleach/Bleach - 100 - Episode 100.mkv"_s, u"Bleach/Bleach - 099 - Episode 99.mkv"_s,
+                u"Bleach/Bleach - 101 - The Substitute.mkv"_s },
+            .titles = { { u"Bleach"_s,
+                { u"Bleach/Bleach - 099 - Episode 99.mkv 1x99"_s, u"Bleach/Bleach - 100 - Episode 100.mkv 1x100"_s,
+                    u"Bleach/Bleach - 101 - The Substitute.mkv 1x101"_s } } },
+            .kind = MediaKind::series,
+            .leaving = { u"Bleach/Bleach - 099 - Episode 99.mkv"_s },
+            .afterLeaving = { { u"Bleach"_s,
+                { u"Bleach/Bleach - 100 - Episode 100.mkv 1x100"_s,
+                    u"Bleach/Bleach - 101 - The Substitute.mkv 1x101"_s } } } },
+        { .what = "a download manager's anime format on three digits, lying in the series folder",
+            .files = { u"Fairy Tail - 100 - Strongest Team.mkv"_s, u"Fairy Tail - 099 - Welcome Back.mkv"_s },
+            .titles = { { u"Fairy Tail"_s,
+                { u"Fairy Tail - 099 - Welcome Back.mkv 1x99"_s, u"Fairy Tail - 100 - Strongest Team.mkv 1x100"_s } } },
+            .kind = MediaKind::series },
+        { .what = "an old collection's numbers carrying the season, with episode titles, in the series folder",
+            .files = friends,
+            .titles = { { u"Friends"_s, withSlots(friends, { { 1, 1 }, { 1, 2 }, { 2, 1 } }) } },
+            .kind = MediaKind::series },
+    };
+}
+
+/// A daily show as the series download managers file it, in a season folder named for the year
+/// ("Season 2024"): a year numbers no season (the identified record counts its seasons from 1), so
+/// the days of every year folder are counted in the order they aired, in one season.
+QList<Layout> dailyShowsInYearFolders()
+{
+    const QStringList tds = { u"The Daily Show/Season 2024/The Daily Show - 2024-01-09 - Guest Two.mkv"_s,
+        u"The Daily Show/Season 2023/The Daily Show - 2023-12-18 - Guest One.mkv"_s,
+        u"The Daily Show/Season 2024/The Daily Show - 2024-01-10 - Guest Three.mkv"_s };
+    const QStringList quotidien = { u"Quotidien (2017)/Saison 2024/Quotidien.2024.03.11.FRENCH.720p.WEB.x264-GRP.mkv"_s,
+        u"Quotidien (2017)/Saison 2024/Quotidien.2024.03.12.FRENCH.720p.WEB.x264-GRP.mkv"_s };
+    return {
+        { .what = "a download manager's daily format in year folders across the new year, last year's day deleted",
+            .files = tds,
+            .titles = { { u"The Daily Show"_s,
+                withSlots({ tds.at(1), tds.at(0), tds.at(2) }, { { 1, 1 }, { 1, 2 }, { 1, 3 } }) } },
+            .kind = MediaKind::series,
+            .leaving = { tds.at(1) },
+            .afterLeaving = { { u"The Daily Show"_s, withSlots({ tds.at(0), tds.at(2) }, { { 1, 1 }, { 1, 2 } }) } } },
+        { .what = "a dated show's scene releases in a French year folder, the show's year on its folder",
+            .files = quotidien,
+            .titles = { { u"Quotidien"_s, withSlots(quotidien, { { 1, 1 }, { 1, 2 } }), 2017 } },
+            .kind = MediaKind::series },
+    };
+}
+
+/// A shelf holding the episodes of several shows named by their air dates or as parts of a whole
+/// ("Émissions/Quotidien.2024.03.14…", "Documentaires/BBC.Blue.Planet.II.1of7…"): each show is one
+/// of its own, named by its files, the broadcaster a documentary's release begins with set aside.
+QList<Layout> showsLooseOnShelves()
+{
+    const QStringList talk = { u"Émissions/Quotidien.2024.03.14.FRENCH.720p.WEB.x264-GRP.mkv"_s,
+        u"Émissions/Late.Night.with.Seth.Meyers.2024.03.14.Guest.720p.WEB.h264-GRP.mkv"_s,
+        u"Émissions/Quotidien.2024.03.15.FRENCH.720p.WEB.x264-GRP.mkv"_s,
+        u"Émissions/Late.Night.with.Seth.Meyers.2024.03.15.Guest.720p.WEB.h264-GRP.mkv"_s };
+    const QStringList docs = { u"Documentaires/BBC.Blue.Planet.II.2of7.720p.HDTV.x264-GRP.mkv"_s,
+        u"Documentaires/Nat.Geo.Mars.1of6.720p.HDTV.x264-GRP.mkv"_s,
+        u"Documentaires/BBC.Blue.Planet.II.1of7.720p.HDTV.x264-GRP.mkv"_s };
+    return {
+        { .what = "two daily shows loose on a shelf, one's watched day deleted",
+            .files = talk,
+            .titles = { { u"Quotidien"_s, withSlots({ talk.at(0), talk.at(2) }, { { 1, 1 }, { 1, 2 } }) },
+                { u"Late Night with Seth Meyers"_s, withSlots({ talk.at(1), talk.at(3) }, { { 1, 1 }, { 1, 2 } }) } },
+            .kind = MediaKind::series,
+            .leaving = { talk.at(0) },
+            .afterLeaving = { { u"Quotidien"_s, withSlots({ talk.at(2) }, { { 1, 1 } }) },
+                { u"Late Night with Seth Meyers"_s, withSlots({ talk.at(1), talk.at(3) }, { { 1, 1 }, { 1, 2 } }) } } },
+        { .what = "two documentaries counted as parts of a whole loose on a shelf",
+            .files = docs,
+            .titles = { { u"Blue Planet II"_s, withSlots({ docs.at(2), docs.at(0) }, { { 1, 1 }, { 1, 2 } }) },
+                { u"Mars"_s, withSlots({ docs.at(1) }, { { 1, 1 } }) } },
+            .kind = MediaKind::series },
+        { .what = "a dated show and a show marked by season and episode loose on a shelf",
+            .files = { u"À regarder/Quotidien.2024.03.14.mkv"_s, u"À regarder/Dark.S01E01.mkv"_s },
+            .titles = { { u"Quotidien"_s, { u"À regarder/Quotidien.2024.03.14.mkv 1x1"_s } },
+                { u"Dark"_s, { u"À regarder/Dark.S01E01.mkv 1x1"_s } } },
+            .kind = MediaKind::series },
+    };
+}
+
+/// A season pack lies in a shelf as the show's own folder ("Terminées/The.Bear.S01.1080p.WEB…"):
+/// the shelf is no show. A pack named otherwise in a show's folder whose episodes name that show is
+/// one of its seasons.
+QList<Layout> seasonPacksOnShelves()
+{
+    const QString bear = u"Terminées/The.Bear.S01.1080p.WEB.h264-GRP/The.Bear.S01E%1.1080p.WEB.h264-GRP.mkv"_s;
+    const QString dark
+        = u"Séries finies/Dark.S0%1.1080p.NF.WEB-DL.x264-GRP/Dark.S0%1E01.1080p.NF.WEB-DL.x264-GRP.mkv"_s;
+    const QString bureau = u"Le Bureau des Légendes/The.Bureau.S01.FRENCH.720p.WEB.x264-GRP/"
+                           u"Le.Bureau.des.Legendes.S01E0%1.FRENCH.720p.WEB.x264-GRP.mkv"_s;
+    return {
+        { .what = "a finished shelf holding one show's season pack",
+            .files = { bear.arg(u"01"_s), bear.arg(u"02"_s) },
+            .titles
+            = { { u"The Bear"_s, withSlots({ bear.arg(u"01"_s), bear.arg(u"02"_s) }, { { 1, 1 }, { 1, 2 } }) } },
+            .kind = MediaKind::series },
+        { .what = "a shelf holding two season packs of one show",
+            .files = { dark.arg(2), dark.arg(1) },
+            .titles = { { u"Dark"_s, withSlots({ dark.arg(1), dark.arg(2) }, { { 1, 1 }, { 2, 1 } }) } },
+            .kind = MediaKind::series },
+        { .what = "a show's folder holding a pack named in another language, its episodes naming the show",
+            .files = { bureau.arg(1), bureau.arg(2) },
+            .titles
+            = { { u"Le Bureau des Légendes"_s, withSlots({ bureau.arg(1), bureau.arg(2) }, { { 1, 1 }, { 1, 2 } }) } },
+            .kind = MediaKind::series },
+    };
+}
+
+/// The folders media servers keep a show's specials in ("Specials", "Spéciaux", an anime's "OVA"):
+/// season 0, its files without a number counted in the order of their names.
+QList<Layout> specialsFolders()
+{
+    const QStringList downton = { u"Downton Abbey/Specials/Downton Abbey - The London Season.mkv"_s,
+        u"Downton Abbey/Season 1/Downton Abbey - S01E01.mkv"_s,
+        u"Downton Abbey/Specials/Downton Abbey - Christmas at Downton Abbey.mkv"_s };
+    const QString spy = u"Spy x Family/%1[SubsPlease] Spy x Family - 01 (1080p) [ABCD1234].mkv"_s;
+    return {
+        { .what = "unnumbered specials in a Specials folder, the first by name deleted",
+            .files = downton,
+            .titles = { { u"Downton Abbey"_s,
+                withSlots({ downton.at(2), downton.at(0), downton.at(1) }, { { 0, 1 }, { 0, 2 }, { 1, 1 } }) } },
+            .kind = MediaKind::series,
+            .leaving = { downton.at(2) },
+            .afterLeaving
+            = { { u"Downton Abbey"_s, withSlots({ downton.at(0), downton.at(1) }, { { 0, 1 }, { 1, 1 } }) } } },
+        { .what = "a pilot in a French Spéciaux folder",
+            .files = { u"Kaamelott/Spéciaux/Kaamelott - Pilote.mkv"_s, u"Kaamelott/Saison 1/Kaamelott.S01E01.mkv"_s },
+            .titles = { { u"Kaamelott"_s,
+                { u"Kaamelott/Spéciaux/Kaamelott - Pilote.mkv 0x1"_s,
+                    u"Kaamelott/Saison 1/Kaamelott.S01E01.mkv 1x1"_s } } },
+            .kind = MediaKind::series },
+        { .what = "an anime's OVA folder beside its episodes",
+            .files = { spy.arg(u"OVA/"_s), spy.arg(QString()) },
+            .titles = { { u"Spy x Family"_s, { spy.arg(u"OVA/"_s) + u" 0x1"_s, spy.arg(QString()) + u" 1x1"_s } } },
+            .kind = MediaKind::series },
+    };
+}
+
+/// Extras folders inside a show's folder as Jellyfin and Plex name them ("Other", "Clips", "Scenes",
+/// "Backdrops") and a box set's bonus disc: the show's own, never a show. A shelf named so is a shelf.
+QList<Layout> extrasInShowFolders()
+{
+    const QStringList episodes = { u"Breaking Bad/Season 1/Breaking.Bad.S01E01.720p.mkv"_s,
+        u"Breaking Bad/Season 1/Breaking.Bad.S01E02.720p.mkv"_s };
+    const QStringList shown = withSlots(episodes, { { 1, 1 }, { 1, 2 } });
+    QList<Layout> layouts;
+    for (const QString& extra : { u"Breaking Bad/Other/Original Pilot Script Reading.mkv"_s,
+             u"Breaking Bad/Clips/Best moments.mkv"_s, u"Breaking Bad/Scenes/Pizza on the roof.mkv"_s,
+             u"Breaking Bad/Backdrops/Theme.mkv"_s, u"Breaking Bad/Bonus Disc/Making of.mkv"_s,
+             u"Breaking Bad/Season 1/Special Features/Inside Breaking Bad.mkv"_s }) {
+        layouts.append({ .what = "an extras folder inside a show's folder",
+            .files = episodes + QStringList { extra },
+            .titles = { { u"Breaking Bad"_s, shown } },
+            .kind = MediaKind::series });
+    }
+    layouts.append({ .what = "a shelf named Other holding show folders",
+        .files = { u"Other/Dark/Dark.S01E01.mkv"_s, u"Other/Lupin/Lupin.S01E01.mkv"_s },
+        .titles = { { u"Dark"_s, { u"Other/Dark/Dark.S01E01.mkv 1x1"_s } },
+            { u"Lupin"_s, { u"Other/Lupin/Lupin.S01E01.mkv 1x1"_s } } },
+        .kind = MediaKind::series });
+    return layouts;
+}
+
+/// A whole show's box set named for it ("Friends Complete Series 1-10", "Seinfeld - The Complete
+/// Series"): those words and the range name no show.
+QList<Layout> boxSets()
+{
+    return {
+        { .what = "box sets of complete series",
+            .files = { u"Friends Complete Series 1-10/Season 2/Friends.S02E01.mkv"_s,
+                u"Friends Complete Series 1-10/Season 1/Friends.S01E01.mkv"_s,
+                u"Seinfeld - The Complete Series/Season 1/Seinfeld.S01E01.mkv"_s },
+            .titles = { { u"Friends"_s,
+                            { u"Friends Complete Series 1-10/Season 1/Friends.S01E01.mkv 1x1"_s,
+                                u"Friends Complete Series 1-10/Season 2/Friends.S02E01.mkv 2x1"_s } },
+                { u"Seinfeld"_s, { u"Seinfeld - The Complete Series/Season 1/Seinfeld.S01E01.mkv 1x1"_s } } },
+            .kind = MediaKind::series },
+    };
+}
+
 QList<Layout> rows()
 {
     QList<Layout> rows {
@@ -1273,7 +1474,9 @@ QList<Layout> rows()
     return rows + sagas() + dottedFolders() + filmShelves() + showShelves() + siteTags() + systemFolders()
         + linkedFolders() + animeCountedAcross() + animeReleaseSeasons() + dailyShows() + specials()
         + numberedByHundredsWithExtras() + documentaryParts() + filmCopies() + sceneReleaseFolders() + discFolders()
-        + sortedTitles() + editions() + sagaOrderNumbers() + looseCopies();
+        + sortedTitles() + editions() + sagaOrderNumbers() + looseCopies() + absoluteNumbersWithTitles()
+        + dailyShowsInYearFolders() + showsLooseOnShelves() + seasonPacksOnShelves() + specialsFolders()
+        + extrasInShowFolders() + boxSets();
 }
 
 } // namespace

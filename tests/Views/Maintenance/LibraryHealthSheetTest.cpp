@@ -175,8 +175,8 @@ INSTANTIATE_TEST_SUITE_P(Libraries, LibraryHealthCopiesTest,
 
 // A video in the library folders that no title holds is named, with its folder: another encode
 // the scan did not keep, a part it left, an episode it missed. What the scan leaves out on purpose
-// is not: subtitles, samples, extras, hidden folders, a NAS's recycle bins, and what lies outside
-// the library folders.
+// is not: subtitles, samples, extras (a show's "Other" folder among them), hidden folders, a NAS's
+// recycle bins, and what lies outside the library folders.
 TEST_F(LibraryHealthSheetTest, AVideoInNoTitleIsNamedWithItsFolder)
 {
     settings->setSeriesFolderPath(sandbox.path(u"Séries"_s));
@@ -191,12 +191,13 @@ TEST_F(LibraryHealthSheetTest, AVideoInNoTitleIsNamedWithItsFolder)
             u"Films/Inception (2010)/Extras/Making.of.mkv"_s, u"Films/Inception (2010)/inception-sample.mkv"_s,
             u"Films/.cache/ancien.mkv"_s, u"Films/Les Visiteurs (1993)/Les.Visiteurs.1993.CD2.avi"_s,
             u"Séries/Dark/Dark.S01E03.mkv"_s, u"Ailleurs/Autre.Film.mkv"_s, u"Films/#recycle/Ancien.Film.2001.mkv"_s,
-            u"Séries/Dark/@Recycle/Dark.S01E02.mkv"_s }) {
+            u"Séries/Dark/@Recycle/Dark.S01E02.mkv"_s, u"Séries/Dark/Other/Lecture du scénario.mkv"_s }) {
         QDir().mkpath(QFileInfo(sandbox.path(relative)).path());
         ASSERT_TRUE(GeneratedFiles::write(sandbox.path(relative), matroska()));
     }
     // An episode as small as the others here would be under the scan's floor for a show.
-    ASSERT_TRUE(QFile::resize(sandbox.path(u"Séries/Dark/Dark.S01E03.mkv"_s), LibraryScanner::MinimumEpisodeSize));
+    for (const QString& relative : { u"Séries/Dark/Dark.S01E03.mkv"_s, u"Séries/Dark/Other/Lecture du scénario.mkv"_s })
+        ASSERT_TRUE(QFile::resize(sandbox.path(relative), LibraryScanner::MinimumEpisodeSize));
     const auto sheet = examined();
 
     ASSERT_EQ(names(sheet->strays()),
