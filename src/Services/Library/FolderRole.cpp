@@ -103,9 +103,14 @@ FolderRole byName(QStringView name, const QSet<QString>& excludedNames)
 
 bool isSystemFolder(QStringView name)
 {
-    // Every system folder's name begins with one of these: the others are not looked up.
-    static constexpr QStringView FirstCharacters = u"#@$rRsSfFlL";
-    if (name.isEmpty() || !FirstCharacters.contains(name.front()))
+    // Only a name that begins as one of theirs is looked up.
+    static const QSet<QChar> firstCharacters = [] {
+        QSet<QChar> first { u'f', u'F' }; // chkdsk's FOUND.000
+        for (const QString& folder : systemFolders())
+            first.unite({ folder.front(), folder.front().toUpper() });
+        return first;
+    }();
+    if (name.isEmpty() || !firstCharacters.contains(name.front()))
         return false;
     const QString key = folderNameKey(name);
     return systemFolders().contains(key) || isRepairedPieces(key);

@@ -5,7 +5,8 @@
 // order, parts, seasons and episodes exactly; years where the row gives them. Each layout prints
 // one line naming the checks it fails, and the suite ends with each family's counts.
 //
-// Not run by CI: run with --gtest_also_run_disabled_tests --gtest_filter='*HeldOut*'.
+// A layout read as expected once stays so. Those still read otherwise are listed with why: they
+// must still fail, so that one a change reads right is seen and leaves the list.
 #include "HeldOutLayouts.h"
 
 #include "LayoutFolder.h"
@@ -234,6 +235,31 @@ std::array<std::optional<QString>, CheckCount> checked(const Layout& layout)
     return reasons;
 }
 
+/// The layouts the scanner reads otherwise, by family and index, with what it does instead.
+const std::map<QString, const char*>& readOtherwise()
+{
+    static const std::map<QString, const char*> layouts {
+        { u"ShowFoldersAndShelves_7"_s, "a show's name is shown without its country tag, which keeps the shows apart" },
+        { u"ShowFoldersAndShelves_8"_s, "a show's name is shown without its country tag" },
+        { u"AnimeShelves_9"_s, "a show's name is shown without its year, which keeps the shows apart" },
+        { u"ShowFoldersAndShelves_35"_s, "a folder holding one show's loose episodes names it" },
+        { u"DailyShows_10"_s, "a folder holding one show's loose episodes names it" },
+        { u"PartOfMiniseries_3"_s, "a folder holding one show's loose episodes names it" },
+        { u"PartOfMiniseries_5"_s, "a folder holding one show's loose episodes names it" },
+        { u"PartOfMiniseries_6"_s, "a folder holding one show's loose episodes names it" },
+        { u"WatchedAndDeleted_8"_s, "a folder left with one show's loose episodes names it" },
+        { u"AnimeShelves_2"_s, "a show's folder names it, shorter than its release's title" },
+        { u"LinkedFolders_9"_s, "a show's folder names it, shorter than its release's title" },
+        { u"AnimeSequelSeasons_18"_s, "a show's folder names it, shorter than its release's title" },
+    };
+    return layouts;
+}
+
+QString rowName(const HeldOutRow& row)
+{
+    return row.family + u'_' + QString::number(row.index);
+}
+
 /// How many layouts of a family pass each check, out of those it applies to.
 struct Tally
 {
@@ -244,7 +270,7 @@ struct Tally
     std::array<int, CheckCount> applied {};
 };
 
-class DISABLED_HeldOutLayouts : public ::testing::TestWithParam<HeldOutRow>
+class HeldOutLayouts : public ::testing::TestWithParam<HeldOutRow>
 {
 public:
     static void TearDownTestSuite()
@@ -290,18 +316,20 @@ protected:
     }
 };
 
-TEST_P(DISABLED_HeldOutLayouts, ReadAsAUserExpects)
+TEST_P(HeldOutLayouts, ReadAsAUserExpects)
 {
     const HeldOutRow& row = GetParam();
 
     const QStringList failures = recorded(row, checked(row.layout));
 
-    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+    const auto otherwise = readOtherwise().find(rowName(row));
+    if (otherwise != readOtherwise().end())
+        EXPECT_FALSE(failures.isEmpty()) << "now read as expected, no longer: " << otherwise->second;
+    else
+        EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Conventions, DISABLED_HeldOutLayouts, ::testing::ValuesIn(heldOutRows()),
-    [](const ::testing::TestParamInfo<HeldOutRow>& info) {
-        return info.param.family.toStdString() + '_' + std::to_string(info.param.index);
-    });
+INSTANTIATE_TEST_SUITE_P(Conventions, HeldOutLayouts, ::testing::ValuesIn(heldOutRows()),
+    [](const ::testing::TestParamInfo<HeldOutRow>& info) { return rowName(info.param).toStdString(); });
 
 } // namespace
