@@ -78,16 +78,12 @@ void LayoutFolder::makeLinks(bool linkedRoot)
         QDir().mkpath(folder);
     }
     m_reachedBy.append({ QFileInfo(folder).canonicalFilePath() + u'/', QString() });
-    for (const Link& each : m_layout.links) {
-        const QString& link = each.path;
-        const QString& target = each.target;
-        const QString real = m_dir.path() + u'/' + target;
-        const QString at = root() + link;
-        QDir().mkpath(real);
-        QDir().mkpath(QFileInfo(at).absolutePath());
-        if (!QFile::link(real, at))
-            m_problems.append(u"link not made: "_s + link);
-        m_reachedBy.append({ QFileInfo(real).canonicalFilePath() + u'/', link + u'/' });
+    if (!LayoutCorpus::makeLinks(m_layout, m_dir.path()))
+        m_problems.append(u"links not made"_s);
+    for (const Link& link : m_layout.links) {
+        if (link.targetExists)
+            m_reachedBy.append(
+                { QFileInfo(m_dir.path() + u'/' + link.target).canonicalFilePath() + u'/', link.path + u'/' });
     }
     std::stable_sort(m_reachedBy.begin(), m_reachedBy.end(),
         [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
