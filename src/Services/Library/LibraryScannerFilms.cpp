@@ -435,16 +435,30 @@ bool useAlternateTitles(QList<FilmFile>& candidates)
     return alternateMode;
 }
 
-/// Whether a film lies in a folder of its own inside the film folder, one whose name reads as the
-/// film's title ("Trilogie/Jean de Florette (1986)/cd1.avi"): that nearer folder names the film.
-bool inItsOwnInnerFolder(const FilmFolder& folder, const FilmFile& film)
+/// A title's letters and digits, case and accents aside: "Le.Diner.De.Cons" is "Le Dîner de cons"
+/// spelled otherwise, "The Matrix" is not "Matrix".
+QString spelling(QStringView title)
 {
-    const QString title = titleKey(film.reading.title);
-    if (title == titleKey(folder.reading.title))
-        return false;
+    QString letters = Text::folded(title);
+    letters.removeIf([](QChar c) { return !c.isLetterOrNumber(); });
+    return letters;
+}
+
+/// The title a film's own folder inside the film folder gives, the nearest whose name spells the
+/// film's title ("Trilogie/Jean de Florette (1986)/cd1.avi", "Disque2/Amélie (2001)/Amelie.2001.mkv"):
+/// that folder names the film, as its user wrote the title.
+std::optional<QString> ownInnerFolderTitle(const FilmFolder& folder, const FilmFile& film)
+{
+    if (titleKey(film.reading.title) == titleKey(folder.reading.title))
+        return std::nullopt;
+    const QString title = spelling(film.reading.title);
     const QStringList inner = innerFolders(folder.entry, film.file);
-    return std::any_of(inner.cbegin(), inner.cend(),
-        [&title](const QString& name) { return titleKey(folderReadingOf(name).title) == title; });
+    for (auto name = inner.crbegin(); name != inner.crend(); ++name) {
+        const ParsedName reading = folderReadingOf(*name);
+        if (!title.isEmpty() && spelling(reading.title) == title)
+            return reading.title;
+    }
+    return std::nullopt;
 }
 
 // A folder lying in the film folder is the own folder of the one film it holds when its name reads
@@ -474,14 +488,17 @@ QList<ScannedMedia> filmsOfGroups(
             Text::characterCount(reading.title) >= 2 || isDatedShortTitle(reading) ? reading.title
                                                                                    : folderReading.title,
             reading.year, files.kept, reading.tags };
+        const std::optional<QString> innerTitle
+            = alternateMode ? std::nullopt : ownInnerFolderTitle(folder, group.first());
         if (groups.keys.size() == 1 && roleOf(folder, group.first(), alternateMode) == FolderRole::title) {
             film.libraryKey = folder.entry.path;
-            if (!alternateMode && !folder.collection && Text::characterCount(folderReading.title) >= 2
-                && !inItsOwnInnerFolder(folder, group.first()))
-                film.title = folderReading.title;
+            if (!alternateMode && !folder.collection && Text::characterCount(folderReading.title) >= 2)
+                film.title = innerTitle.value_or(folderReading.title);
             film.year = folderReading.year ? folderReading.year : reading.year;
             if (film.tags.isEmpty())
                 film.tags = folderReading.tags;
+        } else if (innerTitle) {
+            film.title = *innerTitle;
         }
         for (const ScannedFile& file : files.leftOut)
             warnings.append(OtherCopyWarning.arg(FrenchText::quoted(film.title), shownPath(folder, file)));

@@ -194,6 +194,10 @@ QList<Layout> filmShelves()
 QList<Layout> showShelves()
 {
     return {
+        { .what = "a film's own folder on a shelf gives its title as written",
+            .files = { u"Comédies/Le Dîner de cons (1998)/Le.Diner.De.Cons.1998.FRENCH.1080p.mkv"_s },
+            .titles = { { u"Le Dîner de cons"_s,
+                { u"Comédies/Le Dîner de cons (1998)/Le.Diner.De.Cons.1998.FRENCH.1080p.mkv"_s }, 1998 } } },
         { .what = "an anime shelf of three shows, named by their release groups",
             .files = { u"Anime/Frieren/[SubsPlease] Sousou no Frieren - 01 (1080p) [ABCD1234].mkv"_s,
                 u"Anime/Frieren/[SubsPlease] Sousou no Frieren - 02 (1080p) [BCDE2345].mkv"_s,
@@ -338,6 +342,10 @@ QList<Layout> linkedFolders()
             .titles = { { u"Heat"_s, { u"Disque2/Heat.1995.1080p.mkv"_s }, 1995 },
                 { u"Alien"_s, { u"Disque2/Alien (1979)/Alien.1979.1080p.mkv"_s }, 1979 },
                 { u"Le Grand Bleu"_s, { u"Le Grand Bleu (1988)/Le.Grand.Bleu.1988.mkv"_s }, 1988 } },
+            .links = { { u"Disque2"_s, u"disque2/films"_s } } },
+        { .what = "a film's own folder on a linked disk names it",
+            .files = { u"Disque2/Amélie (2001)/Amelie.2001.FRENCH.1080p.mkv"_s },
+            .titles = { { u"Amélie"_s, { u"Disque2/Amélie (2001)/Amelie.2001.FRENCH.1080p.mkv"_s }, 2001 } },
             .links = { { u"Disque2"_s, u"disque2/films"_s } } },
         { .what = "a film's folder kept on another disk",
             .files = { u"Heat (1995)/Heat.1995.1080p.mkv"_s },
