@@ -55,8 +55,14 @@ void VlcInstance::onLog(void* data, int level, const libvlc_log_t* context, cons
     libvlc_log_get_context(context, &module, &file, &line);
     self->runTheSeekFollowUp(module, format);
     const auto known = levelOf(level);
-    if (known && self->m_handler)
-        self->m_handler(*known, formatted(format, args));
+    const bool handled = known && self->m_handler;
+    if (!handled && !self->m_witness)
+        return;
+    const QString text = formatted(format, args);
+    if (self->m_witness)
+        self->m_witness->engineSaid(module, text);
+    if (handled)
+        self->m_handler(*known, text);
 }
 
 void VlcInstance::runTheSeekFollowUp(const char* module, const char* format)

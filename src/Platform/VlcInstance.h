@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <cstdarg>
 #include <functional>
 #include <memory>
@@ -29,10 +30,18 @@ public:
         virtual ~Witness() = default;
         /// On libVLC's thread, before the player hands the state on.
         virtual void stateReported(VlcState state) = 0;
-        /// On libVLC's thread: the engine reported its buffer.
-        virtual void bufferReported() = 0;
+        /// On libVLC's thread: the engine reported its buffer, filled to `percent` (0 as a seek
+        /// empties it).
+        virtual void bufferReported(float percent) = 0;
+        /// On libVLC's thread: the engine reported a time of its own (not the echo of a control).
+        virtual void timeReported(std::chrono::milliseconds time) = 0;
         /// On the interface thread, as soon as a reading again for the subtitles has sent its seek.
         virtual void rereadSeekSent() = 0;
+        /// Every line libVLC logs, debug lines included, on the thread that logs it.
+        virtual void engineSaid(const char* module, const QString& line) = 0;
+        /// Every event of a player, on libVLC's thread, and every control a player sends, on the
+        /// thread that sends it: what a failed test keeps of the engine.
+        virtual void noted(const QString& what) = 0;
     };
 
     /// None when libVLC refuses the options or finds no plugins.

@@ -5,6 +5,7 @@
 #include "Platform/VlcVideoSize.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QUrl>
 #include <algorithm>
@@ -67,6 +68,27 @@ bool isHardwareSurface(const char* chroma)
         "NVD8", "NVD0", "NVD6", "NV48", "NV46" };
     return std::any_of(Surfaces.begin(), Surfaces.end(),
         [chroma](const char* surface) { return std::memcmp(chroma, surface, 4) == 0; });
+}
+
+// For a test's witness: the event as its type and what it carries.
+QString describedEvent(const libvlc_event_t& event)
+{
+    const QString type = QString::fromUtf8(libvlc_event_type_name(event.type));
+    switch (event.type) {
+    case libvlc_MediaPlayerTimeChanged:
+        return type + QStringLiteral(" %1").arg(event.u.media_player_time_changed.new_time);
+    case libvlc_MediaPlayerBuffering:
+        return type + QStringLiteral(" %1").arg(double(event.u.media_player_buffering.new_cache));
+    case libvlc_MediaPlayerESAdded:
+    case libvlc_MediaPlayerESDeleted:
+    case libvlc_MediaPlayerESSelected:
+        return type
+            + QStringLiteral(" kind %1 id %2")
+                  .arg(int(event.u.media_player_es_changed.i_type))
+                  .arg(event.u.media_player_es_changed.i_id);
+    default:
+        return type;
+    }
 }
 
 std::optional<QString> vlcMediaPlayerLanguageOf(const libvlc_media_track_t& track)
@@ -152,10 +174,14 @@ void VlcMediaPlayer::attachEvents(bool attach)
 void VlcMediaPlayer::onEvent(const libvlc_event_t* event, void* self)
 {
     auto* player = static_cast<VlcMediaPlayer*>(self);
+    if (VlcInstance::Witness* witness = player->m_instance.witness())
+        witness->noted(describedEvent(*event));
     // libVLC echoes a control on the thread that sent it: only its own threads speak for the engine,
     // and not while they send one for this player.
     const bool fromTheEngine = !t_followingUp && QThread::currentThread() != player->thread();
     if (event->type == libvlc_MediaPlayerTimeChanged) {
+        if (VlcInstance::Witness* witness = player->m_instance.witness(); witness && fromTheEngine)
+            witness->timeReported(std::chrono::milliseconds(event->u.media_player_time_changed.new_time));
         QMetaObject::invokeMethod(
             player,
             [player, fromTheEngine] {
@@ -168,7 +194,7 @@ void VlcMediaPlayer::onEvent(const libvlc_event_t* event, void* self)
     }
     if (event->type == libvlc_MediaPlayerBuffering) {
         if (VlcInstance::Witness* witness = player->m_instance.witness())
-            witness->bufferReported();
+            witness->bufferReported(event->u.media_player_buffering.new_cache);
         QMetaObject::invokeMethod(
             player, [player] { player->m_reread.bufferReported(); }, Qt::QueuedConnection);
         return;
@@ -223,8 +249,10 @@ bool VlcMediaPlayer::standsAside(VlcState state)
     const StillPicture standing = m_stillPicture;
     if (standing == StillPicture::None)
         return false;
-    if (standing == StillPicture::PauseOnceOpen && state == VlcState::Playing)
+    if (standing == StillPicture::PauseOnceOpen && state == VlcState::Playing) {
+        tell(QStringLiteral("pause, once open"));
         libvlc_media_player_set_pause(m_player, 1);
+    }
     if (starting)
         return true;
     endStandingStill();
@@ -233,8 +261,10 @@ bool VlcMediaPlayer::standsAside(VlcState state)
 
 void VlcMediaPlayer::pauseOnItsPicture()
 {
-    if (m_stillPicture == StillPicture::Pausing)
-        libvlc_media_player_set_pause(m_player, 1);
+    if (m_stillPicture != StillPicture::Pausing)
+        return;
+    tell(QStringLiteral("pause, its picture drawn"));
+    libvlc_media_player_set_pause(m_player, 1);
 }
 
 void VlcMediaPlayer::endStandingStill()
@@ -246,6 +276,7 @@ void VlcMediaPlayer::endStandingStill()
 void VlcMediaPlayer::setMedia(const QString& path, const QStringList& options)
 {
     clearMedia();
+    tell(QStringLiteral("media %1 %2").arg(QFileInfo(path).fileName(), options.join(u' ')));
     m_path = path;
     m_media = libvlc_media_new_path(m_instance.raw(), QFile::encodeName(path).constData());
     if (!m_media)
@@ -303,6 +334,7 @@ void VlcMediaPlayer::play()
 {
     // Asked to play while it stands still before its picture, it plays already.
     const bool playing = m_stillPicture == StillPicture::Awaited;
+    tell(QStringLiteral("play"));
     endStandingStill();
     libvlc_media_player_play(m_player);
     if (playing)
@@ -315,15 +347,18 @@ void VlcMediaPlayer::pause()
     const libvlc_state_t state = libvlc_media_player_get_state(m_player);
     const bool opening = state == libvlc_NothingSpecial || state == libvlc_Opening;
     if (opening && m_stillPicture == StillPicture::None) {
+        tell(QStringLiteral("pause once open"));
         m_stillPicture = StillPicture::PauseOnceOpen;
         return;
     }
+    tell(QStringLiteral("pause"));
     libvlc_media_player_set_pause(m_player, 1);
 }
 
 void VlcMediaPlayer::stop()
 {
     m_reread.cancel();
+    tell(QStringLiteral("stop"));
     libvlc_media_player_stop(m_player);
 }
 
@@ -348,21 +383,25 @@ std::optional<std::chrono::milliseconds> VlcMediaPlayer::time() const
 void VlcMediaPlayer::setTime(std::chrono::milliseconds time)
 {
     m_reread.cancel(); // the pictures back before this seek, which reads from their key frame
+    tell(QStringLiteral("seek %1").arg(time.count()));
     libvlc_media_player_set_time(m_player, time.count());
 }
 
 void VlcMediaPlayer::seekTo(std::chrono::milliseconds time)
 {
+    tell(QStringLiteral("reread: seek %1").arg(time.count()));
     libvlc_media_player_set_time(m_player, time.count());
 }
 
 void VlcMediaPlayer::seekThenSelectVideoTrack(std::chrono::milliseconds time, int id)
 {
     m_instance.followTheNextSeek([this, id] {
+        tell(QStringLiteral("reread: picture track %1 after the seek").arg(id));
         t_followingUp = true;
         libvlc_video_set_track(m_player, id);
         t_followingUp = false;
     });
+    tell(QStringLiteral("reread: seek %1, picture track %2 to follow").arg(time.count()).arg(id));
     libvlc_media_player_set_time(m_player, time.count());
     if (VlcInstance::Witness* witness = m_instance.witness())
         witness->rereadSeekSent();
@@ -382,6 +421,7 @@ int VlcMediaPlayer::selectedVideoTrack() const
 
 void VlcMediaPlayer::selectVideoTrack(int id)
 {
+    tell(QStringLiteral("reread: picture track %1").arg(id));
     libvlc_video_set_track(m_player, id);
 }
 
@@ -532,6 +572,7 @@ bool VlcMediaPlayer::selectAudioTrack(int id)
 bool VlcMediaPlayer::selectSubtitleTrack(int id)
 {
     m_subtitlesOffAsked = id < 0; // stands even before the engine lists the film's tracks
+    tell(QStringLiteral("subtitle track %1").arg(id));
     if (libvlc_video_set_spu(m_player, id) != 0)
         return false;
     m_subtitleAsked = asked(id);
@@ -548,11 +589,13 @@ void VlcMediaPlayer::keepSubtitlesOffIfAsked()
 
 void VlcMediaPlayer::rereadSubtitles(std::chrono::milliseconds now)
 {
+    tell(QStringLiteral("reread from %1").arg(now.count()));
     m_reread.start(now);
 }
 
 void VlcMediaPlayer::addSubtitleFile(const QString& path, bool select)
 {
+    tell(QStringLiteral("subtitle file %1%2").arg(QFileInfo(path).fileName(), select ? " chosen" : ""));
     m_subtitleFiles.append(path);
     if (select) {
         m_subtitleAsked.reset();
@@ -560,4 +603,16 @@ void VlcMediaPlayer::addSubtitleFile(const QString& path, bool select)
     }
     const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
     libvlc_media_player_add_slave(m_player, libvlc_media_slave_type_subtitle, uri.constData(), select);
+}
+
+void VlcMediaPlayer::tell(const QString& what) const
+{
+    if (VlcInstance::Witness* witness = m_instance.witness())
+        witness->noted(what);
+}
+
+void VlcMediaPlayer::holdPictures(bool held)
+{
+    tell(held ? QStringLiteral("reread: pictures held") : QStringLiteral("reread: pictures back"));
+    m_picturesHeld = held;
 }

@@ -133,7 +133,9 @@ private:
     void seekTo(std::chrono::milliseconds time) override;
     void seekThenSelectVideoTrack(std::chrono::milliseconds time, int id) override;
     void sendPendingVideoTrack() override;
-    void holdPictures(bool held) override { m_picturesHeld = held; }
+    void holdPictures(bool held) override;
+    /// Tells a test's witness, if any, of a control sent.
+    void tell(const QString& what) const;
     void keepSubtitlesOffIfAsked();
     void pauseOnItsPicture();
     void endStandingStill();

@@ -10,12 +10,14 @@
 #include "TestClock.h"
 #include "TestSandbox.h"
 
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
 #include <QTemporaryDir>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -32,6 +34,26 @@ struct PlaybackReport
 
 /// Light pixels in the lower half of a black picture: a subtitle drawn over it.
 [[nodiscard]] int subtitlePixels(const QImage& frame);
+
+/// The last lines libVLC logged, debug lines included, and the last events and controls of its
+/// players, in their order, from any thread: what a failed player test keeps of its engine.
+class EngineEvidence
+{
+public:
+    EngineEvidence() { m_started.start(); }
+    /// `event`: an event of a player or a control it sent, not a line of libVLC's log.
+    void add(const QString& line, bool event);
+    [[nodiscard]] QStringList lines() const;
+    /// The events and controls alone, without the buffer's reports as it fills.
+    [[nodiscard]] QStringList events() const;
+
+private:
+    static constexpr std::size_t Kept = 6000;
+
+    mutable std::mutex m_lock;
+    std::deque<QString> m_lines;
+    QElapsedTimer m_started;
+};
 
 /// The player's real log and library instances, but for the subtitle sizes a test makes libVLC
 /// refuse to start at, and the instances a test holds back until it lets them be made.
@@ -73,6 +95,15 @@ public:
     void letTheEngineReadOnAtTheNextRereadSeek() { m_readOnAtSeek = true; }
     [[nodiscard]] bool theEngineReadOnAtARereadSeek() const { return m_readOnSeen; }
 
+    [[nodiscard]] EngineEvidence& evidence() { return m_evidence; }
+    /// The time the engine last reported, as libVLC gave it, before the player hears of it.
+    [[nodiscard]] std::chrono::milliseconds lastTimeReported() const
+    {
+        return std::chrono::milliseconds(m_lastTimeReported.load());
+    }
+    /// How many times the engine reported its buffer empty, as a seek empties it, paused or not.
+    [[nodiscard]] int emptyBufferReports() const { return m_emptyBufferReports.load(); }
+
 protected:
     [[nodiscard]] std::unique_ptr<VlcInstance> createLibrary(int subtitleScalePercent) override
     {
@@ -94,8 +125,18 @@ private:
         m_engine.wait(Engine::held);
     }
 
-    void bufferReported() override
+    void engineSaid(const char* module, const QString& line) override
     {
+        m_evidence.add(QString::fromUtf8(module ? module : "?") + QStringLiteral(": ") + line, false);
+    }
+    void noted(const QString& what) override { m_evidence.add(what, true); }
+
+    void timeReported(std::chrono::milliseconds time) override { m_lastTimeReported = time.count(); }
+
+    void bufferReported(float percent) override
+    {
+        if (percent == 0)
+            ++m_emptyBufferReports;
         const std::lock_guard lock(m_bufferMutex);
         ++m_bufferReports;
         m_bufferReported.notify_all();
@@ -113,12 +154,15 @@ private:
             = m_bufferReported.wait_for(lock, std::chrono::seconds(30), [&] { return m_bufferReports >= before + 2; });
     }
 
+    EngineEvidence m_evidence;
     QSet<int> m_refused;
     std::atomic<bool> m_held { false };
     std::atomic<VlcState> m_heldState { VlcState::Playing };
     std::atomic<Engine> m_engine { Engine::free };
     std::atomic<bool> m_readOnAtSeek { false };
     std::atomic<bool> m_readOnSeen { false };
+    std::atomic<qint64> m_lastTimeReported { 0 };
+    std::atomic<int> m_emptyBufferReports { 0 };
     std::mutex m_bufferMutex;
     std::condition_variable m_bufferReported;
     int m_bufferReports = 0;
@@ -137,6 +181,8 @@ protected:
     ~PlayerTest() override;
 
     void SetUp() override;
+    /// A failed case keeps its engine's log and last events in a file it names, and prints the last.
+    void TearDown() override;
 
     /// Waits for the condition, with a ceiling for slow machines (not a timing assertion).
     [[nodiscard]] static bool waitFor(const std::function<bool()>& condition);
