@@ -5,6 +5,7 @@
 #include "Platform/Clock.h"
 #include "Platform/OneShot.h"
 #include "Services/Account/AccountService.h"
+#include "Services/Account/SocialService.h"
 #include "Services/Automation/NetworkWatch.h"
 #include "Services/Download/SharedDownloadRows.h"
 #include "Services/Metadata/ForeignPoster.h"
