@@ -246,6 +246,7 @@ void NativePlayer::startIfReady()
     ++m_startGeneration;
     m_waitingForSurface = false;
     m_wantsPlayback = false;
+    m_pressedToPlay = true; // as if pressed: a pause asked before the engine plays is kept
     m_player->play();
     surveillerLaSortieVideo();
     applyVolume();

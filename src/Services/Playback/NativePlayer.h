@@ -147,7 +147,12 @@ public:
     void requestSubtitleSearch();
 
     // Transport and the up-next offer.
+    /// Pauses or plays as the screen shows the film (`isPlaying`), not as the engine says it is.
     Q_INVOKABLE void togglePlay();
+    /// Stands playing, or paused, whatever was asked just before and whatever the engine says at
+    /// that moment; false when nothing is loaded or it already plays, or stands paused, as asked.
+    bool play();
+    bool pause();
     /// Asks for the player's window to come forward, without touching playback.
     Q_INVOKABLE void requestPresentation() { Q_EMIT presentationRequested(); }
     /// Absolute seek, kept between 0 and one second before the end.
@@ -259,6 +264,7 @@ private:
     enum class Reread { None, FromTheKeyFrame, FromTheCue };
 
     [[nodiscard]] bool playsAsSeenOrAsked() const;
+    bool standAsAsked(bool playing);
     void forgetThePressOnceDone(VlcState state);
     QCoro::Task<> readAfreshOnceEngineMade(quint64 wait);
     void readAfreshAtSubtitleSize();
