@@ -143,7 +143,9 @@ VlcMediaPlayer::VlcMediaPlayer(VlcInstance& instance, VideoFrames& frames, QObje
 
 VlcMediaPlayer::~VlcMediaPlayer()
 {
+    m_pausedReading = PausedReading::None;
     m_reread.cancel(); // before libVLC's stop, which waits for the thread the reread may hold
+    (void)m_instance.takeBack(VlcMoment::SoughtPictureDecoded);
     // Detaching waits for a callback in progress, so none can reach a half-destroyed object.
     attachEvents(false);
     libvlc_media_player_stop(m_player);
@@ -172,8 +174,11 @@ void VlcMediaPlayer::onEvent(const libvlc_event_t* event, void* self)
     // and not while they send one for this player.
     const bool fromTheEngine = !t_followingUp && QThread::currentThread() != player->thread();
     if (event->type == libvlc_MediaPlayerTimeChanged) {
+        const std::chrono::milliseconds time { event->u.media_player_time_changed.new_time };
+        if (fromTheEngine)
+            player->readPast(time);
         if (VlcInstance::Witness* witness = player->m_instance.witness(); witness && fromTheEngine)
-            witness->timeReported(std::chrono::milliseconds(event->u.media_player_time_changed.new_time));
+            witness->timeReported(time);
         QMetaObject::invokeMethod(
             player,
             [player, fromTheEngine] {
@@ -226,8 +231,18 @@ void VlcMediaPlayer::onEvent(const libvlc_event_t* event, void* self)
 
 void VlcMediaPlayer::onState(VlcState state)
 {
-    if (!standsAside(state))
+    if (!quietly(state) && !standsAside(state))
         Q_EMIT stateChanged(state);
+}
+
+// The pause of a reading for the subtitles, and the play that ends it, told to no one.
+bool VlcMediaPlayer::quietly(VlcState state)
+{
+    if (state == VlcState::Paused)
+        return std::exchange(m_quietPause, false);
+    if (state == VlcState::Playing)
+        return std::exchange(m_quietPlay, false);
+    return false;
 }
 
 // Opened to stand paused on its picture, the film plays, silent, until that picture is drawn, then
@@ -261,6 +276,7 @@ void VlcMediaPlayer::pauseOnItsPicture()
 
 void VlcMediaPlayer::endStandingStill()
 {
+    (void)m_instance.takeBack(VlcMoment::SoughtPictureDecoded);
     if (m_stillPicture.exchange(StillPicture::None) != StillPicture::None)
         libvlc_audio_set_mute(m_player, m_muted ? 1 : 0);
 }
@@ -310,6 +326,8 @@ void VlcMediaPlayer::openAt(const VlcReading& reading, std::chrono::milliseconds
 
 void VlcMediaPlayer::clearMedia()
 {
+    m_pausedReading = PausedReading::None;
+    m_quietPause = m_quietPlay = false;
     m_reread.cancel();
     endStandingStill();
     m_subtitleFiles.clear();
@@ -324,8 +342,14 @@ void VlcMediaPlayer::clearMedia()
 
 void VlcMediaPlayer::play()
 {
+    if (m_pausedReading != PausedReading::None) {
+        tell(QStringLiteral("play once read"));
+        if (m_pausedReading == PausedReading::Stands)
+            m_pausedReading = PausedReading::Plays;
+        return;
+    }
     // Asked to play while it stands still before its picture, it plays already.
-    const bool playing = m_stillPicture == StillPicture::Awaited;
+    const bool playing = m_stillPicture == StillPicture::Awaited || m_stillPicture == StillPicture::Reading;
     tell(QStringLiteral("play"));
     endStandingStill();
     libvlc_media_player_play(m_player);
@@ -335,6 +359,11 @@ void VlcMediaPlayer::play()
 
 void VlcMediaPlayer::pause()
 {
+    if (m_pausedReading != PausedReading::None) {
+        tell(QStringLiteral("stand once read"));
+        m_pausedReading = PausedReading::Stands;
+        return;
+    }
     // An opening is paused once it plays: libVLC 3 stops an input that cannot pause yet.
     const libvlc_state_t state = libvlc_media_player_get_state(m_player);
     const bool opening = state == libvlc_NothingSpecial || state == libvlc_Opening;
@@ -349,6 +378,8 @@ void VlcMediaPlayer::pause()
 
 void VlcMediaPlayer::stop()
 {
+    m_pausedReading = PausedReading::None;
+    m_quietPause = m_quietPlay = false;
     m_reread.cancel();
     tell(QStringLiteral("stop"));
     libvlc_media_player_stop(m_player);
@@ -356,6 +387,8 @@ void VlcMediaPlayer::stop()
 
 bool VlcMediaPlayer::isPlaying() const
 {
+    if (m_pausedReading == PausedReading::Plays || m_pausedReading == PausedReading::PlaysOn)
+        return true;
     return m_stillPicture == StillPicture::None && libvlc_media_player_is_playing(m_player) != 0;
 }
 
@@ -374,9 +407,13 @@ std::optional<std::chrono::milliseconds> VlcMediaPlayer::time() const
 
 void VlcMediaPlayer::setTime(std::chrono::milliseconds time)
 {
-    m_reread.cancel(); // the pictures back before this seek, which reads from their key frame
+    // The pictures back before this seek, which reads from their key frame; a reading while
+    // paused shows the picture sought instead.
+    const PausedReading reading = std::exchange(m_pausedReading, PausedReading::None);
+    m_reread.cancel();
     tell(QStringLiteral("seek %1").arg(time.count()));
     libvlc_media_player_set_time(m_player, time.count());
+    readOnAsAsked(reading);
 }
 
 void VlcMediaPlayer::seekTo(std::chrono::milliseconds time)
@@ -387,7 +424,7 @@ void VlcMediaPlayer::seekTo(std::chrono::milliseconds time)
 
 void VlcMediaPlayer::seekThenSelectVideoTrack(std::chrono::milliseconds time, int id)
 {
-    m_instance.followTheNextSeek([this, id] {
+    m_instance.followTheNext(VlcMoment::SeekUnderWay, [this, id] {
         tell(QStringLiteral("reread: picture track %1 after the seek").arg(id));
         t_followingUp = true;
         libvlc_video_set_track(m_player, id);
@@ -402,7 +439,7 @@ void VlcMediaPlayer::seekThenSelectVideoTrack(std::chrono::milliseconds time, in
 // Taken back, the follow-up runs here: the same control, from this thread.
 void VlcMediaPlayer::sendPendingVideoTrack()
 {
-    if (const std::function<void()> followUp = m_instance.takeBackTheSeekFollowUp())
+    if (const std::function<void()> followUp = m_instance.takeBack(VlcMoment::SeekUnderWay))
         followUp();
 }
 
@@ -415,6 +452,8 @@ void VlcMediaPlayer::selectVideoTrack(int id)
 {
     tell(QStringLiteral("reread: picture track %1").arg(id));
     libvlc_video_set_track(m_player, id);
+    if (VlcInstance::Witness* witness = m_instance.witness(); witness && id < 0)
+        witness->rereadPicturesOffSent();
 }
 
 std::optional<std::chrono::milliseconds> VlcMediaPlayer::mediaLength() const
@@ -453,6 +492,85 @@ void VlcMediaPlayer::rereadSubtitles(std::chrono::milliseconds now)
 {
     tell(QStringLiteral("reread from %1").arg(now.count()));
     m_reread.start(now);
+}
+
+// Paused, the engine reads nothing: each control of the reading is taken before it reads on, which
+// it does once told, unseen, to draw its picture at the moment again.
+void VlcMediaPlayer::rereadSubtitlesWhilePaused(std::chrono::milliseconds now)
+{
+    tell(QStringLiteral("reread while paused from %1").arg(now.count()));
+    m_pausedReading = PausedReading::Stands;
+    m_readingTarget = now.count();
+    m_reread.start(now);
+}
+
+void VlcMediaPlayer::showAgainFrom(std::chrono::milliseconds time)
+{
+    m_pausedReading = PausedReading::Stands;
+    m_readingTarget = time.count();
+    setTime(time);
+}
+
+bool VlcMediaPlayer::standsPaused() const
+{
+    return m_stillPicture == StillPicture::None && m_pausedReading == PausedReading::None && !m_reread.underWay()
+        && libvlc_media_player_get_state(m_player) == libvlc_Paused;
+}
+
+// Paused between the reading's controls, the engine reads nothing until the pictures are back:
+// taken off while it played, a film without sound read on to its end within milliseconds, and the
+// player closed before the seek that came after. Local files pause; what cannot is read playing.
+void VlcMediaPlayer::standStill()
+{
+    if (m_pausedReading != PausedReading::None || libvlc_media_player_get_state(m_player) != libvlc_Playing
+        || !libvlc_media_player_can_pause(m_player))
+        return;
+    tell(QStringLiteral("pause for the reading"));
+    m_pausedReading = PausedReading::PlaysOn;
+    m_quietPause = true;
+    libvlc_media_player_set_pause(m_player, 1);
+}
+
+void VlcMediaPlayer::readOn()
+{
+    readOnAsAsked(std::exchange(m_pausedReading, PausedReading::None));
+}
+
+// Unseen, silent, until the first picture at or past the moment, then paused there: libVLC draws
+// that picture again with the cue under way. A picture drawn before may be one from before the
+// seek, drawn again: the decoder's word on the picture sought says when the next one is it; a
+// reader that skips no pictures before the moment says nothing, and its time says it instead.
+void VlcMediaPlayer::readOnAsAsked(PausedReading reading)
+{
+    if (reading == PausedReading::None)
+        return;
+    if (reading == PausedReading::Stands) {
+        tell(QStringLiteral("read on unseen"));
+        m_stillPicture = StillPicture::Reading;
+        libvlc_audio_set_mute(m_player, 1);
+        m_instance.followTheNext(VlcMoment::SoughtPictureDecoded, [this] { awaitItsPicture(); });
+    } else if (reading == PausedReading::PlaysOn) {
+        tell(QStringLiteral("play on, read"));
+        m_quietPlay = true;
+    } else {
+        tell(QStringLiteral("play, read"));
+    }
+    libvlc_media_player_play(m_player);
+}
+
+void VlcMediaPlayer::awaitItsPicture()
+{
+    auto reading = StillPicture::Reading;
+    if (m_stillPicture.compare_exchange_strong(reading, StillPicture::Awaited))
+        tell(QStringLiteral("its picture awaited"));
+}
+
+// On libVLC's thread.
+void VlcMediaPlayer::readPast(std::chrono::milliseconds time)
+{
+    constexpr qint64 PastTheMoment = 250; // ms, the engine's time steps
+    if (m_stillPicture == StillPicture::Reading && time.count() >= m_readingTarget + PastTheMoment)
+        awaitItsPicture();
 }
 
 void VlcMediaPlayer::tell(const QString& what) const

@@ -48,7 +48,7 @@ public:
     [[nodiscard]] QStringList events() const;
 
 private:
-    static constexpr std::size_t Kept = 6000;
+    static constexpr std::size_t Kept = 40000; // lines: a few seconds of libVLC's debug lines
 
     mutable std::mutex m_lock;
     std::deque<QString> m_lines;
@@ -90,10 +90,16 @@ public:
     }
 
     /// Holds the interface thread after the next seek of a reading again for the subtitles until
-    /// the engine has read on: a loaded machine's order, where the interface asked for the
-    /// pictures back only then.
+    /// the engine has read on, or stands paused: a loaded machine's order, where the interface
+    /// asked for the pictures back only then.
     void letTheEngineReadOnAtTheNextRereadSeek() { m_readOnAtSeek = true; }
     [[nodiscard]] bool theEngineReadOnAtARereadSeek() const { return m_readOnSeen; }
+
+    /// Holds the interface thread after the next reading again for the subtitles has sent its
+    /// picture track off, until the engine reads no more: it stands paused, or it has read to the
+    /// end of the film. A loaded machine's order, where the interface is held up right then.
+    void holdTheInterfaceWithThePicturesOff() { m_holdWithPicturesOff = true; }
+    [[nodiscard]] bool theEngineEndedWithThePicturesOff() const { return m_endedWithPicturesOff; }
 
     [[nodiscard]] EngineEvidence& evidence() { return m_evidence; }
     /// The time the engine last reported, as libVLC gave it, before the player hears of it.
@@ -119,6 +125,11 @@ private:
 
     void stateReported(VlcState state) override
     {
+        {
+            const std::lock_guard lock(m_reportsMutex);
+            m_lastState = state;
+        }
+        m_reported.notify_all();
         auto armed = Engine::armed;
         if (state != m_heldState || !m_engine.compare_exchange_strong(armed, Engine::held))
             return;
@@ -137,21 +148,36 @@ private:
     {
         if (percent == 0)
             ++m_emptyBufferReports;
-        const std::lock_guard lock(m_bufferMutex);
+        const std::lock_guard lock(m_reportsMutex);
         ++m_bufferReports;
-        m_bufferReported.notify_all();
+        m_reported.notify_all();
     }
 
-    // The seek's own report, then one as the engine reads on; the ceiling only keeps a broken
-    // engine from hanging the test.
+    // Playing with its pictures off, the engine reads on until it ends; the ceiling only keeps an
+    // engine that neither pauses nor ends from hanging the test.
+    void rereadPicturesOffSent() override
+    {
+        if (!m_holdWithPicturesOff.exchange(false))
+            return;
+        std::unique_lock lock(m_reportsMutex);
+        m_reported.wait_for(lock, std::chrono::seconds(30), [this] {
+            return m_lastState == VlcState::Paused || m_lastState == VlcState::Ended
+                || m_lastState == VlcState::Stopped;
+        });
+        m_endedWithPicturesOff = m_lastState == VlcState::Ended;
+    }
+
+    // The seek's own report, then one as the engine reads on, unless it stands paused; the
+    // ceiling only keeps a broken engine from hanging the test.
     void rereadSeekSent() override
     {
         if (!m_readOnAtSeek.exchange(false))
             return;
-        std::unique_lock lock(m_bufferMutex);
+        std::unique_lock lock(m_reportsMutex);
         const int before = m_bufferReports;
-        m_readOnSeen
-            = m_bufferReported.wait_for(lock, std::chrono::seconds(30), [&] { return m_bufferReports >= before + 2; });
+        m_reported.wait_for(lock, std::chrono::seconds(30),
+            [&] { return m_bufferReports >= before + 2 || m_lastState == VlcState::Paused; });
+        m_readOnSeen = m_bufferReports >= before + 2;
     }
 
     EngineEvidence m_evidence;
@@ -161,10 +187,13 @@ private:
     std::atomic<Engine> m_engine { Engine::free };
     std::atomic<bool> m_readOnAtSeek { false };
     std::atomic<bool> m_readOnSeen { false };
+    VlcState m_lastState = VlcState::Idle; ///< under m_reportsMutex
+    std::atomic<bool> m_holdWithPicturesOff { false };
+    std::atomic<bool> m_endedWithPicturesOff { false };
     std::atomic<qint64> m_lastTimeReported { 0 };
     std::atomic<int> m_emptyBufferReports { 0 };
-    std::mutex m_bufferMutex;
-    std::condition_variable m_bufferReported;
+    std::mutex m_reportsMutex;
+    std::condition_variable m_reported;
     int m_bufferReports = 0;
 };
 
