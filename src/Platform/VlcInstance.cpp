@@ -35,13 +35,24 @@ QString formatted(const char* format, va_list args)
     return QString::fromUtf8(buffer.data(), length);
 }
 
-// libVLC 3's Matroska reader says this, on its input thread, while a seek is being made: the one
-// moment a control can be sent from outside that it takes before it reads on.
-bool seekUnderWay(const char* module, const char* format)
+// libVLC 3's Matroska reader says the first, on its input thread, while a seek is being made: the
+// one moment a control can be sent from outside that it takes before it reads on. A decoder says
+// the second as it hands on its first picture at or past a seek's target, after the pictures read
+// before it, and right before it empties the video output of those.
+struct VlcMomentLine
 {
-    constexpr char SeekLine[] = "seek: preroll";
-    return module && format && std::strcmp(module, "mkv") == 0
-        && std::strncmp(format, SeekLine, sizeof SeekLine - 1) == 0;
+    const char* module;
+    const char* start;
+};
+
+constexpr std::array<VlcMomentLine, 2> MomentLines { VlcMomentLine { "mkv", "seek: preroll" },
+    VlcMomentLine { "main", "end of video preroll" } };
+
+bool says(VlcMoment moment, const char* module, const char* format)
+{
+    const VlcMomentLine& line = MomentLines[std::size_t(moment)];
+    return module && format && std::strcmp(module, line.module) == 0
+        && std::strncmp(format, line.start, std::strlen(line.start)) == 0;
 }
 
 } // namespace
@@ -53,31 +64,39 @@ void VlcInstance::onLog(void* data, int level, const libvlc_log_t* context, cons
     const char* file = nullptr;
     unsigned line = 0;
     libvlc_log_get_context(context, &module, &file, &line);
-    self->runTheSeekFollowUp(module, format);
+    self->runTheFollowUps(module, format);
     const auto known = levelOf(level);
-    if (known && self->m_handler)
-        self->m_handler(*known, formatted(format, args));
-}
-
-void VlcInstance::runTheSeekFollowUp(const char* module, const char* format)
-{
-    if (!seekUnderWay(module, format))
+    const bool handled = known && self->m_handler;
+    if (!handled && !self->m_witness)
         return;
-    const std::lock_guard lock(m_followUpLock);
-    if (const std::function<void()> followUp = std::exchange(m_seekFollowUp, nullptr))
-        followUp();
+    const QString text = formatted(format, args);
+    if (self->m_witness)
+        self->m_witness->engineSaid(module, text);
+    if (handled)
+        self->m_handler(*known, text);
 }
 
-void VlcInstance::followTheNextSeek(std::function<void()> followUp)
+void VlcInstance::runTheFollowUps(const char* module, const char* format)
 {
-    const std::lock_guard lock(m_followUpLock);
-    m_seekFollowUp = std::move(followUp);
+    for (const VlcMoment moment : { VlcMoment::SeekUnderWay, VlcMoment::SoughtPictureDecoded }) {
+        if (!says(moment, module, format))
+            continue;
+        const std::lock_guard lock(m_followUpLock);
+        if (const std::function<void()> followUp = std::exchange(m_followUps[std::size_t(moment)], nullptr))
+            followUp();
+    }
 }
 
-std::function<void()> VlcInstance::takeBackTheSeekFollowUp()
+void VlcInstance::followTheNext(VlcMoment moment, std::function<void()> followUp)
 {
     const std::lock_guard lock(m_followUpLock);
-    return std::exchange(m_seekFollowUp, nullptr);
+    m_followUps[std::size_t(moment)] = std::move(followUp);
+}
+
+std::function<void()> VlcInstance::takeBack(VlcMoment moment)
+{
+    const std::lock_guard lock(m_followUpLock);
+    return std::exchange(m_followUps[std::size_t(moment)], nullptr);
 }
 
 std::unique_ptr<VlcInstance> VlcInstance::create(const QStringList& options, LogHandler handler)

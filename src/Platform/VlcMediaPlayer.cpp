@@ -5,8 +5,8 @@
 #include "Platform/VlcVideoSize.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
-#include <QUrl>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -69,11 +69,25 @@ bool isHardwareSurface(const char* chroma)
         [chroma](const char* surface) { return std::memcmp(chroma, surface, 4) == 0; });
 }
 
-std::optional<QString> vlcMediaPlayerLanguageOf(const libvlc_media_track_t& track)
+// For a test's witness: the event as its type and what it carries.
+QString describedEvent(const libvlc_event_t& event)
 {
-    if (!track.psz_language)
-        return std::nullopt;
-    return QString::fromUtf8(track.psz_language);
+    const QString type = QString::fromUtf8(libvlc_event_type_name(event.type));
+    switch (event.type) {
+    case libvlc_MediaPlayerTimeChanged:
+        return type + QStringLiteral(" %1").arg(event.u.media_player_time_changed.new_time);
+    case libvlc_MediaPlayerBuffering:
+        return type + QStringLiteral(" %1").arg(double(event.u.media_player_buffering.new_cache));
+    case libvlc_MediaPlayerESAdded:
+    case libvlc_MediaPlayerESDeleted:
+    case libvlc_MediaPlayerESSelected:
+        return type
+            + QStringLiteral(" kind %1 id %2")
+                  .arg(int(event.u.media_player_es_changed.i_type))
+                  .arg(event.u.media_player_es_changed.i_id);
+    default:
+        return type;
+    }
 }
 
 } // namespace
@@ -129,7 +143,9 @@ VlcMediaPlayer::VlcMediaPlayer(VlcInstance& instance, VideoFrames& frames, QObje
 
 VlcMediaPlayer::~VlcMediaPlayer()
 {
+    m_pausedReading = PausedReading::None;
     m_reread.cancel(); // before libVLC's stop, which waits for the thread the reread may hold
+    (void)m_instance.takeBack(VlcMoment::SoughtPictureDecoded);
     // Detaching waits for a callback in progress, so none can reach a half-destroyed object.
     attachEvents(false);
     libvlc_media_player_stop(m_player);
@@ -152,10 +168,17 @@ void VlcMediaPlayer::attachEvents(bool attach)
 void VlcMediaPlayer::onEvent(const libvlc_event_t* event, void* self)
 {
     auto* player = static_cast<VlcMediaPlayer*>(self);
+    if (VlcInstance::Witness* witness = player->m_instance.witness())
+        witness->noted(describedEvent(*event));
     // libVLC echoes a control on the thread that sent it: only its own threads speak for the engine,
     // and not while they send one for this player.
     const bool fromTheEngine = !t_followingUp && QThread::currentThread() != player->thread();
     if (event->type == libvlc_MediaPlayerTimeChanged) {
+        const std::chrono::milliseconds time { event->u.media_player_time_changed.new_time };
+        if (fromTheEngine)
+            player->readPast(time);
+        if (VlcInstance::Witness* witness = player->m_instance.witness(); witness && fromTheEngine)
+            witness->timeReported(time);
         QMetaObject::invokeMethod(
             player,
             [player, fromTheEngine] {
@@ -168,7 +191,7 @@ void VlcMediaPlayer::onEvent(const libvlc_event_t* event, void* self)
     }
     if (event->type == libvlc_MediaPlayerBuffering) {
         if (VlcInstance::Witness* witness = player->m_instance.witness())
-            witness->bufferReported();
+            witness->bufferReported(event->u.media_player_buffering.new_cache);
         QMetaObject::invokeMethod(
             player, [player] { player->m_reread.bufferReported(); }, Qt::QueuedConnection);
         return;
@@ -208,8 +231,18 @@ void VlcMediaPlayer::onEvent(const libvlc_event_t* event, void* self)
 
 void VlcMediaPlayer::onState(VlcState state)
 {
-    if (!standsAside(state))
+    if (!quietly(state) && !standsAside(state))
         Q_EMIT stateChanged(state);
+}
+
+// The pause of a reading for the subtitles, and the play that ends it, told to no one.
+bool VlcMediaPlayer::quietly(VlcState state)
+{
+    if (state == VlcState::Paused)
+        return std::exchange(m_quietPause, false);
+    if (state == VlcState::Playing)
+        return std::exchange(m_quietPlay, false);
+    return false;
 }
 
 // Opened to stand paused on its picture, the film plays, silent, until that picture is drawn, then
@@ -223,8 +256,10 @@ bool VlcMediaPlayer::standsAside(VlcState state)
     const StillPicture standing = m_stillPicture;
     if (standing == StillPicture::None)
         return false;
-    if (standing == StillPicture::PauseOnceOpen && state == VlcState::Playing)
+    if (standing == StillPicture::PauseOnceOpen && state == VlcState::Playing) {
+        tell(QStringLiteral("pause, once open"));
         libvlc_media_player_set_pause(m_player, 1);
+    }
     if (starting)
         return true;
     endStandingStill();
@@ -233,12 +268,15 @@ bool VlcMediaPlayer::standsAside(VlcState state)
 
 void VlcMediaPlayer::pauseOnItsPicture()
 {
-    if (m_stillPicture == StillPicture::Pausing)
-        libvlc_media_player_set_pause(m_player, 1);
+    if (m_stillPicture != StillPicture::Pausing)
+        return;
+    tell(QStringLiteral("pause, its picture drawn"));
+    libvlc_media_player_set_pause(m_player, 1);
 }
 
 void VlcMediaPlayer::endStandingStill()
 {
+    (void)m_instance.takeBack(VlcMoment::SoughtPictureDecoded);
     if (m_stillPicture.exchange(StillPicture::None) != StillPicture::None)
         libvlc_audio_set_mute(m_player, m_muted ? 1 : 0);
 }
@@ -246,6 +284,7 @@ void VlcMediaPlayer::endStandingStill()
 void VlcMediaPlayer::setMedia(const QString& path, const QStringList& options)
 {
     clearMedia();
+    tell(QStringLiteral("media %1 %2").arg(QFileInfo(path).fileName(), options.join(u' ')));
     m_path = path;
     m_media = libvlc_media_new_path(m_instance.raw(), QFile::encodeName(path).constData());
     if (!m_media)
@@ -287,6 +326,8 @@ void VlcMediaPlayer::openAt(const VlcReading& reading, std::chrono::milliseconds
 
 void VlcMediaPlayer::clearMedia()
 {
+    m_pausedReading = PausedReading::None;
+    m_quietPause = m_quietPlay = false;
     m_reread.cancel();
     endStandingStill();
     m_subtitleFiles.clear();
@@ -301,8 +342,15 @@ void VlcMediaPlayer::clearMedia()
 
 void VlcMediaPlayer::play()
 {
+    if (m_pausedReading != PausedReading::None) {
+        tell(QStringLiteral("play once read"));
+        if (m_pausedReading == PausedReading::Stands)
+            m_pausedReading = PausedReading::Plays;
+        return;
+    }
     // Asked to play while it stands still before its picture, it plays already.
-    const bool playing = m_stillPicture == StillPicture::Awaited;
+    const bool playing = m_stillPicture == StillPicture::Awaited || m_stillPicture == StillPicture::Reading;
+    tell(QStringLiteral("play"));
     endStandingStill();
     libvlc_media_player_play(m_player);
     if (playing)
@@ -311,24 +359,36 @@ void VlcMediaPlayer::play()
 
 void VlcMediaPlayer::pause()
 {
+    if (m_pausedReading != PausedReading::None) {
+        tell(QStringLiteral("stand once read"));
+        m_pausedReading = PausedReading::Stands;
+        return;
+    }
     // An opening is paused once it plays: libVLC 3 stops an input that cannot pause yet.
     const libvlc_state_t state = libvlc_media_player_get_state(m_player);
     const bool opening = state == libvlc_NothingSpecial || state == libvlc_Opening;
     if (opening && m_stillPicture == StillPicture::None) {
+        tell(QStringLiteral("pause once open"));
         m_stillPicture = StillPicture::PauseOnceOpen;
         return;
     }
+    tell(QStringLiteral("pause"));
     libvlc_media_player_set_pause(m_player, 1);
 }
 
 void VlcMediaPlayer::stop()
 {
+    m_pausedReading = PausedReading::None;
+    m_quietPause = m_quietPlay = false;
     m_reread.cancel();
+    tell(QStringLiteral("stop"));
     libvlc_media_player_stop(m_player);
 }
 
 bool VlcMediaPlayer::isPlaying() const
 {
+    if (m_pausedReading == PausedReading::Plays || m_pausedReading == PausedReading::PlaysOn)
+        return true;
     return m_stillPicture == StillPicture::None && libvlc_media_player_is_playing(m_player) != 0;
 }
 
@@ -347,22 +407,30 @@ std::optional<std::chrono::milliseconds> VlcMediaPlayer::time() const
 
 void VlcMediaPlayer::setTime(std::chrono::milliseconds time)
 {
-    m_reread.cancel(); // the pictures back before this seek, which reads from their key frame
+    // The pictures back before this seek, which reads from their key frame; a reading while
+    // paused shows the picture sought instead.
+    const PausedReading reading = std::exchange(m_pausedReading, PausedReading::None);
+    m_reread.cancel();
+    tell(QStringLiteral("seek %1").arg(time.count()));
     libvlc_media_player_set_time(m_player, time.count());
+    readOnAsAsked(reading);
 }
 
 void VlcMediaPlayer::seekTo(std::chrono::milliseconds time)
 {
+    tell(QStringLiteral("reread: seek %1").arg(time.count()));
     libvlc_media_player_set_time(m_player, time.count());
 }
 
 void VlcMediaPlayer::seekThenSelectVideoTrack(std::chrono::milliseconds time, int id)
 {
-    m_instance.followTheNextSeek([this, id] {
+    m_instance.followTheNext(VlcMoment::SeekUnderWay, [this, id] {
+        tell(QStringLiteral("reread: picture track %1 after the seek").arg(id));
         t_followingUp = true;
         libvlc_video_set_track(m_player, id);
         t_followingUp = false;
     });
+    tell(QStringLiteral("reread: seek %1, picture track %2 to follow").arg(time.count()).arg(id));
     libvlc_media_player_set_time(m_player, time.count());
     if (VlcInstance::Witness* witness = m_instance.witness())
         witness->rereadSeekSent();
@@ -371,7 +439,7 @@ void VlcMediaPlayer::seekThenSelectVideoTrack(std::chrono::milliseconds time, in
 // Taken back, the follow-up runs here: the same control, from this thread.
 void VlcMediaPlayer::sendPendingVideoTrack()
 {
-    if (const std::function<void()> followUp = m_instance.takeBackTheSeekFollowUp())
+    if (const std::function<void()> followUp = m_instance.takeBack(VlcMoment::SeekUnderWay))
         followUp();
 }
 
@@ -382,7 +450,10 @@ int VlcMediaPlayer::selectedVideoTrack() const
 
 void VlcMediaPlayer::selectVideoTrack(int id)
 {
+    tell(QStringLiteral("reread: picture track %1").arg(id));
     libvlc_video_set_track(m_player, id);
+    if (VlcInstance::Witness* witness = m_instance.witness(); witness && id < 0)
+        witness->rereadPicturesOffSent();
 }
 
 std::optional<std::chrono::milliseconds> VlcMediaPlayer::mediaLength() const
@@ -417,147 +488,99 @@ void VlcMediaPlayer::useSilentAudioOutput()
     libvlc_audio_output_set(m_player, "adummy");
 }
 
-QList<VlcTrack> VlcMediaPlayer::tracksOfKind(int kind, bool audio) const
-{
-    // The player's descriptions list the tracks it can select now (external files included);
-    // the media's track records add the language tags.
-    libvlc_track_description_t* descriptions
-        = audio ? libvlc_audio_get_track_description(m_player) : libvlc_video_get_spu_description(m_player);
-    libvlc_media_track_t** records = nullptr;
-    const unsigned count = m_media ? libvlc_media_tracks_get(m_media, &records) : 0;
-    QList<VlcTrack> tracks;
-    for (auto* item = descriptions; item; item = item->p_next) {
-        if (item->i_id < 0)
-            continue; // "Disable"
-        VlcTrack track { item->i_id, QString::fromUtf8(item->psz_name ? item->psz_name : ""), std::nullopt };
-        for (unsigned index = 0; index < count; ++index) {
-            if (records[index]->i_type == kind && records[index]->i_id == item->i_id)
-                track.language = vlcMediaPlayerLanguageOf(*records[index]);
-        }
-        tracks.append(track);
-    }
-    if (records)
-        libvlc_media_tracks_release(records, count);
-    libvlc_track_description_list_release(descriptions);
-    return tracks;
-}
-
-QList<VlcTrack> VlcMediaPlayer::audioTracks() const
-{
-    return tracksOfKind(libvlc_track_audio, true);
-}
-
-QList<VlcTrack> VlcMediaPlayer::subtitleTracks() const
-{
-    return tracksOfKind(libvlc_track_text, false);
-}
-
-int VlcMediaPlayer::mediaTrackCount(int kind) const
-{
-    // The media keeps its track records after the end, unlike the player's descriptions.
-    if (!m_media)
-        return 0;
-    libvlc_media_track_t** records = nullptr;
-    const unsigned count = libvlc_media_tracks_get(m_media, &records);
-    const auto found = std::count_if(records, records + count, [kind](auto* r) { return r->i_type == kind; });
-    if (records)
-        libvlc_media_tracks_release(records, count);
-    return int(found);
-}
-
-int VlcMediaPlayer::videoTrackCount() const
-{
-    return mediaTrackCount(libvlc_track_video);
-}
-
-int VlcMediaPlayer::audioTrackCount() const
-{
-    return mediaTrackCount(libvlc_track_audio);
-}
-
-QHash<int, VlcTrackKind> VlcMediaPlayer::mediaTrackKinds() const
-{
-    QHash<int, VlcTrackKind> kinds;
-    if (!m_media)
-        return kinds;
-    libvlc_media_track_t** records = nullptr;
-    const unsigned count = libvlc_media_tracks_get(m_media, &records);
-    for (unsigned index = 0; index < count; ++index) {
-        const libvlc_track_type_t type = records[index]->i_type;
-        kinds.insert(records[index]->i_id,
-            type == libvlc_track_video       ? VlcTrackKind::Video
-                : type == libvlc_track_audio ? VlcTrackKind::Audio
-                : type == libvlc_track_text  ? VlcTrackKind::Text
-                                             : VlcTrackKind::Other);
-    }
-    if (records)
-        libvlc_media_tracks_release(records, count);
-    return kinds;
-}
-
-namespace {
-
-// Opened from another reading, the player selects the tracks it was asked for only once it has
-// read the file's: until then, those are the ones in force.
-std::optional<int> inForce(int selected, std::optional<int> asked)
-{
-    return selected < 0 ? asked : std::optional<int>(selected);
-}
-
-std::optional<int> asked(int id)
-{
-    return id < 0 ? std::nullopt : std::optional<int>(id);
-}
-
-} // namespace
-
-std::optional<int> VlcMediaPlayer::currentAudioTrack() const
-{
-    return inForce(libvlc_audio_get_track(m_player), m_audioAsked);
-}
-
-std::optional<int> VlcMediaPlayer::currentSubtitleTrack() const
-{
-    return inForce(libvlc_video_get_spu(m_player), m_subtitleAsked);
-}
-
-bool VlcMediaPlayer::selectAudioTrack(int id)
-{
-    if (libvlc_audio_set_track(m_player, id) != 0)
-        return false;
-    m_audioAsked = asked(id);
-    return true;
-}
-
-bool VlcMediaPlayer::selectSubtitleTrack(int id)
-{
-    m_subtitlesOffAsked = id < 0; // stands even before the engine lists the film's tracks
-    if (libvlc_video_set_spu(m_player, id) != 0)
-        return false;
-    m_subtitleAsked = asked(id);
-    return true;
-}
-
-// libVLC 3 turns a film's default subtitle track on by itself once its decoders start, which may
-// come after its owner has turned subtitles off on a busy machine.
-void VlcMediaPlayer::keepSubtitlesOffIfAsked()
-{
-    if (m_subtitlesOffAsked)
-        libvlc_video_set_spu(m_player, -1);
-}
-
 void VlcMediaPlayer::rereadSubtitles(std::chrono::milliseconds now)
 {
+    tell(QStringLiteral("reread from %1").arg(now.count()));
     m_reread.start(now);
 }
 
-void VlcMediaPlayer::addSubtitleFile(const QString& path, bool select)
+// Paused, the engine reads nothing: each control of the reading is taken before it reads on, which
+// it does once told, unseen, to draw its picture at the moment again.
+void VlcMediaPlayer::rereadSubtitlesWhilePaused(std::chrono::milliseconds now)
 {
-    m_subtitleFiles.append(path);
-    if (select) {
-        m_subtitleAsked.reset();
-        m_subtitlesOffAsked = false;
+    tell(QStringLiteral("reread while paused from %1").arg(now.count()));
+    m_pausedReading = PausedReading::Stands;
+    m_readingTarget = now.count();
+    m_reread.start(now);
+}
+
+void VlcMediaPlayer::showAgainFrom(std::chrono::milliseconds time)
+{
+    m_pausedReading = PausedReading::Stands;
+    m_readingTarget = time.count();
+    setTime(time);
+}
+
+bool VlcMediaPlayer::standsPaused() const
+{
+    return m_stillPicture == StillPicture::None && m_pausedReading == PausedReading::None && !m_reread.underWay()
+        && libvlc_media_player_get_state(m_player) == libvlc_Paused;
+}
+
+// Paused between the reading's controls, the engine reads nothing until the pictures are back:
+// taken off while it played, a film without sound read on to its end within milliseconds, and the
+// player closed before the seek that came after. Local files pause; what cannot is read playing.
+void VlcMediaPlayer::standStill()
+{
+    if (m_pausedReading != PausedReading::None || libvlc_media_player_get_state(m_player) != libvlc_Playing
+        || !libvlc_media_player_can_pause(m_player))
+        return;
+    tell(QStringLiteral("pause for the reading"));
+    m_pausedReading = PausedReading::PlaysOn;
+    m_quietPause = true;
+    libvlc_media_player_set_pause(m_player, 1);
+}
+
+void VlcMediaPlayer::readOn()
+{
+    readOnAsAsked(std::exchange(m_pausedReading, PausedReading::None));
+}
+
+// Unseen, silent, until the first picture at or past the moment, then paused there: libVLC draws
+// that picture again with the cue under way. A picture drawn before may be one from before the
+// seek, drawn again: the decoder's word on the picture sought says when the next one is it; a
+// reader that skips no pictures before the moment says nothing, and its time says it instead.
+void VlcMediaPlayer::readOnAsAsked(PausedReading reading)
+{
+    if (reading == PausedReading::None)
+        return;
+    if (reading == PausedReading::Stands) {
+        tell(QStringLiteral("read on unseen"));
+        m_stillPicture = StillPicture::Reading;
+        libvlc_audio_set_mute(m_player, 1);
+        m_instance.followTheNext(VlcMoment::SoughtPictureDecoded, [this] { awaitItsPicture(); });
+    } else if (reading == PausedReading::PlaysOn) {
+        tell(QStringLiteral("play on, read"));
+        m_quietPlay = true;
+    } else {
+        tell(QStringLiteral("play, read"));
     }
-    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
-    libvlc_media_player_add_slave(m_player, libvlc_media_slave_type_subtitle, uri.constData(), select);
+    libvlc_media_player_play(m_player);
+}
+
+void VlcMediaPlayer::awaitItsPicture()
+{
+    auto reading = StillPicture::Reading;
+    if (m_stillPicture.compare_exchange_strong(reading, StillPicture::Awaited))
+        tell(QStringLiteral("its picture awaited"));
+}
+
+// On libVLC's thread.
+void VlcMediaPlayer::readPast(std::chrono::milliseconds time)
+{
+    constexpr qint64 PastTheMoment = 250; // ms, the engine's time steps
+    if (m_stillPicture == StillPicture::Reading && time.count() >= m_readingTarget + PastTheMoment)
+        awaitItsPicture();
+}
+
+void VlcMediaPlayer::tell(const QString& what) const
+{
+    if (VlcInstance::Witness* witness = m_instance.witness())
+        witness->noted(what);
+}
+
+void VlcMediaPlayer::holdPictures(bool held)
+{
+    tell(held ? QStringLiteral("reread: pictures held") : QStringLiteral("reread: pictures back"));
+    m_picturesHeld = held;
 }

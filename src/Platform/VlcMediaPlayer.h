@@ -110,6 +110,14 @@ public:
     /// Reads the file again from the selected subtitle track's last cue before `now`, the moment
     /// playing, decoding up to it without showing it, so that a cue under way shows.
     void rereadSubtitles(std::chrono::milliseconds now);
+    /// The same while it stands paused: once read, it stands paused again on its picture at `now`,
+    /// the cue drawn on it, unless play is asked meanwhile.
+    void rereadSubtitlesWhilePaused(std::chrono::milliseconds now);
+    /// While it stands paused: reads the film again from the key frame before `time`, unseen, and
+    /// stands paused on its picture there with the cues read on the way, unless play is asked.
+    void showAgainFrom(std::chrono::milliseconds time);
+    /// Paused by the engine's own word and reading nothing: a reading while paused may begin.
+    [[nodiscard]] bool standsPaused() const;
     void addSubtitleFile(const QString& path, bool select);
 
 Q_SIGNALS:
@@ -120,6 +128,11 @@ Q_SIGNALS:
     void tracksChanged();
 
 private:
+    /// A reading for the subtitles whose controls the engine, paused, has not all taken: it stands
+    /// paused again once read, or plays if play was asked meanwhile, or plays on unseen if it
+    /// played before (its pause and its play are not its owner's).
+    enum class PausedReading { None, Stands, Plays, PlaysOn };
+
     static void onEvent(const libvlc_event_t* event, void* self);
     static unsigned formatFrames(
         void** opaque, char* chroma, unsigned* width, unsigned* height, unsigned* pitches, unsigned* lines);
@@ -133,7 +146,15 @@ private:
     void seekTo(std::chrono::milliseconds time) override;
     void seekThenSelectVideoTrack(std::chrono::milliseconds time, int id) override;
     void sendPendingVideoTrack() override;
-    void holdPictures(bool held) override { m_picturesHeld = held; }
+    void holdPictures(bool held) override;
+    void standStill() override;
+    void readOn() override;
+    [[nodiscard]] bool quietly(VlcState state);
+    void readOnAsAsked(PausedReading reading);
+    void awaitItsPicture();
+    void readPast(std::chrono::milliseconds time);
+    /// Tells a test's witness, if any, of a control sent.
+    void tell(const QString& what) const;
     void keepSubtitlesOffIfAsked();
     void pauseOnItsPicture();
     void endStandingStill();
@@ -150,10 +171,16 @@ private:
     /// How an opening stands before its owner hears of it. Opened to stand paused on its picture, it
     /// plays, silent, until that picture is drawn (Awaited), then pauses (Pausing). Opened paused,
     /// libVLC 3 says "playing" for a moment before it pauses (StartPaused). Asked to pause while
-    /// opening to play, it pauses once it plays (PauseOnceOpen).
-    enum class StillPicture { None, Awaited, Pausing, StartPaused, PauseOnceOpen };
+    /// opening to play, it pauses once it plays (PauseOnceOpen). Read again while paused, it plays
+    /// unseen once read (Reading) until its picture at the moment is decoded, then that picture is
+    /// Awaited.
+    enum class StillPicture { None, Awaited, Pausing, StartPaused, PauseOnceOpen, Reading };
     std::atomic<StillPicture> m_stillPicture { StillPicture::None }; ///< read where libVLC draws
     VlcSubtitleReread m_reread { *this };
+    PausedReading m_pausedReading = PausedReading::None; ///< UI thread only
+    bool m_quietPause = false; ///< the engine's report of a reading's own pause is not told
+    bool m_quietPlay = false; ///< nor that of the play that ends it
+    std::atomic<qint64> m_readingTarget { 0 }; ///< ms: the moment a reading while paused stands at
     std::atomic<bool> m_picturesHeld { false }; ///< read where libVLC draws
     std::atomic<bool> m_tracksTold { false }; ///< a change of tracks is on its way to the GUI thread
     bool m_muted = false; ///< as the owner asked

@@ -16,11 +16,13 @@ void VlcSubtitleReread::start(std::chrono::milliseconds at)
 void VlcSubtitleReread::readFromTheStart()
 {
     const std::chrono::milliseconds at = m_at;
+    m_controls.standStill();
     m_video = m_controls.selectedVideoTrack();
     if (m_video < 0) {
         m_controls.seekTo(at);
         m_videoBack = true;
         m_step = Step::Seeking;
+        m_controls.readOn();
         return;
     }
     m_controls.selectVideoTrack(-1);
@@ -43,6 +45,7 @@ void VlcSubtitleReread::picturesBack()
     m_videoBack = true;
     if (!readOnBeforeThePicturesCameBack() || m_retries >= MostRetries) {
         m_controls.holdPictures(false);
+        m_controls.readOn();
         return;
     }
     ++m_retries;

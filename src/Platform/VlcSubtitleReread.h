@@ -20,16 +20,22 @@ public:
     virtual void sendPendingVideoTrack() = 0;
     /// Pictures drawn while held are not shown: the last one shown stays.
     virtual void holdPictures(bool held) = 0;
+    /// The engine reads nothing until told to read on: playing with its pictures off, a film
+    /// without sound has nothing to pace it and reads on to its end at once.
+    virtual void standStill() = 0;
+    /// The pictures are back from their key frame, or the film has none: the engine may read on.
+    virtual void readOn() = 0;
 };
 
-/// Reads the film again from the selected subtitle track's last cue before a moment, the pictures
-/// held meanwhile. A Matroska seek of libVLC 3 starts reading at the picture's key frame before its
-/// target, so a cue that began earlier is never read again; with no picture track selected, it
-/// starts at the selected tracks' own last blocks, the cue's among them. Each step waits for the
-/// engine's word that the one before it is done: the picture track off, then the seek with the
-/// track back as its next step, then the engine's report of both; a reading asked meanwhile waits
-/// its turn. Where the engine read on between the seek and the track back all the same, it reads
-/// again, the pictures decoded meanwhile from no key frame held back.
+/// Reads the film again from the selected subtitle track's last cue before a moment, the engine
+/// standing still and the pictures held meanwhile. A Matroska seek of libVLC 3 starts reading at
+/// the picture's key frame before its target, so a cue that began earlier is never read again;
+/// with no picture track selected, it starts at the selected tracks' own last blocks, the cue's
+/// among them. Each step waits for the engine's word that the one before it is done: the picture
+/// track off, then the seek with the track back as its next step, then the engine's report of
+/// both; a reading asked meanwhile waits its turn. Where the engine read on between the seek and
+/// the track back all the same (one that cannot pause), it reads again, the pictures decoded
+/// meanwhile from no key frame held back.
 class VlcSubtitleReread
 {
 public:

@@ -18,6 +18,7 @@ struct WrittenControls : VlcRereadControls
     bool followsUp = true;
     QStringList sent;
     bool picturesHeld = false;
+    int readOns = 0;
     std::optional<int> pending;
 
     [[nodiscard]] int selectedVideoTrack() const override { return video; }
@@ -40,6 +41,8 @@ struct WrittenControls : VlcRereadControls
             selectVideoTrack(*id);
     }
     void holdPictures(bool held) override { picturesHeld = held; }
+    void standStill() override { }
+    void readOn() override { ++readOns; }
 };
 
 /// What happens, in order: the player asks (`read`, `userSeek`), the engine speaks (`taken`: a
@@ -204,6 +207,35 @@ TEST(SubtitleRereadPictures, AreHeldOnlyWhileTheyMayComeFromNoKeyFrame)
         VlcSubtitleReread reread(controls);
         play(reread, rereadCase.happenings);
         EXPECT_EQ(controls.picturesHeld, rereadCase.held) << rereadCase.name;
+    }
+}
+
+// Paused, the engine reads nothing until told: it is told once the pictures are back from their
+// key frame, at once for a film without pictures, and not while they are off or read again.
+TEST(SubtitleRereadPictures, TheEngineIsToldToReadOnOnceThePicturesAreBack)
+{
+    const struct
+    {
+        const char* name;
+        QList<Happening> happenings;
+        int video;
+        int readOns;
+    } cases[] = {
+        { "while the pictures are off", { read(12000) }, 1, 0 },
+        { "during the seek", { read(12000), Off, Buffer }, 1, 0 },
+        { "once back", { read(12000), Off, Buffer, Back }, 1, 1 },
+        { "not while read again", { read(12000), Off, Buffer, Buffer, Back }, 1, 0 },
+        { "once read again", { read(12000), Off, Buffer, Buffer, Back, Off, Buffer, Back }, 1, 1 },
+        { "once given up", readOnEachTime(5), 1, 1 },
+        { "at once without pictures", { read(12000) }, -1, 1 },
+        { "not at a user's seek", { read(12000), Off, UserSeek }, 1, 0 },
+    };
+    for (const auto& rereadCase : cases) {
+        WrittenControls controls;
+        controls.video = rereadCase.video;
+        VlcSubtitleReread reread(controls);
+        play(reread, rereadCase.happenings);
+        EXPECT_EQ(controls.readOns, rereadCase.readOns) << rereadCase.name;
     }
 }
 

@@ -29,8 +29,6 @@ constexpr int MostTrackScans = 30;
 constexpr double SubtitleRereadLanded = 0.25;
 
 const QString PlaybackFailed = QStringLiteral("La lecture a échoué. Le fichier est peut‑être incomplet.");
-const QString SubtitleSizeRefused
-    = QStringLiteral("Taille des sous‑titres inchangée : le moteur de lecture n'a pas pu démarrer à cette taille.");
 
 } // namespace
 
@@ -74,26 +72,6 @@ void NativePlayer::makePlayer(VlcInstance& library, int subtitleSize)
     connect(m_player.get(), &VlcMediaPlayer::tracksChanged, this, &NativePlayer::refreshTracks);
     if (m_silentOutput)
         m_player->useSilentAudioOutput();
-}
-
-// libVLC 3 draws subtitles at the size its instance was made with: the player gives way to one of
-// the instance at the chosen size. When that instance cannot be made, the player in place stays,
-// with its size, and says so.
-bool NativePlayer::replacePlayerAtChosenSize()
-{
-    const int subtitleSize = SubtitleScale::percent(m_subtitleScale);
-    VlcInstance* library = m_log.library(subtitleSize);
-    if (!library) {
-        const QString stays = QStringLiteral(
-            "Le moteur de lecture ne démarre pas avec des sous‑titres à %1 % : la taille en place reste.");
-        qCWarning(lcPlayer).noquote() << stays.arg(subtitleSize);
-        setLastError(SubtitleSizeRefused);
-        setSubtitleScale(m_playerSubtitleSize / 100.0);
-        return false;
-    }
-    m_player.reset(); // stopped; its last events go with it
-    makePlayer(*library, subtitleSize);
-    return true;
 }
 
 bool NativePlayer::surfaceReady() const
@@ -173,6 +151,7 @@ void NativePlayer::resetForNewFile()
     m_unreadWhenPlaying.reset();
     m_reopening = false;
     m_pressedToPlay.reset();
+    m_attachedWhilePaused = false;
     m_cueIndex = {};
     stopWatchingSubtitleReread();
     m_seekGuard = {};
@@ -246,6 +225,7 @@ void NativePlayer::startIfReady()
     ++m_startGeneration;
     m_waitingForSurface = false;
     m_wantsPlayback = false;
+    m_pressedToPlay = true; // as if pressed: a pause asked before the engine plays is kept
     m_player->play();
     surveillerLaSortieVideo();
     applyVolume();
@@ -353,12 +333,10 @@ void NativePlayer::onEngineState(VlcState state)
         }
         seekToPendingIfKnown();
         if (m_unreadWhenPlaying)
-            rereadUnreadCues(*m_unreadWhenPlaying);
+            rereadUnreadCues(*m_unreadWhenPlaying, false);
         break;
     case VlcState::Paused:
-        setPlaying(false);
-        releaseWake();
-        reportProgress(true);
+        onPaused();
         break;
     case VlcState::Stopped:
         setPlaying(false);
@@ -372,6 +350,22 @@ void NativePlayer::onEngineState(VlcState state)
         onEngineError();
         break;
     }
+}
+
+// Said while already shown paused, it is a reading while paused that stands on its picture again,
+// its cue read: no watch over it is left to bring it back later. A film read afresh that pauses
+// stands where it was read from (paused, it reports no time to say so).
+void NativePlayer::onPaused()
+{
+    if (!m_isPlaying)
+        stopWatchingSubtitleReread();
+    setPlaying(false);
+    releaseWake();
+    reportProgress(true);
+    if (m_reopening)
+        readAfreshStandsInPlace();
+    else if (m_unreadWhenPlaying)
+        showUnreadCues(*m_unreadWhenPlaying);
 }
 
 void NativePlayer::onEnded()
@@ -455,29 +449,6 @@ void NativePlayer::onTime()
     setBuffering(false);
     if (!stale)
         reportProgress(false);
-}
-
-// The film read afresh reports where it stands while its own seek may still be under way: the
-// pictures it draws from then on are drawn there. A film without pictures stands there at once.
-void NativePlayer::readAfreshReportsItsPlace()
-{
-    m_reopeningPlaced = true;
-    m_reopeningPictures = m_frames.frameCount();
-    if (!m_reopeningDrawn)
-        readAfreshStandsInPlace();
-}
-
-void NativePlayer::onPictureDrawn()
-{
-    if (m_reopening && m_reopeningPlaced && m_frames.frameCount() > m_reopeningPictures)
-        readAfreshStandsInPlace();
-}
-
-void NativePlayer::readAfreshStandsInPlace()
-{
-    m_reopening = false;
-    if (m_currentSubtitleID)
-        showUnreadCues(Unread::CueUnderWay);
 }
 
 void NativePlayer::playSilentlyWithoutAudioOutput()

@@ -147,7 +147,12 @@ public:
     void requestSubtitleSearch();
 
     // Transport and the up-next offer.
+    /// Pauses or plays as the screen shows the film (`isPlaying`), not as the engine says it is.
     Q_INVOKABLE void togglePlay();
+    /// Stands playing, or paused, whatever was asked just before and whatever the engine says at
+    /// that moment; false when nothing is loaded or it already plays, or stands paused, as asked.
+    bool play();
+    bool pause();
     /// Asks for the player's window to come forward, without touching playback.
     Q_INVOKABLE void requestPresentation() { Q_EMIT presentationRequested(); }
     /// Absolute seek, kept between 0 and one second before the end.
@@ -243,6 +248,7 @@ private:
     void onEngineState(VlcState state);
     void onTime();
     void onLength(std::chrono::milliseconds length);
+    void onPaused();
     void onEnded();
     void onEngineError();
     void seekToPendingIfKnown();
@@ -259,21 +265,23 @@ private:
     enum class Reread { None, FromTheKeyFrame, FromTheCue };
 
     [[nodiscard]] bool playsAsSeenOrAsked() const;
+    bool standAsAsked(bool playing);
     void forgetThePressOnceDone(VlcState state);
     QCoro::Task<> readAfreshOnceEngineMade(quint64 wait);
     void readAfreshAtSubtitleSize();
     void readAfreshReportsItsPlace();
     void onPictureDrawn();
     void readAfreshStandsInPlace();
-    [[nodiscard]] VlcStanding standingPausedAt(double seconds) const;
+    [[nodiscard]] VlcStanding standingPaused() const;
     [[nodiscard]] std::chrono::milliseconds whereTheFilmStands() const;
     void showUnreadCues(Unread unread);
-    void rereadUnreadCues(Unread unread);
+    void rereadUnreadCues(Unread unread, bool paused);
     [[nodiscard]] Reread rereadFor(double seconds, Unread unread) const;
     [[nodiscard]] bool keyFrameBeforeTheCue(int place, double seconds) const;
     [[nodiscard]] bool readAheadACue(double seconds) const;
     [[nodiscard]] bool cueIndexNumbersTheTracks() const;
     void stopWatchingSubtitleReread();
+    void showAttachedOnceChosen();
     void applyLanguagePreferences();
     void applyAutomaticSubtitles();
     void chercherLesSousTitresVoisins(const QString& videoPath);
@@ -344,6 +352,7 @@ private:
     bool m_askedForSubtitles = false;
     std::optional<Unread> m_unreadWhenPlaying; ///< a subtitle track chosen, or the film read afresh, while paused
     std::optional<bool> m_pressedToPlay; ///< a play or pause pressed that the engine has not yet done
+    bool m_attachedWhilePaused = false; ///< a subtitle file chosen while paused, not yet listed as chosen
     bool m_reopening = false; ///< read afresh with another subtitle size, not yet back where it was
     bool m_reopeningDrawn = false; ///< the film read afresh has pictures: one drawn in place says it is back
     bool m_reopeningPlaced = false; ///< the film read afresh has reported where it stands

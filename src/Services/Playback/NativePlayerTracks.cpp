@@ -65,6 +65,7 @@ void NativePlayer::refreshTracks()
     }
     setCurrentAudioID(idText(m_player->currentAudioTrack()));
     setCurrentSubtitleID(idText(m_player->currentSubtitleTrack()));
+    showAttachedOnceChosen();
     if (!m_audioTracks.isEmpty() && !m_preferencesApplied) {
         m_preferencesApplied = true;
         applyLanguagePreferences();
@@ -99,33 +100,44 @@ void NativePlayer::selectSubtitle(const std::optional<QString>& id)
 
 // The engine reads the film ahead of the picture and drops what it reads of a subtitle track not in
 // force: what it read before the choice, or before the film was read afresh, is read again. Paused,
-// the reading waits for the resume, where reports follow it; read afresh, for the moment it stands
-// where it was read from (its first reports still say 0).
+// it is read once the engine stands paused, and the paused picture drawn again with the cue under
+// way; read afresh, once the film stands where it was read from (its first reports still say 0). A
+// film of sound alone, or one the engine has not paused yet, is read when it plays.
 void NativePlayer::showUnreadCues(Unread unread)
 {
     if (m_reopening)
         return;
-    if (m_isPlaying)
-        rereadUnreadCues(unread);
-    else
-        m_unreadWhenPlaying = std::max(unread, m_unreadWhenPlaying.value_or(unread));
+    if (m_isPlaying && playsAsSeenOrAsked()) {
+        rereadUnreadCues(unread, false);
+        return;
+    }
+    m_unreadWhenPlaying = std::max(unread, m_unreadWhenPlaying.value_or(unread));
+    if (!playsAsSeenOrAsked() && m_player->standsPaused() && m_player->videoTrackCount() > 0)
+        rereadUnreadCues(*m_unreadWhenPlaying, true);
 }
 
-void NativePlayer::rereadUnreadCues(Unread unread)
+void NativePlayer::rereadUnreadCues(Unread unread, bool paused)
 {
     m_unreadWhenPlaying.reset();
-    const auto time = m_player->time();
-    if (!time || !m_currentSubtitleID)
+    if (!m_currentSubtitleID)
         return;
-    const double seconds = double(time->count()) / 1000.0;
+    // Read afresh and paused before its first report, the engine says 0.
+    const auto time = whereTheFilmStands();
+    const double seconds = double(time.count()) / 1000.0;
     switch (rereadFor(seconds, unread)) {
     case Reread::FromTheCue:
         m_rereadTarget = seconds;
-        m_player->rereadSubtitles(*time);
+        if (paused)
+            m_player->rereadSubtitlesWhilePaused(time);
+        else
+            m_player->rereadSubtitles(time);
         watchSubtitleReread(++m_rereadGeneration);
         break;
     case Reread::FromTheKeyFrame:
-        m_player->setTime(*time);
+        if (paused)
+            m_player->showAgainFrom(time);
+        else
+            m_player->setTime(time);
         break;
     case Reread::None:
         break;
@@ -136,10 +148,14 @@ void NativePlayer::rereadUnreadCues(Unread unread)
 // output and gives the track every cue that starts after that key frame. A cue under way that
 // started before it is read again from the cue itself, the pictures off meanwhile: the picture holds
 // while its output is made anew, and it is whole only from a key frame between the cue and the
-// moment on. Read afresh, the film was read from that key frame already.
+// moment on. Read afresh, the film was read from that key frame already, and a subtitle file added
+// to it from its cue under way.
 NativePlayer::Reread NativePlayer::rereadFor(double seconds, Unread unread) const
 {
     const int place = m_currentSubtitleID->toInt();
+    const bool addedFile = !m_cueIndex.kinds().isEmpty() && place >= m_cueIndex.kinds().size();
+    if (unread == Unread::CueUnderWay && addedFile)
+        return Reread::None;
     const auto underWay = cueIndexNumbersTheTracks() ? m_cueIndex.underWay(place, seconds) : std::nullopt;
     if (!underWay)
         return Reread::FromTheCue; // the file does not say
@@ -206,7 +222,19 @@ void NativePlayer::attachSubtitles(const QString& path, bool select)
     if (m_fileID.isEmpty())
         return;
     m_player->addSubtitleFile(path, select);
+    m_attachedWhilePaused = select && !playsAsSeenOrAsked();
     qCInfo(lcPlayer).noquote() << "Sous‑titres rattachés :" << QFileInfo(path).fileName();
+}
+
+// Playing, the engine reads a file added from the moment it stands at, its line under way included;
+// paused, it reads nothing: the line is read once the engine has the file and has chosen it.
+void NativePlayer::showAttachedOnceChosen()
+{
+    if (!m_attachedWhilePaused || !m_currentSubtitleID || m_subtitleTracks.isEmpty()
+        || m_subtitleTracks.last().id != *m_currentSubtitleID)
+        return;
+    m_attachedWhilePaused = false;
+    showUnreadCues(Unread::CuesReadAhead);
 }
 
 void NativePlayer::requestSubtitleSearch()
@@ -224,88 +252,6 @@ void NativePlayer::setSearchingSubtitles(bool searching)
         return;
     m_isSearchingSubtitles = searching;
     Q_EMIT isSearchingSubtitlesChanged();
-}
-
-void NativePlayer::setSubtitleScale(double scale)
-{
-    if (m_subtitleScale == scale)
-        return;
-    m_subtitleScale = scale;
-    Q_EMIT subtitleScaleChanged(scale);
-    if (m_player && SubtitleScale::percent(scale) != m_playerSubtitleSize)
-        (void)readAfreshOnceEngineMade(++m_sizeWaits);
-}
-
-// libVLC takes a second or two to make an instance at a new size on a busy machine: the film plays
-// on meanwhile, at the size in force, and what is done to it is kept; read afresh from where it is
-// then, as it stands then. Only the last size asked is read afresh.
-QCoro::Task<> NativePlayer::readAfreshOnceEngineMade(quint64 wait)
-{
-    const QPointer self(this);
-    QFuture<VlcInstance*> engine = m_log.libraryMade(SubtitleScale::percent(m_subtitleScale));
-    co_await engine;
-    if (!self || wait != m_sizeWaits || !m_player || SubtitleScale::percent(m_subtitleScale) == m_playerSubtitleSize)
-        co_return;
-    readAfreshAtSubtitleSize();
-}
-
-// libVLC 3 draws subtitles at the size its instance was made with: the film moves to a player of an
-// instance at the new size, read from where it stands, as it stood (playing or paused), its cue under
-// way shown again once it is there. A file waiting for its surface is loaded again; one waiting for
-// the file before to stop opens at the new size; one played to its end keeps its own.
-void NativePlayer::readAfreshAtSubtitleSize()
-{
-    if (m_fileID.isEmpty() || m_isClosing || m_ouvertureEnAttente || m_player->hasEnded())
-        return;
-    if (m_wantsPlayback) {
-        load(m_currentPath);
-        return;
-    }
-    const auto at = whereTheFilmStands();
-    const VlcReading reading = m_player->reading();
-    m_reopeningDrawn = m_player->videoTrackCount() > 0;
-    const double seconds = double(at.count()) / 1000.0;
-    const VlcStanding standing = playsAsSeenOrAsked() ? VlcStanding::Playing : standingPausedAt(seconds);
-    if (!replacePlayerAtChosenSize())
-        return;
-    stopWatchingSubtitleReread();
-    m_unreadWhenPlaying.reset();
-    m_reopening = true;
-    m_reopeningPlaced = false;
-    m_seekGuard = { seconds, m_clock.monotonic() }; // the new player's first reports say 0
-    qCInfo(lcPlayer).noquote() << "Taille des sous‑titres changée : le film est relu à" << seconds << "s";
-    m_player->setRate(float(m_rate));
-    applyVolume();
-    if (m_isMuted)
-        m_player->setMuted(true);
-    m_player->openAt(reading, at, standing);
-}
-
-// Read afresh paused, the film draws no picture before it plays: the still frame keeps the cue under
-// way at the size before. Its picture is drawn where the reading gives that cue again: a subtitle
-// file is read from the cue under way, the file's own track from the pictures' key frame before the
-// moment, which must come before the cue (else the cue shows once the film plays, read again).
-VlcStanding NativePlayer::standingPausedAt(double seconds) const
-{
-    // Without pictures listed (a film of sound alone) it would play on, silent, waiting for one.
-    if (!m_currentSubtitleID || m_cueIndex.keyFrames().isEmpty() || !cueIndexNumbersTheTracks())
-        return VlcStanding::Paused;
-    const int place = m_currentSubtitleID->toInt();
-    if (place >= m_cueIndex.kinds().size())
-        return VlcStanding::PausedOnItsPicture; // not one of the file's tracks: a subtitle file
-    const bool shown = m_cueIndex.underWay(place, seconds) == true && keyFrameBeforeTheCue(place, seconds);
-    return shown ? VlcStanding::PausedOnItsPicture : VlcStanding::Paused;
-}
-
-// Only a player that has reported its own time since it opened knows where the film stands: one
-// reading it afresh says 0 until then. A seek not yet landed is where the user is, as for the skips.
-std::chrono::milliseconds NativePlayer::whereTheFilmStands() const
-{
-    if (m_seekGuard.target)
-        return std::chrono::milliseconds(qint64(*m_seekGuard.target * 1000));
-    if (const auto time = m_reopening ? std::nullopt : m_player->time())
-        return *time;
-    return std::chrono::milliseconds(qint64(m_position * 1000));
 }
 
 QCoro::Task<> NativePlayer::readCueIndex(QString path)

@@ -5,16 +5,42 @@
 
 using namespace std::chrono_literals;
 
+// What the screen shows: two presses before the engine has done the first ask for the same.
 void NativePlayer::togglePlay()
 {
+    if (m_isPlaying)
+        pause();
+    else
+        play();
+}
+
+bool NativePlayer::play()
+{
+    return standAsAsked(true);
+}
+
+bool NativePlayer::pause()
+{
+    return standAsAsked(false);
+}
+
+// Asked again before the engine has done it, the same ask changes nothing, the other undoes the
+// first. A surface change under way resumes, or not, as asked last.
+bool NativePlayer::standAsAsked(bool playing)
+{
     if (m_fileID.isEmpty() || !m_player)
-        return;
-    m_pressedToPlay = !playsAsSeenOrAsked();
-    if (*m_pressedToPlay)
+        return false;
+    if (m_heldForSurface)
+        m_wasPlayingBeforeSurface = playing;
+    if (playsAsSeenOrAsked() == playing)
+        return false;
+    m_pressedToPlay = playing;
+    if (playing)
         resumeEngine();
     else
         m_player->pause();
     nowPlaying().update(m_title, std::nullopt);
+    return true;
 }
 
 // A press the engine has not yet acted on, else what is shown: the engine's own word is no guide

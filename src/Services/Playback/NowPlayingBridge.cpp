@@ -119,20 +119,16 @@ void NowPlayingBridge::withdraw()
     Q_EMIT changed();
 }
 
+// Play and Pause say what to stand at, unlike Play-Pause: sent twice, or before the player has
+// heard the engine do the one before, they stand at it.
 RemoteCommandStatus NowPlayingBridge::play()
 {
-    if (!m_player || m_player->isPlaying())
-        return RemoteCommandStatus::commandFailed;
-    m_player->togglePlay();
-    return RemoteCommandStatus::success;
+    return m_player && m_player->play() ? RemoteCommandStatus::success : RemoteCommandStatus::commandFailed;
 }
 
 RemoteCommandStatus NowPlayingBridge::pause()
 {
-    if (!m_player || !m_player->isPlaying())
-        return RemoteCommandStatus::commandFailed;
-    m_player->togglePlay();
-    return RemoteCommandStatus::success;
+    return m_player && m_player->pause() ? RemoteCommandStatus::success : RemoteCommandStatus::commandFailed;
 }
 
 RemoteCommandStatus NowPlayingBridge::togglePlayPause()

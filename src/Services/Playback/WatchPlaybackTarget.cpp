@@ -11,9 +11,11 @@ QCoro::Task<std::optional<WatchPlaybackStatus>> NativeWatchTarget::snapshot()
 
 QCoro::Task<> NativeWatchTarget::setPaused(bool paused)
 {
-    // Asked to pause while playing, or to play while paused.
-    if (!m_player.fileID().isEmpty() && paused == m_player.isPlaying())
-        m_player.togglePlay();
+    // Asked again before the engine has done it, it stands as asked, not toggled back.
+    if (paused)
+        m_player.pause();
+    else
+        m_player.play();
     co_return;
 }
 

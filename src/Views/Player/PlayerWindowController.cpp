@@ -286,18 +286,13 @@ void PlayerWindowController::hidingRule()
     // while the published state may still say "playing".
     if (m_pausedForVisibility)
         return;
-    const bool playing = m_player && !m_player->fileID().isEmpty() && m_player->isPlaying();
-    if (playing)
-        m_player->togglePlay();
-    m_pausedForVisibility = playing;
+    m_pausedForVisibility = m_player && m_player->pause();
 }
 
 void PlayerWindowController::resumeIfWePaused()
 {
-    if (!std::exchange(m_pausedForVisibility, false))
-        return;
-    if (m_player && !m_player->fileID().isEmpty() && !m_player->isPlaying())
-        m_player->togglePlay();
+    if (std::exchange(m_pausedForVisibility, false) && m_player)
+        m_player->play();
 }
 
 void PlayerWindowController::saveFrame(const QQuickWindow& window)

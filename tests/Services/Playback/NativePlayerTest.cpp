@@ -447,23 +447,59 @@ TEST_P(SubtitleChosenDuringACue, ShowsAtOnce)
 INSTANTIATE_TEST_SUITE_P(Player, SubtitleChosenDuringACue, ::testing::Bool(),
     [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "WhilePaused" : "WhilePlaying"; });
 
-// A film without sound: with its pictures off, nothing paces libVLC's reading, which ran to the end
-// of the file when the pictures came back a moment after the seek; the film then closed.
-TEST_F(CuePlayerTest, ACueChosenWhileTheInterfaceIsHeldAfterTheSeekShowsAndTheFilmGoesOn)
+// A film without sound: with its pictures off, nothing paces libVLC's reading. Playing, it read to
+// the end of the file within milliseconds of its pictures going off for a reading again, and the
+// player closed, the line never drawn; it now stands still until its pictures are back. The
+// interface held up right after it sends the pictures off, or after its seek, for a line chosen and
+// for the line read again after a size change.
+struct HeldInterface
 {
+    const char* name;
+    bool withThePicturesOff; ///< else after the seek
+    bool sizeChanged;
+};
+
+class InterfaceHeldDuringAReading : public CuePlayerTest, public ::testing::WithParamInterface<HeldInterface>
+{
+};
+
+TEST_P(InterfaceHeldDuringAReading, TheLineShowsAndTheFilmGoesOn)
+{
+    const HeldInterface held = GetParam();
     openIntoTheCue();
     ASSERT_FALSE(HasFatalFailure());
-    m_log.letTheEngineReadOnAtTheNextRereadSeek();
+    int before = 0;
+    if (held.sizeChanged) {
+        chooseTheCue(false);
+        ASSERT_TRUE(waitFor([this] { return subtitlePixels(m_player.frames().latest()) > 40; })) << engineSays();
+        before = subtitlePixels(m_player.frames().latest());
+    }
+    if (held.withThePicturesOff)
+        m_log.holdTheInterfaceWithThePicturesOff();
+    else
+        m_log.letTheEngineReadOnAtTheNextRereadSeek();
 
-    m_player.selectSubtitle(m_player.subtitleTracks().first().id);
+    if (held.sizeChanged)
+        m_player.setSubtitleScale(2.5);
+    else
+        m_player.selectSubtitle(m_player.subtitleTracks().first().id);
 
-    EXPECT_TRUE(waitFor([this] { return subtitlePixels(m_player.frames().latest()) > 40; }))
-        << "the cue under way shows only from the next one" << engineSays();
-    EXPECT_TRUE(m_log.theEngineReadOnAtARereadSeek());
+    const int shown = std::max(40, 2 * before);
+    EXPECT_TRUE(waitFor([&] { return subtitlePixels(m_player.frames().latest()) > shown; }))
+        << "the line does not show" << engineSays();
+    EXPECT_FALSE(m_log.theEngineEndedWithThePicturesOff()) << "the film was read to its end";
+    EXPECT_FALSE(m_log.theEngineReadOnAtARereadSeek()) << "the engine read on before the pictures were back";
     const double shownAt = m_player.position();
     EXPECT_TRUE(waitFor([&] { return m_player.position() > shownAt + 1; })) << "playback goes on" << engineSays();
     EXPECT_EQ(m_player.fileID(), "F-Cue");
 }
+
+INSTANTIATE_TEST_SUITE_P(Player, InterfaceHeldDuringAReading,
+    ::testing::Values(HeldInterface { "ALineChosenWithThePicturesOff", true, false },
+        HeldInterface { "ALineChosenAfterTheSeek", false, false },
+        HeldInterface { "ASizeChangedWithThePicturesOff", true, true },
+        HeldInterface { "ASizeChangedAfterTheSeek", false, true }),
+    [](const ::testing::TestParamInfo<HeldInterface>& info) { return std::string(info.param.name); });
 
 // A sparse track's last cue can lie an hour back, and reading the film again from it holds the
 // picture: past the patience, playback goes on without the cue under way.

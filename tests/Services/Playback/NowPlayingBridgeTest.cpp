@@ -35,6 +35,25 @@ protected:
             return m_player.nowPlaying().state() == NowPlayingState::playing && info && info->duration > 100;
         });
     }
+
+    /// Whether the film plays once the engine has done every control sent before: a seek sent last
+    /// is reported after them (its time, or paused, its buffer emptied), and the player hears of
+    /// them before a call queued once it is.
+    [[nodiscard]] std::optional<bool> playsOnceSettled()
+    {
+        const int emptied = m_log.emptyBufferReports();
+        m_player.seek(80);
+        if (!waitFor([&] {
+                return m_log.lastTimeReported() >= std::chrono::seconds(79) || m_log.emptyBufferReports() > emptied;
+            }))
+            return std::nullopt;
+        bool turned = false;
+        QMetaObject::invokeMethod(
+            &m_player, [&turned] { turned = true; }, Qt::QueuedConnection);
+        if (!waitFor([&turned] { return turned; }))
+            return std::nullopt;
+        return m_player.isPlaying();
+    }
 };
 
 TEST_F(NowPlayingTest, WithNothingLoadedOnlyTheSkipsAnswerSuccess)
@@ -98,6 +117,80 @@ TEST_F(NowPlayingTest, PlayAndPauseAnswerOnlyWhenTheyChangeSomething)
 
     EXPECT_EQ(bridge.togglePlayPause(), Status::success);
     EXPECT_TRUE(waitFor([&] { return bridge.state() == NowPlayingState::playing; }));
+}
+
+// Pause and Play from the desktop say how the film is to stand, Play-Pause toggles what the screen
+// shows: sent twice in one turn of the event loop, or the second while libVLC's thread holds its
+// report of the first (the engine has done it, the player has not heard), the film stands as the
+// screen and the commands said.
+struct SentTwice
+{
+    const char* name;
+    enum Command { pause, play, playPause } command;
+    bool startsPlaying;
+    bool secondWhileTheEngineReports; ///< else both in one turn
+    bool endsPlaying;
+};
+
+class SentTwiceFromTheDesktop : public NowPlayingTest, public ::testing::WithParamInterface<SentTwice>
+{
+protected:
+    Status send(SentTwice::Command command)
+    {
+        NowPlayingBridge& bridge = m_player.nowPlaying();
+        switch (command) {
+        case SentTwice::pause:
+            return bridge.pause();
+        case SentTwice::play:
+            return bridge.play();
+        case SentTwice::playPause:
+            break;
+        }
+        return bridge.togglePlayPause();
+    }
+};
+
+TEST_P(SentTwiceFromTheDesktop, TheFilmStandsAsAsked)
+{
+    const SentTwice sent = GetParam();
+    ASSERT_TRUE(playing());
+    if (!sent.startsPlaying) {
+        m_player.togglePlay();
+        ASSERT_TRUE(waitFor([this] { return !m_player.isPlaying(); }));
+    }
+    if (sent.secondWhileTheEngineReports)
+        m_log.holdTheEngineAt(sent.startsPlaying ? VlcState::Paused : VlcState::Playing);
+
+    EXPECT_EQ(send(sent.command), Status::success);
+    if (sent.secondWhileTheEngineReports)
+        ASSERT_TRUE(waitFor([this] { return m_log.holdsTheEngine(); })) << engineSays();
+    send(sent.command);
+    m_log.releaseTheEngine();
+
+    EXPECT_EQ(playsOnceSettled(), sent.endsPlaying) << engineSays();
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, SentTwiceFromTheDesktop,
+    ::testing::Values(SentTwice { "TwoPausesInOneTurn", SentTwice::pause, true, false, false },
+        SentTwice { "TwoPlaysInOneTurn", SentTwice::play, false, false, true },
+        SentTwice { "APauseAgainWhileTheEngineReportsTheFirst", SentTwice::pause, true, true, false },
+        SentTwice { "APlayAgainWhileTheEngineReportsTheFirst", SentTwice::play, false, true, true },
+        SentTwice { "TwoPlayPausesInOneTurn", SentTwice::playPause, true, false, false },
+        SentTwice { "APlayPauseAgainWhileTheEngineReportsTheFirst", SentTwice::playPause, true, true, false }),
+    [](const ::testing::TestParamInfo<SentTwice>& info) { return std::string(info.param.name); });
+
+// The player window pauses the film while its surface changes screen, and plays it again after:
+// a Pause from the desktop meanwhile stands.
+TEST_F(NowPlayingTest, APauseSentWhileTheSurfaceChangesStandsAfter)
+{
+    ASSERT_TRUE(playing());
+    m_player.holdForSurfaceChange();
+    ASSERT_TRUE(waitFor([this] { return !m_player.isPlaying(); }));
+
+    m_player.nowPlaying().pause();
+    m_player.releaseAfterSurfaceChange();
+
+    EXPECT_EQ(playsOnceSettled(), false) << engineSays();
 }
 
 TEST_F(NowPlayingTest, TrackKeysJumpThirtySecondsAndPositionsNeedTheCurrentTrack)

@@ -10,12 +10,14 @@
 #include "TestClock.h"
 #include "TestSandbox.h"
 
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
 #include <QTemporaryDir>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -32,6 +34,26 @@ struct PlaybackReport
 
 /// Light pixels in the lower half of a black picture: a subtitle drawn over it.
 [[nodiscard]] int subtitlePixels(const QImage& frame);
+
+/// The last lines libVLC logged, debug lines included, and the last events and controls of its
+/// players, in their order, from any thread: what a failed player test keeps of its engine.
+class EngineEvidence
+{
+public:
+    EngineEvidence() { m_started.start(); }
+    /// `event`: an event of a player or a control it sent, not a line of libVLC's log.
+    void add(const QString& line, bool event);
+    [[nodiscard]] QStringList lines() const;
+    /// The events and controls alone, without the buffer's reports as it fills.
+    [[nodiscard]] QStringList events() const;
+
+private:
+    static constexpr std::size_t Kept = 40000; // lines: a few seconds of libVLC's debug lines
+
+    mutable std::mutex m_lock;
+    std::deque<QString> m_lines;
+    QElapsedTimer m_started;
+};
 
 /// The player's real log and library instances, but for the subtitle sizes a test makes libVLC
 /// refuse to start at, and the instances a test holds back until it lets them be made.
@@ -68,10 +90,25 @@ public:
     }
 
     /// Holds the interface thread after the next seek of a reading again for the subtitles until
-    /// the engine has read on: a loaded machine's order, where the interface asked for the
-    /// pictures back only then.
+    /// the engine has read on, or stands paused: a loaded machine's order, where the interface
+    /// asked for the pictures back only then.
     void letTheEngineReadOnAtTheNextRereadSeek() { m_readOnAtSeek = true; }
     [[nodiscard]] bool theEngineReadOnAtARereadSeek() const { return m_readOnSeen; }
+
+    /// Holds the interface thread after the next reading again for the subtitles has sent its
+    /// picture track off, until the engine reads no more: it stands paused, or it has read to the
+    /// end of the film. A loaded machine's order, where the interface is held up right then.
+    void holdTheInterfaceWithThePicturesOff() { m_holdWithPicturesOff = true; }
+    [[nodiscard]] bool theEngineEndedWithThePicturesOff() const { return m_endedWithPicturesOff; }
+
+    [[nodiscard]] EngineEvidence& evidence() { return m_evidence; }
+    /// The time the engine last reported, as libVLC gave it, before the player hears of it.
+    [[nodiscard]] std::chrono::milliseconds lastTimeReported() const
+    {
+        return std::chrono::milliseconds(m_lastTimeReported.load());
+    }
+    /// How many times the engine reported its buffer empty, as a seek empties it, paused or not.
+    [[nodiscard]] int emptyBufferReports() const { return m_emptyBufferReports.load(); }
 
 protected:
     [[nodiscard]] std::unique_ptr<VlcInstance> createLibrary(int subtitleScalePercent) override
@@ -88,39 +125,75 @@ private:
 
     void stateReported(VlcState state) override
     {
+        {
+            const std::lock_guard lock(m_reportsMutex);
+            m_lastState = state;
+        }
+        m_reported.notify_all();
         auto armed = Engine::armed;
         if (state != m_heldState || !m_engine.compare_exchange_strong(armed, Engine::held))
             return;
         m_engine.wait(Engine::held);
     }
 
-    void bufferReported() override
+    void engineSaid(const char* module, const QString& line) override
     {
-        const std::lock_guard lock(m_bufferMutex);
+        m_evidence.add(QString::fromUtf8(module ? module : "?") + QStringLiteral(": ") + line, false);
+    }
+    void noted(const QString& what) override { m_evidence.add(what, true); }
+
+    void timeReported(std::chrono::milliseconds time) override { m_lastTimeReported = time.count(); }
+
+    void bufferReported(float percent) override
+    {
+        if (percent == 0)
+            ++m_emptyBufferReports;
+        const std::lock_guard lock(m_reportsMutex);
         ++m_bufferReports;
-        m_bufferReported.notify_all();
+        m_reported.notify_all();
     }
 
-    // The seek's own report, then one as the engine reads on; the ceiling only keeps a broken
-    // engine from hanging the test.
+    // Playing with its pictures off, the engine reads on until it ends; the ceiling only keeps an
+    // engine that neither pauses nor ends from hanging the test.
+    void rereadPicturesOffSent() override
+    {
+        if (!m_holdWithPicturesOff.exchange(false))
+            return;
+        std::unique_lock lock(m_reportsMutex);
+        m_reported.wait_for(lock, std::chrono::seconds(30), [this] {
+            return m_lastState == VlcState::Paused || m_lastState == VlcState::Ended
+                || m_lastState == VlcState::Stopped;
+        });
+        m_endedWithPicturesOff = m_lastState == VlcState::Ended;
+    }
+
+    // The seek's own report, then one as the engine reads on, unless it stands paused; the
+    // ceiling only keeps a broken engine from hanging the test.
     void rereadSeekSent() override
     {
         if (!m_readOnAtSeek.exchange(false))
             return;
-        std::unique_lock lock(m_bufferMutex);
+        std::unique_lock lock(m_reportsMutex);
         const int before = m_bufferReports;
-        m_readOnSeen
-            = m_bufferReported.wait_for(lock, std::chrono::seconds(30), [&] { return m_bufferReports >= before + 2; });
+        m_reported.wait_for(lock, std::chrono::seconds(30),
+            [&] { return m_bufferReports >= before + 2 || m_lastState == VlcState::Paused; });
+        m_readOnSeen = m_bufferReports >= before + 2;
     }
 
+    EngineEvidence m_evidence;
     QSet<int> m_refused;
     std::atomic<bool> m_held { false };
     std::atomic<VlcState> m_heldState { VlcState::Playing };
     std::atomic<Engine> m_engine { Engine::free };
     std::atomic<bool> m_readOnAtSeek { false };
     std::atomic<bool> m_readOnSeen { false };
-    std::mutex m_bufferMutex;
-    std::condition_variable m_bufferReported;
+    VlcState m_lastState = VlcState::Idle; ///< under m_reportsMutex
+    std::atomic<bool> m_holdWithPicturesOff { false };
+    std::atomic<bool> m_endedWithPicturesOff { false };
+    std::atomic<qint64> m_lastTimeReported { 0 };
+    std::atomic<int> m_emptyBufferReports { 0 };
+    std::mutex m_reportsMutex;
+    std::condition_variable m_reported;
     int m_bufferReports = 0;
 };
 
@@ -137,6 +210,8 @@ protected:
     ~PlayerTest() override;
 
     void SetUp() override;
+    /// A failed case keeps its engine's log and last events in a file it names, and prints the last.
+    void TearDown() override;
 
     /// Waits for the condition, with a ceiling for slow machines (not a timing assertion).
     [[nodiscard]] static bool waitFor(const std::function<bool()>& condition);

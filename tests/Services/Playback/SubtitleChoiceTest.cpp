@@ -21,7 +21,7 @@ struct LineChoice
     int track = 0; ///< 0 French, 1 English
     bool switched = false; ///< the French track was on from the start
     bool paused = false; ///< chosen while the film stands paused, then played
-    bool readOn = false; ///< the engine reads on between the seek and the pictures back, once
+    bool heldAfterTheSeek = false; ///< the interface held up after the seek, the pictures not yet back
 };
 
 class SubtitleChosenAtAnyMoment : public PlayerTest, public ::testing::WithParamInterface<LineChoice>
@@ -93,7 +93,7 @@ TEST_P(SubtitleChosenAtAnyMoment, DrawsEveryLineFromTheNextOn)
     }
 
     const QString chosen = m_player.subtitleTracks().at(choice.track).id;
-    if (choice.readOn)
+    if (choice.heldAfterTheSeek)
         m_log.letTheEngineReadOnAtTheNextRereadSeek();
     m_player.selectSubtitle(chosen);
     if (choice.paused)
@@ -108,7 +108,7 @@ TEST_P(SubtitleChosenAtAnyMoment, DrawsEveryLineFromTheNextOn)
     }
     EXPECT_EQ(m_player.currentSubtitleID(), chosen);
     EXPECT_LT(m_greyest, 0.3) << "a picture was decoded from no key frame" << engineSays();
-    EXPECT_EQ(m_log.theEngineReadOnAtARereadSeek(), choice.readOn);
+    EXPECT_FALSE(m_log.theEngineReadOnAtARereadSeek()) << "the engine read on before the pictures were back";
 }
 
 // Lines at 3, 11 and 14 s, key frames at 0, 4, 8 and 12 s. The engine reads about five seconds ahead.
@@ -118,8 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Player, SubtitleChosenAtAnyMoment,
         LineChoice { "SecondsBeforeALine", 8.5, 1 }, LineChoice { "FourSecondsBeforeALine", 6.5 },
         LineChoice { "AsTheEngineReadsTheNextLine", 5.5, 1 }, LineChoice { "SwitchedBetweenLines", 8.5, 1, true },
         LineChoice { "WhilePausedBetweenLines", 9, 0, false, true },
-        LineChoice {
-            "DuringALineOverAKeyFrameTheEngineReadingOnBeforeThePicturesAreBack", 12.5, 0, false, false, true }),
+        LineChoice { "DuringALineOverAKeyFrameTheInterfaceHeldAfterTheSeek", 12.5, 0, false, false, true }),
     [](const ::testing::TestParamInfo<LineChoice>& info) { return std::string(info.param.name); });
 
 } // namespace
