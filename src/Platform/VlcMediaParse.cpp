@@ -5,16 +5,12 @@
 #include <QFile>
 #include <vlc/vlc.h>
 
-namespace {
-
-std::optional<QString> languageOf(const libvlc_media_track_t& track)
+std::optional<QString> vlcTrackLanguage(const libvlc_media_track_t& track)
 {
     if (!track.psz_language)
         return std::nullopt;
     return QString::fromUtf8(track.psz_language);
 }
-
-} // namespace
 
 std::unique_ptr<VlcMediaParse> VlcMediaParse::create(VlcInstance& instance, const QString& path)
 {
@@ -61,9 +57,9 @@ std::optional<VlcTrackLanguages> VlcMediaParse::languages() const
     const unsigned count = libvlc_media_tracks_get(m_media, &tracks);
     for (unsigned i = 0; i < count; ++i) {
         if (tracks[i]->i_type == libvlc_track_audio)
-            result.audio.append(languageOf(*tracks[i]));
+            result.audio.append(vlcTrackLanguage(*tracks[i]));
         else if (tracks[i]->i_type == libvlc_track_text)
-            result.text.append(languageOf(*tracks[i]));
+            result.text.append(vlcTrackLanguage(*tracks[i]));
     }
     if (tracks)
         libvlc_media_tracks_release(tracks, count);

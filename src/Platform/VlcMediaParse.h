@@ -9,7 +9,11 @@
 
 struct libvlc_media_t;
 struct libvlc_event_t;
+struct libvlc_media_track_t;
 class VlcInstance;
+
+/// The language libVLC read in a track's tags; none when it gives none.
+[[nodiscard]] std::optional<QString> vlcTrackLanguage(const libvlc_media_track_t& track);
 
 /// The track languages of a parsed media, as libVLC reports them, in the media's track order.
 struct VlcTrackLanguages

@@ -1,21 +1,11 @@
 // The tracks of the loaded media and the subtitle files added to it.
+#include "Platform/VlcMediaParse.h"
 #include "Platform/VlcMediaPlayer.h"
 
 #include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
 #include <vlc/vlc.h>
-
-namespace {
-
-std::optional<QString> vlcMediaPlayerLanguageOf(const libvlc_media_track_t& track)
-{
-    if (!track.psz_language)
-        return std::nullopt;
-    return QString::fromUtf8(track.psz_language);
-}
-
-} // namespace
 
 QList<VlcTrack> VlcMediaPlayer::tracksOfKind(int kind, bool audio) const
 {
@@ -32,7 +22,7 @@ QList<VlcTrack> VlcMediaPlayer::tracksOfKind(int kind, bool audio) const
         VlcTrack track { item->i_id, QString::fromUtf8(item->psz_name ? item->psz_name : ""), std::nullopt };
         for (unsigned index = 0; index < count; ++index) {
             if (records[index]->i_type == kind && records[index]->i_id == item->i_id)
-                track.language = vlcMediaPlayerLanguageOf(*records[index]);
+                track.language = vlcTrackLanguage(*records[index]);
         }
         tracks.append(track);
     }
