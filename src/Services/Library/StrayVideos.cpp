@@ -22,7 +22,8 @@ VideoFile videoOf(const DirectoryEntry& entry)
 
 bool isVideoFile(const DirectoryEntry& entry)
 {
-    return !entry.isDirectory && FilenameParser::isVideoName(entry.name);
+    // A link to a folder is listed as neither a folder nor a file: never a video.
+    return entry.isRegular && FilenameParser::isVideoName(entry.name);
 }
 
 struct StrayWalk

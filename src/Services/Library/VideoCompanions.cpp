@@ -45,7 +45,7 @@ VideosByStem videosByStem(const QList<DirectoryEntry>& entries)
 {
     VideosByStem videos;
     for (const DirectoryEntry& entry : entries) {
-        if (entry.isDirectory || !FilenameParser::isVideoName(entry.name))
+        if (!entry.isRegular || !FilenameParser::isVideoName(entry.name))
             continue;
         if (const std::optional<QString> key = lowerStem(entry.name))
             videos[*key].append(entry.name);

@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Libraries, LibraryHealthCopiesTest,
 // A video in the library folders that no title holds is named, with its folder: another encode
 // the scan did not keep, a part it left, an episode it missed. What the scan leaves out on purpose
 // is not: subtitles, samples, extras (a show's "Other" folder among them), hidden folders, a NAS's
-// recycle bins, and what lies outside the library folders.
+// recycle bins, links to folders, and what lies outside the library folders.
 TEST_F(LibraryHealthSheetTest, AVideoInNoTitleIsNamedWithItsFolder)
 {
     settings->setSeriesFolderPath(sandbox.path(u"Séries"_s));
@@ -198,6 +198,8 @@ TEST_F(LibraryHealthSheetTest, AVideoInNoTitleIsNamedWithItsFolder)
     // An episode as small as the others here would be under the scan's floor for a show.
     for (const QString& relative : { u"Séries/Dark/Dark.S01E03.mkv"_s, u"Séries/Dark/Other/Lecture du scénario.mkv"_s })
         ASSERT_TRUE(QFile::resize(sandbox.path(relative), LibraryScanner::MinimumEpisodeSize));
+    // A link to a folder, whatever its name says, is no video.
+    ASSERT_TRUE(QFile::link(sandbox.path(u"Ailleurs"_s), sandbox.path(u"Films/Inception (2010)/Ailleurs.mkv"_s)));
     const auto sheet = examined();
 
     ASSERT_EQ(names(sheet->strays()),
