@@ -87,7 +87,31 @@ struct LibraryReconciler::Pass
     /// The stored films the report lost, by title and year, until another copy of one takes it.
     std::optional<QHash<QString, qsizetype>> lostFilms;
     QSet<QString> replacedIDs; ///< stored films another copy took
+    QSet<QString> unreached; ///< folders the scan could not read whole
     Outcome outcome;
+
+    /// Whether `path` lies at or below a folder the scan could not read whole: what it held there
+    /// stays as stored.
+    [[nodiscard]] bool isUnreached(const QString& path) const
+    {
+        if (unreached.isEmpty())
+            return false;
+        for (qsizetype end = path.size(); end > 0; end = path.lastIndexOf(u'/', end - 1)) {
+            if (unreached.contains(path.first(end)))
+                return true;
+        }
+        return false;
+    }
+
+    /// Whether the stored title lies where the scan could not read: by its key or one of its files.
+    [[nodiscard]] bool isUnreached(const Media& media) const
+    {
+        if (unreached.isEmpty())
+            return false;
+        const QStringList paths = pathsByMedia.value(media.id);
+        return isUnreached(media.libraryKey)
+            || std::any_of(paths.cbegin(), paths.cend(), [this](const QString& path) { return isUnreached(path); });
+    }
 
     /// Asked at every step, a title, a file, a batch of rows: a quit waits for none of them.
     bool stopping()
@@ -118,6 +142,7 @@ LibraryReconciler::Outcome LibraryReconciler::reconcile(const ScanReport& report
     Pass pass;
     pass.stopped = stopped;
     pass.now = m_clock.now();
+    pass.unreached = QSet<QString>(report.unreachedFolders.cbegin(), report.unreachedFolders.cend());
     const auto failed = [&](const SQLiteError& error) {
         const QString text = FailureText + error.description();
         qCCritical(lcReconciler).noquote() << text;
@@ -314,7 +339,7 @@ std::optional<Media> LibraryReconciler::replacedFilm(const ScannedMedia& scanned
         pass.lostFilms.emplace();
         for (qsizetype index = 0; index < pass.stored.size(); ++index) {
             const Media& media = pass.stored.at(index);
-            if (media.kind != MediaKind::movie || pass.scannedKeys.contains(media.libraryKey))
+            if (media.kind != MediaKind::movie || pass.scannedKeys.contains(media.libraryKey) || pass.isUnreached(media))
                 continue;
             pass.lostFilms->insert(filmKey(media.title, media.year), index);
             if (media.originalTitle)
@@ -473,7 +498,7 @@ QList<ProgressHandover::Leaving> LibraryReconciler::leavingFiles(const Pass& pas
 LibraryReconciler::Step LibraryReconciler::deleteUnseenFiles(Pass& pass)
 {
     for (auto file = pass.storedFileIDs.cbegin(); file != pass.storedFileIDs.cend(); ++file) {
-        if (pass.seenPaths.contains(file.key()))
+        if (pass.seenPaths.contains(file.key()) || pass.isUnreached(file.key()))
             continue;
         if (pass.stopping())
             return StopError;
@@ -497,7 +522,7 @@ LibraryReconciler::Step LibraryReconciler::removeLostTitles(const ScanReport& re
             if (media.kind != kind)
                 continue;
             ++existing;
-            if (!pass.seenKeys.contains(media.libraryKey))
+            if (!pass.seenKeys.contains(media.libraryKey) && !pass.isUnreached(media))
                 lost.append(media.id);
         }
         if (!confirmMassRemoval(kind, existing, int(lost.size()), pass.outcome))

@@ -355,7 +355,7 @@ QList<Layout> linkedFolders()
             .files = { u"Disque2/Heat.1995.1080p.mkv"_s, u"Disque2/Alien.1979.1080p.mkv"_s },
             .titles = { { u"Heat"_s, { u"Disque2/Heat.1995.1080p.mkv"_s }, 1995 },
                 { u"Alien"_s, { u"Disque2/Alien.1979.1080p.mkv"_s }, 1979 } },
-            .warned = { u"Disque3"_s },
+            .warned = { u"Disque3"_s, u"Disque2/boucle"_s },
             .links = { { u"Disque2"_s, u"disque2/films"_s }, { u"Disque2 bis"_s, u"disque2/films"_s },
                 { u"Disque2/boucle"_s, u"disque2"_s }, { u"Disque3"_s, u"disque3/films"_s, false } } },
         { .what = "a show and a season kept on another disk",
