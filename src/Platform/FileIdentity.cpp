@@ -1,6 +1,7 @@
 #include "Platform/FileIdentity.h"
 
 #include <QFile>
+#include <QHash>
 #include <sys/stat.h>
 
 std::optional<FileIdentity> FileIdentity::of(const QString& path)
@@ -32,4 +33,22 @@ bool FileIdentity::sameFile(const QString& a, const QString& b)
 {
     const std::optional<FileIdentity> first = of(a);
     return first && first == of(b);
+}
+
+QSet<QString> FileIdentity::reachedByOthers(const QStringList& paths, const QStringList& others)
+{
+    QSet<QString> reached;
+    if (paths.isEmpty() || others.isEmpty())
+        return reached;
+    QHash<FileIdentity, QString> kept;
+    for (const QString& other : others) {
+        if (const std::optional<FileIdentity> identity = of(other))
+            kept.insert(*identity, other);
+    }
+    for (const QString& path : paths) {
+        const std::optional<FileIdentity> identity = of(path);
+        if (identity && kept.contains(*identity) && kept.value(*identity) != path)
+            reached.insert(path);
+    }
+    return reached;
 }

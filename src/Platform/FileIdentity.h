@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QHashFunctions>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 struct stat;
@@ -23,6 +25,8 @@ struct FileIdentity
     [[nodiscard]] static FileIdentity fromStat(const struct stat& info);
     /// Whether the two paths reach one file; false when either reaches nothing.
     [[nodiscard]] static bool sameFile(const QString& a, const QString& b);
+    /// Of `paths`, those that one of `others` reaches too, by another path: one stat for each path.
+    [[nodiscard]] static QSet<QString> reachedByOthers(const QStringList& paths, const QStringList& others);
 
     bool operator==(const FileIdentity&) const = default;
 };

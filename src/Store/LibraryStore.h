@@ -520,6 +520,9 @@ private:
 
     // Renaming and lookups.
     [[nodiscard]] HeldFiles heldFiles() const;
+    /// The library's files, but `leaving`, that may be some of `leaving` by another path (a linked
+    /// folder, a hard link): those of the same recorded size as one of them.
+    [[nodiscard]] QStringList keptTwins(const QStringList& leaving) const;
     /// Renames the files of `targets`, one title after another, and tells the user (see `RenameReport`).
     [[nodiscard]] QCoro::Task<int> renameTitles(QList<LibraryItem> targets, RenameReason reason, bool asked);
     /// Plans a pass over the titles whose files `report` left for being written to lately, once
