@@ -599,6 +599,8 @@ private:
     quint64 m_itemPatches = 0; ///< bumped by every in-place change of `items`
 
     bool m_scanRunning = false;
+    /// A folder changed while the library was busy with something other than a scan.
+    bool m_changeSeenWhileBusy = false;
     std::optional<WaitingScan> m_waitingScan;
     StopSwitch m_scanStop;
     /// What the summaries no one has seen yet counted, and the last of them.

@@ -85,6 +85,9 @@ QCoro::Task<> LibraryStore::scanSteps(ScanReason reason)
         setPhase(LibraryPhase::needsFolder());
         co_return;
     }
+    // Watched from before the walk: what changes while the scan reads or writes is scanned after it.
+    if (!m_watcher->isWatching())
+        startWatching();
     setPhase(LibraryPhase::scanning(u"Lecture des dossiers…"_s));
     setScanWarnings({});
     // The futures are named: g++ 12 destroys temporaries of a co_await expression twice.
@@ -190,10 +193,13 @@ void LibraryStore::recordScanDate()
     whenWritable([this, text = scanDateText(now)] { m_database.setValue(text, u"lastScanDate"_s); });
 }
 
+// A change seen while a scan runs is scanned after it: the scan may have read the folder before it.
 void LibraryStore::handleFolderChange()
 {
-    if (m_phase.isBusy())
+    if (!m_scanRunning && m_phase.isBusy()) {
+        m_changeSeenWhileBusy = true;
         return;
+    }
     qCInfo(lcLibrary) << "Changement détecté dans la médiathèque, nouveau scan";
     (void)scan(ScanReason::automatic);
 }

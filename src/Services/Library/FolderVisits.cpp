@@ -64,6 +64,12 @@ FolderVisits::LinkFate FolderVisits::fateOf(
     return isWithinAny(target, systemTrees()) ? LinkFate::system : LinkFate::followed;
 }
 
+bool FolderVisits::followsLink(const QString& folder, const QString& link, const QStringList& libraryFolders)
+{
+    return !FolderRoles::isSystemFolder(link.section(u'/', -1))
+        && fateOf(folder, link, libraryFolders) == LinkFate::followed;
+}
+
 FolderVisits::FolderVisits(QStringList libraryFolders)
     : m_libraryFolders(std::move(libraryFolders))
 {

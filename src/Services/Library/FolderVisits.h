@@ -38,6 +38,8 @@ public:
     /// The fate of the link `link` listed in `folder`; `libraryFolders` are the real paths of the
     /// library folders.
     [[nodiscard]] static LinkFate fateOf(const QString& folder, const QString& link, const QStringList& libraryFolders);
+    /// Whether a walk reads the folder the link `link` in `folder` leads to.
+    [[nodiscard]] static bool followsLink(const QString& folder, const QString& link, const QStringList& libraryFolders);
 
     /// `libraryFolders` are the library folders' real paths.
     explicit FolderVisits(QStringList libraryFolders = {});
