@@ -45,8 +45,10 @@ std::pair<ListedItem, std::optional<DirectoryEntry>> fromStat(
     DirectoryEntry entry { path, name };
     if (!S_ISLNK(info.st_mode)) {
         fill(entry, info);
+        entry.mayHaveOtherPaths = S_ISREG(info.st_mode) && info.st_nlink > 1;
         return { ListedItem::entry, entry };
     }
+    entry.mayHaveOtherPaths = true;
     // A link to a file reads as the file; a link to a folder is told apart, for the walk to decide.
     struct stat target
     {

@@ -22,6 +22,8 @@ struct DirectoryEntry
     bool isLinkedFolder = false;
     /// The real item (a link's target): one real folder or file reached two ways is one.
     FileIdentity identity;
+    /// A symbolic link, or a file with other names (hard links): other paths may reach the same item.
+    bool mayHaveOtherPaths = false;
 };
 
 /// Folder listings as the library scan reads them.

@@ -77,18 +77,36 @@ FolderVisits::FolderVisits(QStringList libraryFolders)
 
 FolderVisits::Reading FolderVisits::toRead(Walk walk, const QString& folder, QList<DirectoryEntry> entries)
 {
+    // A folder of the library that no link leads to, and what it holds, only this path reaches.
+    const bool belowLink = isBelowLink(folder);
     Reading reading;
     reading.entries.reserve(entries.size());
     for (DirectoryEntry& entry : entries) {
         const bool folderEntry = entry.isDirectory || entry.isLinkedFolder;
+        const bool otherPaths = belowLink || entry.mayHaveOtherPaths;
         if (folderEntry && !mayRead(folder, entry, reading))
             continue;
-        const bool video = !folderEntry && entry.isRegular && FilenameParser::isVideoName(entry.name);
-        if ((folderEntry || video) && !claims(walk, entry))
+        const bool video = !folderEntry && entry.isRegular && otherPaths && FilenameParser::isVideoName(entry.name);
+        if (video && linksIntoLibrary(entry))
+            continue;
+        if (((folderEntry && otherPaths) || video) && !claims(walk, entry))
             continue;
         reading.entries.append(std::move(entry));
     }
     return reading;
+}
+
+// A link to a file of a library folder is that file, read where it lies.
+bool FolderVisits::linksIntoLibrary(const DirectoryEntry& file) const
+{
+    return file.mayHaveOtherPaths && QFileInfo(file.path).isSymLink()
+        && isWithinAny(realPath(file.path), m_libraryFolders);
+}
+
+bool FolderVisits::isBelowLink(const QString& folder) const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_listedFolders.contains(folder);
 }
 
 FolderVisits::Reading FolderVisits::toLook(const QString& folder, QList<DirectoryEntry> entries) const
@@ -134,7 +152,7 @@ bool FolderVisits::claims(Walk walk, const DirectoryEntry& entry)
         m_overtaken.insert(claim->walk);
         *claim = { walk, entry.path };
     }
-    if (entry.isDirectory)
+    if (entry.isDirectory || entry.isLinkedFolder)
         m_listedFolders.insert(entry.path, entry.identity);
     return true;
 }

@@ -52,7 +52,8 @@ public:
         QList<std::pair<DirectoryEntry, LinkFate>> leftLinks;
     };
     /// Of the entries listed in `folder`, those `walk` reads; the folders and videos it reads are
-    /// its from now on, unless an earlier walk reads them too.
+    /// its from now on, unless an earlier walk reads them too. Only what another path may reach is
+    /// recorded: what lies below a link, a link, a file with other names.
     [[nodiscard]] Reading toRead(Walk walk, const QString& folder, QList<DirectoryEntry> entries);
     /// The same for a look below a folder that reads nothing for good: a folder's role, whether it
     /// holds a video. Nothing is claimed.
@@ -80,11 +81,14 @@ private:
     };
 
     [[nodiscard]] bool claims(Walk walk, const DirectoryEntry& entry);
+    [[nodiscard]] bool isBelowLink(const QString& folder) const;
+    [[nodiscard]] bool linksIntoLibrary(const DirectoryEntry& file) const;
     [[nodiscard]] bool mayRead(const QString& folder, DirectoryEntry& entry, Reading& reading) const;
 
     QStringList m_libraryFolders;
     mutable QMutex m_mutex;
     QHash<FileIdentity, Claim> m_claims;
+    /// The folders below a link, or links themselves, that a walk reads: what it found at each path.
     QHash<QString, FileIdentity> m_listedFolders;
     QSet<QString> m_unreached;
     QSet<Walk> m_overtaken;
