@@ -2,7 +2,7 @@
 // linked into the film folder and some of them linked again into a shelf: a full scan and reconcile
 // into an empty database, then an unchanged rescan, each beside `find -L ROOT -type f -printf '%s %p\n' |
 // sort` on the same tree, then the duplicate finder over the library. Run from a Release build:
-// build/release/bench/bench_LibraryScan
+// build/release/bench/bench_LibraryScan [--walks N] (N more walks of the same tree, the fastest shown)
 
 #include "Persistence/LibraryReconciler.h"
 #include "Persistence/VimboDatabase.h"
@@ -17,7 +17,9 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -99,6 +101,15 @@ double scanAndReconcileSeconds(const QString& root, VimboDatabase& database, Lib
     return total;
 }
 
+/// The processor time the process has spent so far, user and system, all threads.
+double processorSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 /// The library as the store would hold it, then the duplicate finder over it, as « Doublons » runs it.
 double duplicatesSeconds(VimboDatabase& database, qsizetype& groups)
 {
@@ -138,6 +149,19 @@ int main(int argc, char* argv[])
     const double rescan = scanAndReconcileSeconds(root, *database.value(), again);
     qsizetype groups = 0;
     const double duplicates = duplicatesSeconds(*database.value(), groups);
+    // More walks of the same tree, for a figure the machine's load moves less: the fastest of them.
+    const int walks = app.arguments().size() > 2 && app.arguments().at(1) == QStringLiteral("--walks")
+        ? app.arguments().at(2).toInt()
+        : 0;
+    double fastestWalk = 0;
+    const double processorBefore = processorSeconds();
+    for (int walk = 0; walk < walks; ++walk) {
+        QElapsedTimer timer;
+        timer.start();
+        (void)LibraryScanner {}.scan(root + QStringLiteral("/Films"), root + QStringLiteral("/Series"));
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        fastestWalk = walk == 0 ? seconds : std::min(fastestWalk, seconds);
+    }
 
     std::printf("tree: %d sparse files (%d films, %d shows)\n", files, FilmCount, ShowCount);
     std::printf("first scan + reconcile: %.2f s (%d titles added)   find|sort: %.2f s   ratio %.1f× (aim ≤ 10×)\n",
@@ -145,5 +169,8 @@ int main(int argc, char* argv[])
     std::printf("unchanged rescan:       %.2f s (%d titles updated)  find|sort: %.2f s   ratio %.1f× (aim ≤ 3×)\n",
         rescan, again.updated, findAgain, rescan / findAgain);
     std::printf("duplicates:             %.2f s (%lld groups)\n", duplicates, qlonglong(groups));
+    if (walks > 0)
+        std::printf("fastest of %d walks:    %.3f s, processor time %.3f s a walk\n", walks, fastestWalk,
+            (processorSeconds() - processorBefore) / walks);
     return 0;
 }
