@@ -105,6 +105,8 @@ bool FolderVisits::linksIntoLibrary(const DirectoryEntry& file) const
 
 bool FolderVisits::isBelowLink(const QString& folder) const
 {
+    if (!m_anyListed)
+        return false;
     const QMutexLocker lock(&m_mutex);
     return m_listedFolders.contains(folder);
 }
@@ -152,13 +154,17 @@ bool FolderVisits::claims(Walk walk, const DirectoryEntry& entry)
         m_overtaken.insert(claim->walk);
         *claim = { walk, entry.path };
     }
-    if (entry.isDirectory || entry.isLinkedFolder)
+    if (entry.isDirectory || entry.isLinkedFolder) {
         m_listedFolders.insert(entry.path, entry.identity);
+        m_anyListed = true;
+    }
     return true;
 }
 
 std::optional<FileIdentity> FolderVisits::listedAs(const QString& folder) const
 {
+    if (!m_anyListed)
+        return std::nullopt;
     const QMutexLocker lock(&m_mutex);
     const auto listed = m_listedFolders.constFind(folder);
     return listed == m_listedFolders.cend() ? std::nullopt : std::optional(*listed);

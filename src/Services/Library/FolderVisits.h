@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <utility>
 
 /// What one scan reads below its library folders, shared by every walk of it (they run on several
@@ -90,6 +91,8 @@ private:
     QHash<FileIdentity, Claim> m_claims;
     /// The folders below a link, or links themselves, that a walk reads: what it found at each path.
     QHash<QString, FileIdentity> m_listedFolders;
+    /// Whether `m_listedFolders` holds any: most libraries follow no link, and look up none.
+    std::atomic<bool> m_anyListed = false;
     QSet<QString> m_unreached;
     QSet<Walk> m_overtaken;
 };

@@ -175,7 +175,7 @@ void LibraryScanner::walkOvertakenAgain(MediaKind kind, const QList<DirectoryEnt
         const qsizetype index = qsizetype(overtaken - FolderVisits::walkOf(kind, 0));
         if (index < 0 || index >= entries.size() || !entries.at(index).isDirectory)
             continue;
-        qCDebug(lcScanner).noquote() << QStringLiteral("Relu : %1, dont une partie est lue ailleurs").arg(entries.at(index).path);
+        qCDebug(lcScanner).noquote() << QStringLiteral("Relu : %1, dont une partie est lue ailleurs").arg(entries.at(index).path);
         walks[index] = walk(entries.at(index), overtaken);
     }
 }
