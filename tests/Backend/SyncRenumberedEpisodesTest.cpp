@@ -135,6 +135,16 @@ protected:
         ASSERT_EQ(numberOf(machine, 19), Slot(1, 3));
     }
 
+    /// Both computers scanned their days, 03.14 was seen here and both are in step, three hours ago.
+    void seenOnBothThreeHoursAgo()
+    {
+        scanBoth();
+        played(*a, 14, DayLength, later(60));
+        a->syncNow();
+        b->syncNow();
+        ASSERT_TRUE(progressOf(*b, 14).watched);
+        m_clock.advance(std::chrono::hours(3));
+    }
     /// Each computer scans its own copy of the days.
     void scanBoth()
     {
@@ -202,13 +212,7 @@ TEST_F(SyncRenumberedEpisodesTest, AComputerStillNumberingTheOldWayAndThisOneKee
 // and the marks sent before the days moved stay where they were.
 TEST_F(SyncRenumberedEpisodesTest, ADayPlayedSinceTheDaysMovedReachesAComputerNumberingThemAlike)
 {
-    scanBoth();
-    played(*a, 14, DayLength, later(60));
-    a->syncNow();
-    b->syncNow();
-    ASSERT_TRUE(progressOf(*b, 14).watched);
-
-    m_clock.advance(std::chrono::hours(3));
+    seenOnBothThreeHoursAgo();
     renumber(*a, m_here);
     renumber(*b, m_there);
     // Later than the scans by more than the second that dates lose on the wire.
@@ -265,13 +269,7 @@ TEST_F(SyncRenumberedEpisodesTest, ComputersHoldingDifferentDaysEachMarkOneAndEa
 // episode 1 here, 2 there. Each computer ends with each day's mark on that day.
 TEST_F(SyncRenumberedEpisodesTest, ADayDeletedHereAndTheNextSeenThereStayOnTheirDays)
 {
-    scanBoth();
-    played(*a, 14, DayLength, later(60));
-    a->syncNow();
-    b->syncNow();
-    ASSERT_TRUE(progressOf(*b, 14).watched);
-
-    m_clock.advance(std::chrono::hours(3));
+    seenOnBothThreeHoursAgo();
     m_here.remove(14);
     scan(*a, m_here);
     ASSERT_EQ(numberOf(*a, 15), Slot(1, 1));
