@@ -1,0 +1,219 @@
+// Layouts generated from the conventions' tables (LayoutTables.h): a title named by one convention,
+// lying in one place, with one companion, meeting one event, each combination through the scan,
+// one pass, its files arriving one per pass in both orders, and its event (files leaving, an
+// upgrade once watched and rated, its disk unplugged and back), what its user expects read from the
+// same tables (LayoutChecks.h).
+//
+// The suite runs a sample drawn with a fixed seed that meets every row of every table;
+// VIMBO_GENERATED_LAYOUTS=all runs every combination, a number that many drawn with the seed
+// (VIMBO_GENERATED_SEED changes it). Each combination prints a line, and the run ends with its
+// figures by family (docs/testing.md).
+//
+// Combinations still read otherwise are listed with the rule they meet and who mends it: each must
+// still fail, so that one read right leaves the list.
+#include "LayoutChecks.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace GeneratedLayoutsSuite {
+
+namespace {
+
+using LayoutGenerator::Combination;
+using LayoutGenerator::Labels;
+
+constexpr quint32 DefaultSeed = 20261213;
+
+/// A combination a rule of another work still reads otherwise, named as `nameOf` names it.
+struct KnownFailure
+{
+    const char* owner; ///< the work that mends the rule
+    const char* rule;
+    const char* combination;
+};
+
+const QList<KnownFailure>& knownFailures()
+{
+    static const QList<KnownFailure> failures {};
+    return failures;
+}
+
+/// Combinations once read otherwise, mended since: they run with every sample.
+const QStringList& heldCombinations()
+{
+    static const QStringList held {};
+    return held;
+}
+
+const KnownFailure* knownFailureOf(const QString& name)
+{
+    const auto found = std::find_if(knownFailures().cbegin(), knownFailures().cend(),
+        [&name](const KnownFailure& failure) { return name == QString::fromUtf8(failure.combination); });
+    return found == knownFailures().cend() ? nullptr : &*found;
+}
+
+quint32 seed()
+{
+    bool read = false;
+    const uint given = qEnvironmentVariable("VIMBO_GENERATED_SEED").toUInt(&read);
+    return read ? given : DefaultSeed;
+}
+
+/// A combination to run, and the name its case takes.
+struct Run
+{
+    Combination combination;
+    std::string caseName;
+};
+
+void PrintTo(const Run& run, std::ostream* out)
+{
+    *out << LayoutGenerator::nameOf(run.combination).toStdString();
+}
+
+/// Every row of every table at least once, each the first combination of the seed's order that
+/// brings one.
+QList<Combination> coveringSample()
+{
+    QSet<QString> met;
+    QList<Combination> picked;
+    for (const Combination& combination : LayoutGenerator::shuffled(seed())) {
+        const Labels labels = LayoutGenerator::labelsOf(combination);
+        const QStringList rows { u"names "_s + labels.names, u"place "_s + labels.place,
+            u"companion "_s + labels.companion, u"title "_s + labels.title, u"event "_s + labels.event };
+        const bool brings
+            = std::any_of(rows.cbegin(), rows.cend(), [&](const QString& row) { return !met.contains(labels.kind + row); });
+        if (!brings)
+            continue;
+        for (const QString& row : rows)
+            met.insert(labels.kind + row);
+        picked.append(combination);
+    }
+    std::sort(picked.begin(), picked.end(), [](const Combination& a, const Combination& b) { return a.index < b.index; });
+    return picked;
+}
+
+/// The sample, or every combination, or as many drawn with the seed (VIMBO_GENERATED_LAYOUTS); then
+/// the known failures and the combinations held, each once.
+QList<Run> toRun()
+{
+    const QString asked = qEnvironmentVariable("VIMBO_GENERATED_LAYOUTS");
+    bool read = false;
+    const qsizetype count = asked.toLongLong(&read);
+    const QList<Combination> drawn = asked == u"all"_s ? LayoutGenerator::allCombinations()
+        : read                                          ? LayoutGenerator::sample(seed(), count)
+                                                        : coveringSample();
+    QList<Run> runs;
+    QSet<QString> named;
+    for (const Combination& combination : drawn) {
+        runs.append({ combination, "C" + std::to_string(combination.index) });
+        named.insert(LayoutGenerator::nameOf(combination));
+    }
+    QStringList listed = heldCombinations();
+    for (const KnownFailure& failure : knownFailures())
+        listed.append(QString::fromUtf8(failure.combination));
+    for (qsizetype index = 0; index < listed.size(); ++index) {
+        const std::optional<Combination> combination = LayoutGenerator::combinationNamed(listed.at(index));
+        if (combination && !named.contains(listed.at(index))) {
+            runs.append({ *combination, "L" + std::to_string(index) });
+            named.insert(listed.at(index));
+        }
+    }
+    return runs;
+}
+
+/// How many combinations of a family were tried, and read as expected.
+struct Tally
+{
+    int tried = 0;
+    int read = 0;
+};
+
+class GeneratedLayouts : public ::testing::TestWithParam<Run>
+{
+public:
+    static void TearDownTestSuite()
+    {
+        for (const auto& [family, tally] : tallies())
+            std::cout << "[Generated] " << family.toStdString() << ": " << tally.read << '/' << tally.tried
+                      << " read as expected\n";
+    }
+
+protected:
+    static std::map<QString, Tally>& tallies()
+    {
+        static std::map<QString, Tally> counted;
+        return counted;
+    }
+
+    static void count(const Combination& combination, bool read)
+    {
+        const Labels labels = LayoutGenerator::labelsOf(combination);
+        const QString kind = labels.kind + u" · "_s;
+        for (const QString& family : { kind + u"all"_s, kind + u"names: "_s + labels.namesFamily,
+                 kind + u"places: "_s + labels.placeFamily, kind + u"companions: "_s + labels.companionFamily,
+                 kind + u"events: "_s + labels.event }) {
+            Tally& tally = tallies()[family];
+            ++tally.tried;
+            tally.read += read ? 1 : 0;
+        }
+    }
+};
+
+TEST_P(GeneratedLayouts, ReadAsItsUserExpects)
+{
+    const Combination& combination = GetParam().combination;
+    const QString name = LayoutGenerator::nameOf(combination);
+
+    const QStringList failures
+        = LayoutGenerator::checked(LayoutGenerator::generated(combination), combination.event);
+
+    count(combination, failures.isEmpty());
+    const QString verdict = name + u": "_s + (failures.isEmpty() ? u"ok"_s : failures.join(u" || "_s));
+    std::cout << "[Generated] #" << combination.index << ' ' << verdict.toStdString() << '\n';
+    if (const KnownFailure* known = knownFailureOf(name))
+        EXPECT_FALSE(failures.isEmpty()) << "read as expected now: remove it from the known failures («" << known->rule
+                                         << "», " << known->owner << ')';
+    else
+        EXPECT_TRUE(failures.isEmpty()) << verdict.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Conventions, GeneratedLayouts, ::testing::ValuesIn(toRun()),
+    [](const ::testing::TestParamInfo<Run>& info) { return info.param.caseName; });
+
+// Every combination the lists name is made of rows the tables hold.
+TEST(GeneratedLayoutTables, ListedCombinationsNameRowsOfTheTables)
+{
+    for (const QString& name : heldCombinations())
+        EXPECT_TRUE(LayoutGenerator::combinationNamed(name)) << name.toStdString();
+    for (const KnownFailure& failure : knownFailures())
+        EXPECT_TRUE(LayoutGenerator::combinationNamed(QString::fromUtf8(failure.combination))) << failure.combination;
+}
+
+// The generator's own soundness: every combination lays its files out once each, expects each of
+// its titles' files among them, and leaves only files it holds.
+TEST(GeneratedLayoutTables, EveryCombinationLaysItsFilesOutOnce)
+{
+    for (const Combination& combination : LayoutGenerator::allCombinations()) {
+        const LayoutGenerator::Generated generated = LayoutGenerator::generated(combination);
+        const QStringList& files = generated.layout.files;
+        const QSet<QString> distinct(files.cbegin(), files.cend());
+        ASSERT_EQ(distinct.size(), files.size()) << LayoutGenerator::nameOf(combination).toStdString();
+        ASSERT_EQ(generated.layout.sizesMiB.size(), files.size()) << LayoutGenerator::nameOf(combination).toStdString();
+        for (const LayoutGenerator::ExpectedTitle& title : generated.expected.titles + generated.afterLeaving.titles) {
+            for (const LayoutCorpus::ShownFile& file : title.files)
+                ASSERT_TRUE(distinct.contains(file.path)) << LayoutGenerator::nameOf(combination).toStdString();
+        }
+        for (const QString& file : generated.leaving)
+            ASSERT_TRUE(distinct.contains(file)) << LayoutGenerator::nameOf(combination).toStdString();
+    }
+}
+
+} // namespace
+
+} // namespace GeneratedLayoutsSuite
