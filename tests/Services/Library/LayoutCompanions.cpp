@@ -14,14 +14,18 @@ constexpr qint64 PartMiB = 700;
 constexpr qint64 ExtraMiB = 150;
 constexpr qint64 SampleMiB = 40;
 
-Companion parts(const QString& label, const QString& first, const QString& second, bool ownFolder = false)
+/// Parts written after the name, or in folders of their own.
+Companion parts(const QString& label, const QString& first, const QString& second, bool inFolders = false)
 {
-    return { u"parts"_s, label, { { first, Role::part, PartMiB }, { second, Role::part, PartMiB } }, ownFolder };
+    return { .family = u"parts"_s, .label = label,
+        .files = { { first, Role::part, PartMiB }, { second, Role::part, PartMiB } }, .needsOwnFolder = inFolders,
+        .wordsAfterName = !inFolders };
 }
 
 Companion copies(const QString& label, const QString& larger, const QString& smaller)
 {
-    return { u"editions and versions"_s, label, { { larger, Role::copy, 4000 }, { smaller, Role::copy, 1500 } } };
+    return { .family = u"editions and versions"_s, .label = label,
+        .files = { { larger, Role::copy, 4000 }, { smaller, Role::copy, 1500 } }, .wordsAfterName = true };
 }
 
 Companion extra(const QString& family, const QString& label, const QString& file, bool ownFolder, qint64 mib = ExtraMiB)
@@ -33,7 +37,10 @@ Companion extra(const QString& family, const QString& label, const QString& file
 /// the extra's own.
 QList<Companion> suffixed(const QString& suffix, const QString& name)
 {
-    return { extra(u"extras by suffix"_s, u"-"_s + suffix + u" after the film's name"_s, u"{stem}-"_s + suffix, false),
+    Companion afterItsName
+        = extra(u"extras by suffix"_s, u"-"_s + suffix + u" after the film's name"_s, u"{stem}-"_s + suffix, false);
+    afterItsName.wordsAfterName = true;
+    return { afterItsName,
         extra(u"extras by suffix"_s, u"-"_s + suffix + u" after a name of its own"_s, name + u'-' + suffix, false) };
 }
 
@@ -66,10 +73,14 @@ QList<Companion> films()
              u"Interviews"_s, u"Scenes"_s, u"Shorts"_s, u"Other"_s, u"Clips"_s, u"Extras"_s, u"Bonus"_s,
              u"Special Features"_s, u"Making-of"_s, u"Scènes coupées"_s })
         all.append(inFolder(folder));
+    // A release's sample, named after it.
+    for (Companion sample : { extra(u"samples"_s, u"a Sample folder"_s, u"Sample/{stem}-sample"_s, true, SampleMiB),
+             extra(u"samples"_s, u".sample beside"_s, u"{stem}.sample"_s, false, SampleMiB),
+             extra(u"samples"_s, u"sample- before"_s, u"sample-{stem}"_s, false, SampleMiB) }) {
+        sample.wordsAfterName = true;
+        all.append(sample);
+    }
     all += {
-        extra(u"samples"_s, u"a Sample folder"_s, u"Sample/{stem}-sample"_s, true, SampleMiB),
-        extra(u"samples"_s, u".sample beside"_s, u"{stem}.sample"_s, false, SampleMiB),
-        extra(u"samples"_s, u"sample- before"_s, u"sample-{stem}"_s, false, SampleMiB),
         { u"subtitles"_s, u"language tags"_s,
             { { u"{stem}.fr"_s, Role::other, 1, u"srt"_s }, { u"{stem}.en.forced"_s, Role::other, 1, u"srt"_s } } },
         { u"subtitles"_s, u"a Subs folder"_s,

@@ -54,13 +54,16 @@ QString kindName(MediaKind kind)
 }
 
 /// Whether a user meets the rows together: a name that needs its folder, or a companion that lies
-/// in the title's own folder, only there; a season pack only where the convention makes one; a
-/// system or tool folder's files are no title, whatever lies beside them.
+/// in the title's own folder, only there; a season pack only where the convention makes one; words
+/// after a name only where the convention writes some; a system or tool folder's files are no
+/// title, whatever lies beside them.
 bool meets(const NameForm& form, const Place& place, const Companion& companion, qsizetype companionIndex)
 {
     if ((form.needsItsFolder || companion.needsOwnFolder) && !place.ownFolder)
         return false;
     if (place.path.contains(u"{pack}"_s) && form.pack.isEmpty())
+        return false;
+    if (companion.wordsAfterName && !form.writesWords)
         return false;
     return !place.noTitle || companionIndex == 0;
 }

@@ -37,7 +37,8 @@ const QList<NameForm> Films {
         u"mkv"_s, true, {}, Dash },
     { u"scene"_s, u"an obfuscated name"_s, u"a8f3c92e1b7d4f60"_s, u"{title.}.{year}.MULTi.1080p.WEB.H264-GRP"_s,
         u"mkv"_s, true, {}, Dot },
-    { u"scene"_s, u"a file left as movie"_s, u"movie"_s, u"{title} ({year})"_s, u"mkv"_s, true },
+    { .family = u"scene"_s, .label = u"a file left as movie"_s, .file = u"movie"_s, .folder = u"{title} ({year})"_s,
+        .needsItsFolder = true, .writesWords = false },
     // P2P groups.
     { u"P2P"_s, u"YTS"_s, u"{title} ({year}) [1080p] [YTS.MX]"_s, u"{title} ({year}) [1080p] [YTS.MX]"_s, u"mp4"_s },
     { u"P2P"_s, u"RARBG"_s, u"{title.}.{year}.1080p.BluRay.x264-RARBG"_s, u"{title.}.{year}.1080p.BluRay.x264-RARBG"_s,
@@ -55,12 +56,17 @@ const QList<NameForm> Films {
         u"[ OxTorrent.be ] {title.}.{year}.MULTi.1080p.WEB.x264"_s, u"mkv"_s, false, {}, Dot },
     { u"download sites"_s, u"Cpasbien"_s, u"[Cpasbien.io]{title} {year} FRENCH 720p"_s, u"{title} ({year})"_s },
     // MakeMKV's default template, with no name for the disc, or its label; its folder the disc's.
-    { u"disc rippers"_s, u"a rip without a disc name"_s, u"title_t00"_s, u"{title} ({year})"_s, u"mkv"_s, true },
-    { u"disc rippers"_s, u"a rip named from the disc's label"_s, u"{TITLE_}_t00"_s, u"{TITLE_}"_s },
+    { .family = u"disc rippers"_s, .label = u"a rip without a disc name"_s, .file = u"title_t00"_s,
+        .folder = u"{title} ({year})"_s, .needsItsFolder = true, .writesWords = false },
+    { .family = u"disc rippers"_s, .label = u"a rip named from the disc's label"_s, .file = u"{TITLE_}_t00"_s,
+        .folder = u"{TITLE_}"_s, .writesWords = false },
     // Phones' cameras, after DCF's names.
-    { u"phones"_s, u"Android"_s, u"VID_20190615_153012"_s, u"{title} ({year})"_s, u"mp4"_s, true },
-    { u"phones"_s, u"iPhone"_s, u"IMG_4521"_s, u"{title} ({year})"_s, u"MOV"_s, true },
-    { u"phones"_s, u"Pixel"_s, u"PXL_20230415_183512345"_s, u"{title} ({year})"_s, u"mp4"_s, true },
+    { .family = u"phones"_s, .label = u"Android"_s, .file = u"VID_20190615_153012"_s, .folder = u"{title} ({year})"_s,
+        .extension = u"mp4"_s, .needsItsFolder = true, .writesWords = false },
+    { .family = u"phones"_s, .label = u"iPhone"_s, .file = u"IMG_4521"_s, .folder = u"{title} ({year})"_s,
+        .extension = u"MOV"_s, .needsItsFolder = true, .writesWords = false },
+    { .family = u"phones"_s, .label = u"Pixel"_s, .file = u"PXL_20230415_183512345"_s, .folder = u"{title} ({year})"_s,
+        .extension = u"mp4"_s, .needsItsFolder = true, .writesWords = false },
 };
 
 const QList<NameForm> Shows {

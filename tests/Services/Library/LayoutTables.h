@@ -52,6 +52,9 @@ struct NameForm
     QString separator = QStringLiteral(" - ");
     /// Names anime only (the anime release groups', Sonarr's anime format).
     bool animeOnly = false;
+    /// Writes words after its names: parts, versions, extras' suffixes (a phone or a disc ripper
+    /// writes none).
+    bool writesWords = true;
 };
 
 /// Whether the convention names the title: anime's conventions name anime only.
@@ -125,6 +128,8 @@ struct Companion
     bool needsOwnFolder = false;
     /// A show's: lies in the season's folder rather than the show's.
     bool inSeason = false;
+    /// Writes words after the title's own file name (a part, a version, an extras suffix).
+    bool wordsAfterName = false;
 };
 
 [[nodiscard]] const QList<Companion>& filmCompanions();
