@@ -12,8 +12,4 @@ namespace LayoutGenerator {
 /// Each failing check, "check: reason"; empty when the layout reads as its user expects.
 [[nodiscard]] QStringList checked(const Generated& generated, Event event);
 
-/// A title's name with case, accents, spaces and punctuation set aside: "Marvel's Agents of
-/// S.H.I.E.L.D." and "Marvels Agents of S H I E L D" read alike.
-[[nodiscard]] QString nameKey(const QString& name);
-
 } // namespace LayoutGenerator
