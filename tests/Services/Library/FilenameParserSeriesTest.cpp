@@ -356,9 +356,12 @@ TEST_F(FilenameParserSeries, AnAirDateIsReadInTheFormsItIsWritten)
         { u"Quotidien_20241399.mp4"_s, std::nullopt },
         { u"Quotidien.2024.02.30.mkv"_s, std::nullopt },
         { u"Mars 2024.mkv"_s, std::nullopt },
+        // A year alone in brackets is a title's, whatever numbers the title holds.
+        { u"9-1-1 (2018) - S01E01 - Pilot.mkv"_s, std::nullopt }, { u"Show 1-2 (2019).mkv"_s, std::nullopt },
     };
     for (const auto& c : cases)
         EXPECT_EQ(FilenameParser::airDate(c.name), c.day) << c.name.toStdString();
+    EXPECT_EQ(FilenameParser::parseSeriesFolder(u"9-1-1 (2018)").title, u"9 1 1"_s);
 }
 
 } // namespace
