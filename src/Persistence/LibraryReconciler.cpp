@@ -78,7 +78,7 @@ struct LibraryReconciler::Pass
     QSet<QString> seenKeys;
     QSet<QString> seenPaths;
     QHash<QString, QString> storedFileIDs; ///< path → id of the files every reconciled title had
-    /// Files new to the library, by the stored title they join: a film's, or an episode its name names.
+    /// Files new to the library, by the stored title they join: a film's, or an episode its name numbers.
     QHash<QString, QList<VideoFile>> arrivingFiles;
     QStringList datedOnly; ///< titles the scan only dates, written together
     QSet<QString> changedIDs; ///< stored titles whose row or files the pass wrote
@@ -379,8 +379,7 @@ LibraryReconciler::Step LibraryReconciler::reconcileFiles(const Media& media, co
         if (Step step = m_database.upsert(row); !step)
             return step;
         // A number a file's place gives (a day among a daily show's) is no episode it replaces.
-        if (!known && storedTitle
-            && (media.kind == MediaKind::movie || (scannedFile.hasExplicitEpisode && !scannedFile.placed)))
+        if (!known && storedTitle && (media.kind == MediaKind::movie || (scannedFile.episode && !scannedFile.placed)))
             pass.arrivingFiles[media.id].append(row);
         pass.changedIDs.insert(media.id);
         pass.recordFile(row);
