@@ -96,14 +96,14 @@ TitleRow otherwiseNamed(const TitleRow& title)
 // Upgrades come from the download managers, or as a release a user fetched.
 const QStringList UpgradeFamilies { u"download managers"_s, u"scene"_s, u"P2P"_s };
 
-const NameForm& upgradeForm(const QList<NameForm>& forms, const NameForm& form)
+const NameForm& upgradeForm(const QList<NameForm>& forms, const NameForm& form, const TitleRow& title)
 {
     const qsizetype at = std::distance(forms.cbegin(), std::find_if(forms.cbegin(), forms.cend(), [&form](const NameForm& f) {
         return f.label == form.label;
     }));
     for (qsizetype step = 1; step < forms.size(); ++step) {
         const NameForm& next = forms.at((at + step) % forms.size());
-        if (!next.needsItsFolder && UpgradeFamilies.contains(next.family))
+        if (!next.needsItsFolder && UpgradeFamilies.contains(next.family) && names(next, title))
             return next;
     }
     return form;

@@ -54,9 +54,10 @@ private:
 /// The title with its two names swapped: an upgrade that spells it another way.
 [[nodiscard]] LayoutTables::TitleRow otherwiseNamed(const LayoutTables::TitleRow& title);
 
-/// The next convention after `form` that a download manager or a release names an upgrade by.
-[[nodiscard]] const LayoutTables::NameForm& upgradeForm(
-    const QList<LayoutTables::NameForm>& forms, const LayoutTables::NameForm& form);
+/// The next convention after `form` that a download manager or a release names an upgrade of the
+/// title by.
+[[nodiscard]] const LayoutTables::NameForm& upgradeForm(const QList<LayoutTables::NameForm>& forms,
+    const LayoutTables::NameForm& form, const LayoutTables::TitleRow& title);
 
 /// A companion's file name, its `{stem}` and `{sep}` the title's, with its extension.
 [[nodiscard]] QString companionName(const LayoutTables::CompanionFile& file, const LayoutTables::TitleRow& title,

@@ -121,7 +121,8 @@ QList<Companion> shows()
         showExtra(u"-behindthescenes in the season's folder"_s, u"Costumes-behindthescenes"_s, true),
         { u"samples"_s, u"a season pack's Sample folder"_s, { { u"Sample/{stem}-sample"_s, Role::extra, SampleMiB } },
             true, true },
-        { u"samples"_s, u".sample beside"_s, { { u"{stem}.sample"_s, Role::extra, SampleMiB } }, false, true },
+        { .family = u"samples"_s, .label = u".sample beside"_s, .files = { { u"{stem}.sample"_s, Role::extra, SampleMiB } },
+            .inSeason = true, .wordsAfterName = true },
         { u"subtitles"_s, u"language tags"_s, { { u"{stem}.fr"_s, Role::other, 1, u"srt"_s } }, false, true },
         { u"specials"_s, u"a Specials folder"_s, { { u"Specials/{title} - S00E01 - Noël"_s, Role::special, 400 } },
             true },
@@ -130,7 +131,8 @@ QList<Companion> shows()
             { { u"Specials/{title} - Épisode spécial"_s, Role::special, 400 } }, true },
         { u"a show's film"_s, u"its film in its folder"_s,
             { { u"{title.}.The.Movie.2020.1080p.BluRay.x264-GRP"_s, Role::special, 4000 } }, true },
-        { u"copies"_s, u"a PROPER beside an episode"_s, { { u"{stem}.PROPER"_s, Role::copy, 500 } }, false, true },
+        { .family = u"copies"_s, .label = u"a PROPER beside an episode"_s,
+            .files = { { u"{stem}.PROPER"_s, Role::copy, 500 } }, .inSeason = true, .wordsAfterName = true },
     };
     return all;
 }

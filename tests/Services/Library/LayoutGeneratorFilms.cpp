@@ -123,7 +123,7 @@ QString addNeighbour(LayoutBuilder& builder, const Rows& rows)
 /// the film's files.
 void addUpgrade(LayoutBuilder& builder, const Rows& rows, const Spelled& film, const QStringList& replaced)
 {
-    const NameForm& form = upgradeForm(filmNames(), rows.form);
+    const NameForm& form = upgradeForm(filmNames(), rows.form, rows.title);
     const TitleRow title = rows.place.ownFolder ? otherwiseNamed(rows.title) : rows.title;
     const QString path = film.dir + spelled(form.file, title, false) + u'.' + form.extension;
     builder.addLater(path, UpgradeMiB);

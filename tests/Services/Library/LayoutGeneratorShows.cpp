@@ -94,7 +94,7 @@ void addNeighbour(LayoutBuilder& builder, const Rows& rows)
 /// name too) replaces it.
 void addUpgrade(LayoutBuilder& builder, const Rows& rows, const Spelled& show, const QString& first)
 {
-    const NameForm& form = upgradeForm(showNames(), rows.form);
+    const NameForm& form = upgradeForm(showNames(), rows.form, rows.title);
     const TitleRow title = rows.place.ownFolder ? otherwiseNamed(rows.title) : rows.title;
     const QString path = show.seasonDir + episodeFile(title, form, episodes().first());
     builder.addLater(path, UpgradeMiB);

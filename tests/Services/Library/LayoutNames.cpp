@@ -48,7 +48,7 @@ const QList<NameForm> Films {
     // An anime group's film.
     { .family = u"anime groups"_s, .label = u"a group's film"_s,
         .file = u"[Judas] {title} ({year}) [BD 1080p][HEVC x265 10bit]"_s,
-        .folder = u"[Judas] {title} ({year}) [BD 1080p]"_s, .animeOnly = true },
+        .folder = u"[Judas] {title} ({year}) [BD 1080p]"_s, .animeOnly = true, .writesWords = false },
     // French download sites' prefixes.
     { u"download sites"_s, u"Torrent9"_s, u"www.Torrent9.ph - {title.}.{year}.FRENCH.DVDRip.XviD"_s,
         u"{title} ({year})"_s, u"avi"_s, false, {}, Dot },
@@ -87,13 +87,15 @@ const QList<NameForm> Shows {
         u"{title}"_s, u"mkv"_s, false, u"{title.}.S{S}.1080p.AMZN.WEB-DL.DDP5.1.H.264-NTb"_s, Dot },
     // Anime release groups and their batches.
     { .family = u"anime groups"_s, .label = u"SubsPlease"_s, .file = u"[SubsPlease] {title} - {E} (1080p) [A1B2C3D4]"_s,
-        .folder = u"{title}"_s, .pack = u"[SubsPlease] {title} (01-03) (1080p) [Batch]"_s, .animeOnly = true },
+        .folder = u"{title}"_s, .pack = u"[SubsPlease] {title} (01-03) (1080p) [Batch]"_s, .animeOnly = true,
+        .writesWords = false },
     { .family = u"anime groups"_s, .label = u"Erai-raws"_s,
         .file = u"[Erai-raws] {title} - {E} [1080p][Multiple Subtitle][A1B2C3D4]"_s, .folder = u"{title}"_s,
-        .animeOnly = true },
+        .animeOnly = true, .writesWords = false },
     { .family = u"anime groups"_s, .label = u"underscores"_s,
         .file = u"[Coalgirls]_{title_}_{E}_(1920x1080_Blu-ray_FLAC)_[A1B2C3D4]"_s, .folder = u"{title}"_s,
-        .pack = u"[Coalgirls]_{title_}_(1920x1080_Blu-ray_FLAC)"_s, .separator = u"_"_s, .animeOnly = true },
+        .pack = u"[Coalgirls]_{title_}_(1920x1080_Blu-ray_FLAC)"_s, .separator = u"_"_s, .animeOnly = true,
+        .writesWords = false },
     // French download sites' prefixes.
     { u"download sites"_s, u"Torrent9"_s, u"www.Torrent9.ph - {title.}.S{S}E{E}.FRENCH.HDTV.XviD"_s, u"{title}"_s,
         u"avi"_s, false, {}, Dot },
