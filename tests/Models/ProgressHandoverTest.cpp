@@ -135,8 +135,13 @@ INSTANTIATE_TEST_SUITE_P(Copies, ProgressHandoverTest, ::testing::ValuesIn(Cases
 /// A show's file on its episode: "E1a" and "E1b" are two copies of episode 1.
 VideoFile episodeOf(const QString& id, int episode)
 {
-    return { .id = id, .mediaID = u"S"_s, .path = u"/series/"_s + id, .filename = id + u".mkv"_s, .size = 1,
-        .season = 1, .episode = episode };
+    return { .id = id,
+        .mediaID = u"S"_s,
+        .path = u"/series/"_s + id,
+        .filename = id + u".mkv"_s,
+        .size = 1,
+        .season = 1,
+        .episode = episode };
 }
 
 // An episode's copy takes what was seen of the episode it replaces, as it is, and nothing of the

@@ -171,8 +171,9 @@ bool namesNoFilm(QStringView title)
 
 bool isCameraName(QStringView fileName)
 {
-    static const QString Camera = uR"(^(?:(?:img|vid|mvi|mov|dsc|dscf|dscn|pxl|gopr|dji)_?\d{4}(?:\d{4}_\d{6,9}(?:_\d+)?)?)"
-                                  uR"(|\d{8}_\d{6})$)"_s;
+    static const QString Camera
+        = uR"(^(?:(?:img|vid|mvi|mov|dsc|dscf|dscn|pxl|gopr|dji)_?\d{4}(?:\d{4}_\d{6,9}(?:_\d+)?)?)"
+          uR"(|\d{8}_\d{6})$)"_s;
     return roleMatches(Camera, FilenameParser::withoutExtension(fileName));
 }
 

@@ -357,7 +357,8 @@ TEST_F(FilenameParserSeries, AnAirDateIsReadInTheFormsItIsWritten)
         { u"Quotidien.2024.02.30.mkv"_s, std::nullopt },
         { u"Mars 2024.mkv"_s, std::nullopt },
         // A year alone in brackets is a title's, whatever numbers the title holds.
-        { u"9-1-1 (2018) - S01E01 - Pilot.mkv"_s, std::nullopt }, { u"Show 1-2 (2019).mkv"_s, std::nullopt },
+        { u"9-1-1 (2018) - S01E01 - Pilot.mkv"_s, std::nullopt },
+        { u"Show 1-2 (2019).mkv"_s, std::nullopt },
     };
     for (const auto& c : cases)
         EXPECT_EQ(FilenameParser::airDate(c.name), c.day) << c.name.toStdString();

@@ -98,9 +98,8 @@ const QStringList UpgradeFamilies { u"download managers"_s, u"scene"_s, u"P2P"_s
 
 const NameForm& upgradeForm(const QList<NameForm>& forms, const NameForm& form, const TitleRow& title)
 {
-    const qsizetype at = std::distance(forms.cbegin(), std::find_if(forms.cbegin(), forms.cend(), [&form](const NameForm& f) {
-        return f.label == form.label;
-    }));
+    const qsizetype at = std::distance(forms.cbegin(),
+        std::find_if(forms.cbegin(), forms.cend(), [&form](const NameForm& f) { return f.label == form.label; }));
     for (qsizetype step = 1; step < forms.size(); ++step) {
         const NameForm& next = forms.at((at + step) % forms.size());
         if (!next.needsItsFolder && UpgradeFamilies.contains(next.family) && names(next, title))

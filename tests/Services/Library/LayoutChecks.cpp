@@ -106,8 +106,9 @@ QString Run::arriving(LayoutFolder& folder, bool reversed) const
             if (first->second.isEmpty())
                 first->second = record;
             else if (!record.isEmpty() && record != first->second)
-                return outcome(folder, u"«"_s + m_generated.expected.titles.at(title).names.first()
-                        + u"» lost its record once "_s + m_generated.layout.files.at(index) + u" arrived"_s);
+                return outcome(folder,
+                    u"«"_s + m_generated.expected.titles.at(title).names.first() + u"» lost its record once "_s
+                        + m_generated.layout.files.at(index) + u" arrived"_s);
         }
     }
     QString reason = compared(stored(folder), m_generated.expected, m_kind);

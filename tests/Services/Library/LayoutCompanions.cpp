@@ -17,15 +17,19 @@ constexpr qint64 SampleMiB = 40;
 /// Parts written after the name, or in folders of their own.
 Companion parts(const QString& label, const QString& first, const QString& second, bool inFolders = false)
 {
-    return { .family = u"parts"_s, .label = label,
-        .files = { { first, Role::part, PartMiB }, { second, Role::part, PartMiB } }, .needsOwnFolder = inFolders,
+    return { .family = u"parts"_s,
+        .label = label,
+        .files = { { first, Role::part, PartMiB }, { second, Role::part, PartMiB } },
+        .needsOwnFolder = inFolders,
         .wordsAfterName = !inFolders };
 }
 
 Companion copies(const QString& label, const QString& larger, const QString& smaller)
 {
-    return { .family = u"editions and versions"_s, .label = label,
-        .files = { { larger, Role::copy, 4000 }, { smaller, Role::copy, 1500 } }, .wordsAfterName = true };
+    return { .family = u"editions and versions"_s,
+        .label = label,
+        .files = { { larger, Role::copy, 4000 }, { smaller, Role::copy, 1500 } },
+        .wordsAfterName = true };
 }
 
 Companion extra(const QString& family, const QString& label, const QString& file, bool ownFolder, qint64 mib = ExtraMiB)
@@ -92,7 +96,8 @@ QList<Companion> films()
                 { u"BDMV/index"_s, Role::other, 1, u"bdmv"_s } },
             true },
         { u"disc folders"_s, u"a DVD's VIDEO_TS"_s,
-            { { u"VIDEO_TS/VIDEO_TS"_s, Role::extra, 1, u"VOB"_s }, { u"VIDEO_TS/VTS_01_0"_s, Role::extra, 2, u"VOB"_s },
+            { { u"VIDEO_TS/VIDEO_TS"_s, Role::extra, 1, u"VOB"_s },
+                { u"VIDEO_TS/VTS_01_0"_s, Role::extra, 2, u"VOB"_s },
                 { u"VIDEO_TS/VTS_01_1"_s, Role::part, 1024, u"VOB"_s },
                 { u"VIDEO_TS/VTS_01_2"_s, Role::part, 1024, u"VOB"_s },
                 { u"VIDEO_TS/VTS_01_3"_s, Role::part, 600, u"VOB"_s },
@@ -121,8 +126,11 @@ QList<Companion> shows()
         showExtra(u"-behindthescenes in the season's folder"_s, u"Costumes-behindthescenes"_s, true),
         { u"samples"_s, u"a season pack's Sample folder"_s, { { u"Sample/{stem}-sample"_s, Role::extra, SampleMiB } },
             true, true },
-        { .family = u"samples"_s, .label = u".sample beside"_s, .files = { { u"{stem}.sample"_s, Role::extra, SampleMiB } },
-            .inSeason = true, .wordsAfterName = true },
+        { .family = u"samples"_s,
+            .label = u".sample beside"_s,
+            .files = { { u"{stem}.sample"_s, Role::extra, SampleMiB } },
+            .inSeason = true,
+            .wordsAfterName = true },
         { u"subtitles"_s, u"language tags"_s, { { u"{stem}.fr"_s, Role::other, 1, u"srt"_s } }, false, true },
         { u"specials"_s, u"a Specials folder"_s, { { u"Specials/{title} - S00E01 - Noël"_s, Role::special, 400 } },
             true },
@@ -131,8 +139,11 @@ QList<Companion> shows()
             { { u"Specials/{title} - Épisode spécial"_s, Role::special, 400 } }, true },
         { u"a show's film"_s, u"its film in its folder"_s,
             { { u"{title.}.The.Movie.2020.1080p.BluRay.x264-GRP"_s, Role::special, 4000 } }, true },
-        { .family = u"copies"_s, .label = u"a PROPER beside an episode"_s,
-            .files = { { u"{stem}.PROPER"_s, Role::copy, 500 } }, .inSeason = true, .wordsAfterName = true },
+        { .family = u"copies"_s,
+            .label = u"a PROPER beside an episode"_s,
+            .files = { { u"{stem}.PROPER"_s, Role::copy, 500 } },
+            .inSeason = true,
+            .wordsAfterName = true },
     };
     return all;
 }

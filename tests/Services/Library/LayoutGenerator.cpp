@@ -151,18 +151,22 @@ std::optional<Combination> combinationNamed(const QString& name)
         return found != rows.cend();
     };
     const QString names = parts.at(1).section(u": "_s, 1);
-    const auto event = std::find_if(std::begin(AllEvents), std::end(AllEvents),
-        [&](Event e) { return eventName(e) == parts.at(5); });
+    const auto event = std::find_if(
+        std::begin(AllEvents), std::end(AllEvents), [&](Event e) { return eventName(e) == parts.at(5); });
     if (event == std::end(AllEvents))
         return std::nullopt;
     combination.event = *event;
-    const bool found = find(films ? filmNames() : showNames(), [&](const NameForm& f) { return f.label == names; },
-                           combination.names)
-        && find(films ? filmPlaces() : showPlaces(), [&](const Place& p) { return p.label == parts.at(2); },
+    const bool found
+        = find(
+              films ? filmNames() : showNames(), [&](const NameForm& f) { return f.label == names; }, combination.names)
+        && find(
+            films ? filmPlaces() : showPlaces(), [&](const Place& p) { return p.label == parts.at(2); },
             combination.place)
-        && find(films ? filmCompanions() : showCompanions(),
-            [&](const Companion& c) { return c.label == parts.at(3); }, combination.companion)
-        && find(films ? filmTitles() : showTitles(), [&](const TitleRow& t) { return t.name == parts.at(4); },
+        && find(
+            films ? filmCompanions() : showCompanions(), [&](const Companion& c) { return c.label == parts.at(3); },
+            combination.companion)
+        && find(
+            films ? filmTitles() : showTitles(), [&](const TitleRow& t) { return t.name == parts.at(4); },
             combination.title);
     return found ? std::optional(combination) : std::nullopt;
 }

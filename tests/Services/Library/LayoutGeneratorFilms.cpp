@@ -65,8 +65,8 @@ ExpectedTitle expectedFilm(const Rows& rows, const Spelled& film, const QList<La
 
 /// What the library makes of the film's own files: its parts in order; its copies, the largest
 /// when its name or its own folder dates them, else each a film; its one file.
-void expectOwnFiles(LayoutBuilder& builder, const Rows& rows, const Spelled& film,
-    const QList<std::pair<QString, qint64>>& files)
+void expectOwnFiles(
+    LayoutBuilder& builder, const Rows& rows, const Spelled& film, const QList<std::pair<QString, qint64>>& files)
 {
     const bool parts = !withRole(rows.companion, Role::part).isEmpty();
     const bool copies = !parts && files.size() > 1;

@@ -58,8 +58,8 @@ QStringList addCompanions(
     QStringList noEpisode;
     int special = 0;
     for (const CompanionFile& file : rows.companion.files) {
-        const QString path
-            = (rows.companion.inSeason ? show.seasonDir : show.showDir) + companionName(file, rows.title, rows.form, stem);
+        const QString path = (rows.companion.inSeason ? show.seasonDir : show.showDir)
+            + companionName(file, rows.title, rows.form, stem);
         builder.add(path, file.sizeMiB);
         if (file.role == Role::special)
             episodes.append({ path, std::nullopt, 0, ++special });
