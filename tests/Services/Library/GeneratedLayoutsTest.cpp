@@ -200,26 +200,32 @@ const QList<KnownFailure>& knownFailures()
 }
 
 /// Combinations once read otherwise, mended since: they run with every sample.
-const QStringList& heldCombinations()
+const QList<const char*>& heldCombinations()
 {
-    static const QStringList held {
+    static const QList<const char*> held {
         // A phone's video names no film: its folder does.
-        u"films · phones: Android · its own folder · nothing beside · Blade Runner 2049 · files leaving"_s,
-        u"films · phones: Pixel · its own folder on a shelf · nothing beside · Your Name. · an upgrade once watched and rated"_s,
+        "films · phones: Android · its own folder · nothing beside · Blade Runner 2049 · files leaving",
+        "films · phones: Pixel · its own folder on a shelf · nothing beside · Your Name. · an upgrade once watched and "
+        "rated",
         // A release's sample lying loose is no episode.
-        u"shows · media servers: Jellyfin's full name · loose in the series folder · .sample beside · Money Heist · an upgrade once watched and rated"_s,
-        u"shows · media servers: Jellyfin's full name · loose on a shelf · .sample beside · The Office · an upgrade once watched and rated"_s,
+        "shows · media servers: Jellyfin's full name · loose in the series folder · .sample beside · Money Heist · an "
+        "upgrade once watched and rated",
+        "shows · media servers: Jellyfin's full name · loose on a shelf · .sample beside · The Office · an upgrade "
+        "once watched and rated",
         // A batch written with underscores: its picture's size is no year, its title's number no episode.
-        u"shows · anime groups: underscores · its folder, Season 01 · nothing beside · Mob Psycho 100 · files leaving"_s,
-        u"shows · anime groups: underscores · its folder, Season 01 · Extras · 86 · an upgrade once watched and rated"_s,
-        u"shows · anime groups: underscores · a season pack in the series folder · nothing beside · 86 · files leaving"_s,
+        "shows · anime groups: underscores · its folder, Season 01 · nothing beside · Mob Psycho 100 · files leaving",
+        "shows · anime groups: underscores · its folder, Season 01 · Extras · 86 · an upgrade once watched and rated",
+        "shows · anime groups: underscores · a season pack in the series folder · nothing beside · 86 · files leaving",
         // A year in brackets after a title made of numbers is no air date.
-        u"shows · media servers: Jellyfin's full name · its folder, Season 01 · Trailers · 9-1-1 · files leaving"_s,
+        "shows · media servers: Jellyfin's full name · its folder, Season 01 · Trailers · 9-1-1 · files leaving",
         // Shelves three deep above a show's season folders, arriving in reverse.
-        u"shows · media servers: Jellyfin's full name · its folder three shelves down · a Season 00 folder · Lupin · files leaving"_s,
+        "shows · media servers: Jellyfin's full name · its folder three shelves down · a Season 00 folder · Lupin · "
+        "files leaving",
         // An episode's copy keeps what was seen of it.
-        u"shows · download managers: Sonarr's default · its folder, Season 01 · Extras · The 100 · an upgrade once watched and rated"_s,
-        u"shows · anime groups: SubsPlease · its folder, Season 01 · Extras · Shingeki no Kyojin · an upgrade once watched and rated"_s,
+        "shows · download managers: Sonarr's default · its folder, Season 01 · Extras · The 100 · an upgrade once "
+        "watched and rated",
+        "shows · anime groups: SubsPlease · its folder, Season 01 · Extras · Shingeki no Kyojin · an upgrade once "
+        "watched and rated",
     };
     return held;
 }
@@ -289,7 +295,9 @@ QList<Run> toRun()
         runs.append({ combination, "C" + std::to_string(combination.index) });
         named.insert(LayoutGenerator::nameOf(combination));
     }
-    QStringList listed = heldCombinations();
+    QStringList listed;
+    for (const char* held : heldCombinations())
+        listed.append(QString::fromUtf8(held));
     for (const KnownFailure& failure : knownFailures())
         listed.append(QString::fromUtf8(failure.combination));
     for (qsizetype index = 0; index < listed.size(); ++index) {
@@ -363,8 +371,8 @@ INSTANTIATE_TEST_SUITE_P(Conventions, GeneratedLayouts, ::testing::ValuesIn(toRu
 // Every combination the lists name is made of rows the tables hold.
 TEST(GeneratedLayoutTables, ListedCombinationsNameRowsOfTheTables)
 {
-    for (const QString& name : heldCombinations())
-        EXPECT_TRUE(LayoutGenerator::combinationNamed(name)) << name.toStdString();
+    for (const char* held : heldCombinations())
+        EXPECT_TRUE(LayoutGenerator::combinationNamed(QString::fromUtf8(held))) << held;
     for (const KnownFailure& failure : knownFailures())
         EXPECT_TRUE(LayoutGenerator::combinationNamed(QString::fromUtf8(failure.combination))) << failure.combination;
 }
