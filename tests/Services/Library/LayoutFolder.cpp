@@ -171,6 +171,12 @@ void LayoutFolder::lockFolders(bool lock)
     }
 }
 
+void LayoutFolder::rename(const QString& from, const QString& to)
+{
+    if (!QDir(m_dir.path()).rename(from, to))
+        m_problems.append(u"not renamed: "_s + from);
+}
+
 ScanReport LayoutFolder::scanned(const DuringScan& during)
 {
     const QString folder = root().chopped(1);
