@@ -8,11 +8,15 @@
 
 namespace {
 
-/// Folders of the system's own making: no disk of the user's lies there.
-const QStringList& systemTrees()
+/// Folders of the system's own making: no disk of the user's lies there, but for the shared memory
+/// folder, where files are made in memory.
+bool isInSystemTree(const QString& path)
 {
     static const QStringList trees { QStringLiteral("/proc"), QStringLiteral("/sys"), QStringLiteral("/dev") };
-    return trees;
+    static const QString sharedMemory = QStringLiteral("/dev/shm");
+    return std::any_of(trees.cbegin(), trees.cend(),
+               [&path](const QString& tree) { return FolderVisits::isWithin(path, tree); })
+        && !FolderVisits::isWithin(path, sharedMemory);
 }
 
 bool isWithinAny(const QString& path, const QStringList& folders)
@@ -61,7 +65,7 @@ FolderVisits::LinkFate FolderVisits::fateOf(
         return LinkFate::readInLibrary;
     if (holdsAny(target, libraryFolders) || holdsFolderOnTheWay(target, folder, libraryFolders))
         return LinkFate::loop;
-    return isWithinAny(target, systemTrees()) ? LinkFate::system : LinkFate::followed;
+    return isInSystemTree(target) ? LinkFate::system : LinkFate::followed;
 }
 
 bool FolderVisits::followsLink(const QString& folder, const QString& link, const QStringList& libraryFolders)
