@@ -65,10 +65,14 @@ QCoro::Task<> LibraryStore::runScan(ScanReason reason)
     if (!self)
         co_return;
     m_scanRunning = false;
-    if (m_waitingScan)
+    if (m_waitingScan) {
         (void)runWaitingScan(); // its own waiters follow it, and it identifies and renames for both
-    else if (walked)
+        // Whoever waits for a scan's end hears of this one as well.
+        if (walked && m_onScanFinished)
+            m_onScanFinished();
+    } else if (walked) {
         co_await followScan(generation);
+    }
 }
 
 QCoro::Task<> LibraryStore::followScan(quint64 generation)
