@@ -1,7 +1,8 @@
 #include "Persistence/LibraryReconciler.h"
 
+#include "Models/FrenchText.h"
 #include "Models/ProgressHandover.h"
-#include "Models/TitleMatcher.h"
+#include "Models/TitleIdentity.h"
 #include "Persistence/PurgeGuard.h"
 #include "Persistence/ScannedNumbers.h"
 #include "Persistence/VimboDatabase.h"
@@ -107,9 +108,10 @@ struct LibraryReconciler::Pass
     }
 };
 
-LibraryReconciler::LibraryReconciler(VimboDatabase& database, Clock& clock)
+LibraryReconciler::LibraryReconciler(VimboDatabase& database, Clock& clock, NameReader readName)
     : m_database(database)
     , m_clock(clock)
+    , m_readName(std::move(readName))
 {
 }
 
@@ -224,14 +226,7 @@ LibraryReconciler::Step LibraryReconciler::reconcileTitle(const ScannedMedia& sc
             pass.seenKeys.insert(media.libraryKey);
             media.libraryKey = scanned.libraryKey;
         }
-        // What the scan parsed from names never overwrites an identification.
-        if (media.metadataState != MetadataState::matched && !media.manualMatch) {
-            if (!scanned.title.isEmpty())
-                media.title = scanned.title;
-            if (scanned.year)
-                media.year = *scanned.year;
-            media.sortTitle = Media::sortKey(media.title);
-        }
+        takeReading(media, scanned);
         media.updatedAt = pass.now;
     }
     if (Step step = writeTitle(media, before, pass); !step)
@@ -293,20 +288,11 @@ Result<std::optional<Media>, SQLiteError> LibraryReconciler::storedTitle(const S
     return replacedFilm(scanned, pass);
 }
 
-namespace {
-
-QString filmKey(QStringView title, std::optional<qint64> year)
-{
-    return TitleMatcher::normalize(title) + u'|' + (year ? QString::number(*year) : QString());
-}
-
-} // namespace
-
-// A film whose files all gave way to another copy of it keeps its record: a larger copy in place of
-// the one lying in the film folder, or beside it in a folder shared with other films, where the scan
-// keys a film by its largest file. The stored film the report lost under the scanned title and year,
-// or under its original title once identified, is taken once.
-std::optional<Media> LibraryReconciler::replacedFilm(const ScannedMedia& scanned, Pass& pass)
+// A film whose files all gave way to another copy of it keeps its record, whatever the copy's name
+// spells and wherever it lies: a larger copy in place of the one lying in the film folder or beside
+// it on a shelf, where the scan keys a film by its largest file. The stored film the report lost
+// whose titles or former files' names read as the scanned title and year is taken once.
+std::optional<Media> LibraryReconciler::replacedFilm(const ScannedMedia& scanned, Pass& pass) const
 {
     if (scanned.kind != MediaKind::movie)
         return std::nullopt;
@@ -316,20 +302,79 @@ std::optional<Media> LibraryReconciler::replacedFilm(const ScannedMedia& scanned
             const Media& media = pass.stored.at(index);
             if (media.kind != MediaKind::movie || pass.scannedKeys.contains(media.libraryKey))
                 continue;
-            pass.lostFilms->insert(filmKey(media.title, media.year), index);
-            if (media.originalTitle)
-                pass.lostFilms->insert(filmKey(*media.originalTitle, media.year), index);
+            for (const QString& key : filmKeysOf(media, pass))
+                pass.lostFilms->insert(key, index);
         }
     }
     if (pass.lostFilms->isEmpty())
         return std::nullopt;
-    const auto lost = pass.lostFilms->constFind(filmKey(scanned.title, scanned.year));
+    const auto lost = pass.lostFilms->constFind(TitleIdentity::filmKey(scanned.title, scanned.year));
     if (lost == pass.lostFilms->cend())
         return std::nullopt;
     const qsizetype index = *lost;
     pass.lostFilms->removeIf([index](const auto& entry) { return entry.value() == index; });
     pass.replacedIDs.insert(pass.stored.at(index).id);
     return pass.stored.at(index);
+}
+
+QStringList LibraryReconciler::filmKeysOf(const Media& media, const Pass& pass) const
+{
+    TitleIdentity::Names names { QStringList { media.title } + media.alternativeTitles, media.year };
+    if (media.originalTitle)
+        names.titles.append(*media.originalTitle);
+    QStringList keys = names.filmKeys();
+    if (!m_readName)
+        return keys;
+    for (const QString& path : pass.pathsByMedia.value(media.id)) {
+        const auto [title, year] = m_readName(pass.filesByPath.value(path).filename);
+        const QString key = TitleIdentity::filmKey(title, year ? year : media.year);
+        if (!title.trimmed().isEmpty() && !keys.contains(key))
+            keys.append(key);
+    }
+    return keys;
+}
+
+namespace {
+
+/// Whether an automatic identification was made for another reading than the scan's: none of the
+/// titles the record knows, nor the one its identification searched, is the title the scan reads.
+bool readsAsAnotherTitle(const Media& media, const ScannedMedia& scanned)
+{
+    if (media.metadataState != MetadataState::matched || media.manualMatch || scanned.title.isEmpty())
+        return false;
+    QStringList known = QStringList { media.title } + media.alternativeTitles;
+    for (const std::optional<QString>& title : { media.originalTitle, media.identifiedAs }) {
+        if (title)
+            known.append(*title);
+    }
+    return std::none_of(known.cbegin(), known.cend(), [&scanned](const QString& title) {
+        return scanned.kind == MediaKind::series ? TitleIdentity::sameShowTitleAndCountry(title, scanned.title)
+                                                 : TitleIdentity::spelledAlike(title, scanned.title);
+    });
+}
+
+} // namespace
+
+// What the scan parsed from names never overwrites an identification, but an automatic one made
+// for another reading is made again for the scan's: the title goes back to what the scan reads.
+void LibraryReconciler::takeReading(Media& media, const ScannedMedia& scanned)
+{
+    const bool identified = media.metadataState == MetadataState::matched || media.manualMatch;
+    if (identified && !readsAsAnotherTitle(media, scanned))
+        return;
+    if (identified) {
+        qCInfo(lcReconciler).noquote() << FrenchText::quoted(media.title) + QStringLiteral(" se lit désormais ")
+                + FrenchText::quoted(scanned.title) + QStringLiteral(" : à identifier de nouveau");
+        media.tmdbID.reset();
+        media.identifiedAs.reset();
+        media.metadataState = MetadataState::pending;
+        media.metadataError.reset();
+    }
+    if (!scanned.title.isEmpty())
+        media.title = scanned.title;
+    if (scanned.year)
+        media.year = *scanned.year;
+    media.sortTitle = Media::sortKey(media.title);
 }
 
 Media LibraryReconciler::newTitle(const ScannedMedia& scanned, const QDateTime& now) const

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <functional>
 
 class Clock;
 class VimboDatabase;
@@ -34,7 +35,11 @@ public:
         bool stopped = false;
     };
 
-    LibraryReconciler(VimboDatabase& database, Clock& clock);
+    /// The title and year a video's file name reads as: a film is found again by the names of the
+    /// files it had as well as by its own titles.
+    using NameReader = std::function<std::pair<QString, std::optional<qint64>>(const QString& fileName)>;
+
+    LibraryReconciler(VimboDatabase& database, Clock& clock, NameReader readName = {});
 
     /// `stopped` is asked at every step: before each title, each batch of dates, each deletion,
     /// before the pass is committed and while its changes are counted.
@@ -48,10 +53,13 @@ private:
     [[nodiscard]] Step readStored(const ScanReport& report, Pass& pass);
     [[nodiscard]] Step reconcileTitle(const ScannedMedia& scanned, Pass& pass);
     [[nodiscard]] Result<std::optional<Media>, SQLiteError> storedTitle(const ScannedMedia& scanned, Pass& pass);
-    [[nodiscard]] static std::optional<Media> replacedFilm(const ScannedMedia& scanned, Pass& pass);
+    [[nodiscard]] std::optional<Media> replacedFilm(const ScannedMedia& scanned, Pass& pass) const;
+    /// Every key a stored film may be found again by: its titles', its former files' names'.
+    [[nodiscard]] QStringList filmKeysOf(const Media& media, const Pass& pass) const;
     [[nodiscard]] Step writeTitle(const Media& media, const std::optional<Media>& before, Pass& pass);
     [[nodiscard]] Step writeDates(Pass& pass);
     [[nodiscard]] Media newTitle(const ScannedMedia& scanned, const QDateTime& now) const;
+    static void takeReading(Media& media, const ScannedMedia& scanned);
     [[nodiscard]] static VideoFile refreshedFile(VideoFile row, const ScannedFile& scanned, bool identified);
     [[nodiscard]] static VideoFile movedOrNewFile(
         const Media& media, const ScannedFile& scanned, const VideoFile& elsewhere, const QDateTime& now);
@@ -65,4 +73,5 @@ private:
 
     VimboDatabase& m_database;
     Clock& m_clock;
+    NameReader m_readName;
 };

@@ -336,6 +336,17 @@ StepResult addNumberedAt(SQLiteDatabase& db)
     return addColumn(db, QStringLiteral("video_files"), QStringLiteral("numbered_at"), QStringLiteral("REAL"));
 }
 
+// The other titles the catalogue knows a title by, and the reading an automatic identification
+// searched: a copy named otherwise is the title found again, a reading that changes is searched again.
+StepResult addTitleNames(SQLiteDatabase& db)
+{
+    const StepResult alternatives = addColumn(db, QStringLiteral("media"), QStringLiteral("alternative_titles"),
+        QStringLiteral("TEXT NOT NULL DEFAULT '[]'"));
+    if (!alternatives)
+        return alternatives;
+    return addColumn(db, QStringLiteral("media"), QStringLiteral("identified_as"), QStringLiteral("TEXT"));
+}
+
 struct Step
 {
     int version;
@@ -353,6 +364,7 @@ const Step Steps[] = {
     { 7, addNameKept, QStringLiteral("Schéma migré en v7 (noms rendus)") },
     { 8, addPart, QStringLiteral("Schéma migré en v8 (parties des films)") },
     { 9, addNumberedAt, QStringLiteral("Schéma migré en v9 (numéros des épisodes par leur place)") },
+    { 10, addTitleNames, QStringLiteral("Schéma migré en v10 (autres titres des œuvres)") },
 };
 static_assert(sizeof(Steps) / sizeof(Steps[0]) == CurrentVersion, "each version has its step");
 

@@ -21,7 +21,7 @@ ColumnInfo col(const char* name, const char* type, bool notNull = false, const c
     return { QString::fromLatin1(name), QString::fromLatin1(type), notNull, QString::fromLatin1(defaultValue), pk };
 }
 
-// The schema at version 9, column by column in table order.
+// The schema at version 10, column by column in table order.
 const std::map<QString, QList<ColumnInfo>>& expectedTables()
 {
     static const std::map<QString, QList<ColumnInfo>> tables = {
@@ -39,7 +39,8 @@ const std::map<QString, QList<ColumnInfo>>& expectedTables()
                 col("language", "TEXT"), col("metadata_state", "TEXT", true, "'pending'"),
                 col("metadata_error", "TEXT"), col("metadata_updated_at", "REAL"),
                 col("manual_match", "INTEGER", true, "0"), col("added_at", "REAL", true),
-                col("updated_at", "REAL", true) } },
+                col("updated_at", "REAL", true), col("alternative_titles", "TEXT", true, "'[]'"),
+                col("identified_as", "TEXT") } },
         { QStringLiteral("video_files"),
             { col("id", "TEXT", false, "", 1), col("media_id", "TEXT", true), col("path", "TEXT", true),
                 col("filename", "TEXT", true), col("size", "INTEGER", true, "0"), col("season", "INTEGER"),
@@ -118,7 +119,7 @@ void expectCurrentSchema(SQLiteDatabase& db, ColumnOrder order)
     names.sort();
     EXPECT_EQ(tables(db), names);
     EXPECT_EQ(indexes(db), ExpectedIndexes);
-    EXPECT_EQ(db.userVersion(), 9);
+    EXPECT_EQ(db.userVersion(), LibrarySchema::CurrentVersion);
 }
 
 const QStringList MigrationLines = {
@@ -131,6 +132,7 @@ const QStringList MigrationLines = {
     QStringLiteral("Schéma migré en v7 (noms rendus)"),
     QStringLiteral("Schéma migré en v8 (parties des films)"),
     QStringLiteral("Schéma migré en v9 (numéros des épisodes par leur place)"),
+    QStringLiteral("Schéma migré en v10 (autres titres des œuvres)"),
 };
 
 const QString DatabaseCategory = QStringLiteral("com.vimbo.app.database");
@@ -300,7 +302,7 @@ TEST_P(LibraryMigration, BringsTheFileToTheCurrentVersionKeepingItsRows)
     EXPECT_TRUE(integrity->isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(FromEachOlderVersion, LibraryMigration, ::testing::Range(1, 9),
+INSTANTIATE_TEST_SUITE_P(FromEachOlderVersion, LibraryMigration, ::testing::Range(1, LibrarySchema::CurrentVersion),
     [](const ::testing::TestParamInfo<int>& info) { return "Version" + std::to_string(info.param); });
 
 TEST(LibrarySchema, MarksMovedToTheEmptyAccountLeaveRoomForOneRowPerAccount)
@@ -405,7 +407,7 @@ TEST(LibrarySchema, RowsTheNewTablesRefuseAreKeptAside)
         auto database = openOrFail(path);
         ASSERT_TRUE(database);
         SQLiteDatabase& db = database->db();
-        EXPECT_EQ(db.userVersion(), 9);
+        EXPECT_EQ(db.userVersion(), LibrarySchema::CurrentVersion);
         const QString aside = asideTables.at(index);
         EXPECT_TRUE(tables(db).contains(aside));
         EXPECT_EQ(count(db, aside), 1); // only the row left behind; history of a vanished title goes

@@ -1,6 +1,6 @@
 #include "Services/Library/DuplicateFinder.h"
 
-#include "Models/MediaKey.h"
+#include "Models/TitleIdentity.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Library/FilmParts.h"
 #include "Services/Library/ReleaseLanguage.h"
@@ -37,7 +37,7 @@ std::optional<QString> namedEpisode(const VideoFile& file)
         || FilenameParser::specialEpisode(file.filename).value_or(FilenameParser::SpecialEpisode {}).number;
     if (!numbered || !file.season || !file.episode)
         return std::nullopt;
-    return QString::asprintf(":s%02llde%02lld", *file.season, *file.episode);
+    return u':' + TitleIdentity::episodeKey(file.season, file.episode);
 }
 
 // A part of a film stored as several files is no copy of the film, nor of its other parts: a film's
@@ -202,7 +202,7 @@ QList<DuplicateGroup> scan(
         if (stopped && stopped())
             return {};
         const Media& media = item.media;
-        const QString titleKey = MediaKey::make(media.kind, media.tmdbID, media.title, media.year);
+        const QString titleKey = TitleIdentity::recordKey(media.kind, media.tmdbID, media.title, media.year);
         for (const VideoFile& file : item.files) {
             if (!QFileInfo::exists(file.path))
                 continue;

@@ -47,6 +47,12 @@ QSet<QString> LibraryScanner::defaultExcludedFolderNames()
         QStringLiteral("proof"), QStringLiteral("screens"), QStringLiteral("artwork"), QStringLiteral("@eadir") };
 }
 
+std::pair<QString, std::optional<qint64>> LibraryScanner::filmNameReading(const QString& fileName)
+{
+    const ParsedName reading = FilenameParser::parse(fileName);
+    return { reading.title, reading.year ? std::optional<qint64>(*reading.year) : std::nullopt };
+}
+
 Result<ScanReport, ScanError> LibraryScanner::scan(
     const std::optional<QString>& moviesRoot, const std::optional<QString>& seriesRoot, const Progress& progress) const
 {
