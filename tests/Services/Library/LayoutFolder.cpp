@@ -141,7 +141,8 @@ void LayoutFolder::markEveryTitle()
     if (!m_database)
         return;
     const QList<VideoFile> files = m_database->allFiles().value();
-    for (const Media& media : m_database->allMedia().value()) {
+    const QList<Media> stored = m_database->allMedia().value();
+    for (const Media& media : stored) {
         m_marked.insert(media.id);
         if (!m_database->save(UserData { media.id, true, false, MarkedRating, MarkedComment, m_clock.now() }))
             m_problems.append(u"marks not saved: "_s + media.title);
@@ -158,11 +159,13 @@ QStringList LayoutFolder::titlesWithoutTheirMarks() const
     if (!m_database)
         return {};
     QHash<QString, UserData> marks;
-    for (const UserData& data : m_database->allUserData().value())
+    const QList<UserData> allMarks = m_database->allUserData().value();
+    for (const UserData& data : allMarks)
         marks.insert(data.mediaID, data);
     const QList<VideoFile> files = m_database->allFiles().value();
+    const QList<Media> stored = m_database->allMedia().value();
     QStringList unmarked;
-    for (const Media& media : m_database->allMedia().value()) {
+    for (const Media& media : stored) {
         const UserData data = marks.value(media.id);
         QStringList lost;
         if (!m_marked.contains(media.id))
