@@ -1,5 +1,7 @@
 #include "Models/ProgressHandover.h"
 
+#include "Models/TitleIdentity.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -118,16 +120,18 @@ QList<PlaybackProgress> spread(const Viewing& viewing, const QList<VideoFile>& a
     return records;
 }
 
-/// Of the leaving copies of one part, the one seen furthest (watched, else the furthest position),
-/// the first among equals.
+/// How far a leaving copy was seen: watched first, then by its position; a copy never played last.
+std::pair<int, double> seenSoFar(const Leaving& file)
+{
+    return file.progress ? std::pair(file.progress->watched ? 1 : 0, file.progress->position) : std::pair(-1, 0.0);
+}
+
+/// Of the leaving copies of one part, the one seen furthest, the first among equals.
 QList<Leaving>::iterator furthestOfPart(QList<Leaving>& leaving, const std::optional<qint64>& part)
 {
-    const auto seen = [](const Leaving& l) {
-        return l.progress ? std::pair(l.progress->watched ? 1 : 0, l.progress->position) : std::pair(-1, 0.0);
-    };
     auto furthest = leaving.end();
     for (auto file = leaving.begin(); file != leaving.end(); ++file) {
-        if (file->file.part == part && (furthest == leaving.end() || seen(*file) > seen(*furthest)))
+        if (file->file.part == part && (furthest == leaving.end() || seenSoFar(*file) > seenSoFar(*furthest)))
             furthest = file;
     }
     return furthest;
@@ -161,6 +165,27 @@ QList<PlaybackProgress> handedOver(const QList<Leaving>& leaving, const QList<Vi
         return records;
     return records
         + spread(viewingOf(unpaired), inPartOrder(unmatched, [](const VideoFile& f) -> const VideoFile& { return f; }));
+}
+
+QList<PlaybackProgress> handedOverEpisodes(const QList<Leaving>& leaving, const QList<VideoFile>& taking)
+{
+    QList<PlaybackProgress> records;
+    for (const VideoFile& file : taking) {
+        const QString episode = TitleIdentity::episodeKey(file.season, file.episode);
+        const Leaving* furthest = nullptr;
+        for (const Leaving& copy : leaving) {
+            if (copy.progress && !episode.isEmpty()
+                && TitleIdentity::episodeKey(copy.file.season, copy.file.episode) == episode
+                && (!furthest || seenSoFar(copy) > seenSoFar(*furthest)))
+                furthest = &copy;
+        }
+        if (!furthest)
+            continue;
+        records.append(*furthest->progress);
+        records.last().fileID = file.id;
+        records.last().mediaID = file.mediaID;
+    }
+    return records;
 }
 
 } // namespace ProgressHandover

@@ -25,4 +25,9 @@ struct Leaving
 /// was seen of the leaving ones.
 [[nodiscard]] QList<PlaybackProgress> handedOver(const QList<Leaving>& leaving, const QList<VideoFile>& arriving);
 
+/// What was seen of a show's episodes goes with each episode when its file gives way to another copy
+/// of it: each file in `taking` (without a record of its own) takes as it is the record of the leaving
+/// copy of its episode seen furthest, keyed by its file.
+[[nodiscard]] QList<PlaybackProgress> handedOverEpisodes(const QList<Leaving>& leaving, const QList<VideoFile>& taking);
+
 } // namespace ProgressHandover

@@ -65,7 +65,12 @@ private:
         const Media& media, const ScannedFile& scanned, const VideoFile& elsewhere, const QDateTime& now);
     [[nodiscard]] Step reconcileFiles(const Media& media, const ScannedMedia& scanned, Pass& pass);
     [[nodiscard]] Step handOverProgress(Pass& pass);
+    [[nodiscard]] Step handOverEpisodes(Pass& pass);
     [[nodiscard]] static QList<ProgressHandover::Leaving> leavingFiles(const Pass& pass, const QString& mediaID);
+    [[nodiscard]] static QList<ProgressHandover::Leaving> stayingCopies(
+        const Pass& pass, const QString& show, const QList<ProgressHandover::Leaving>& leaving);
+    [[nodiscard]] Step readProgress(QList<ProgressHandover::Leaving>& files);
+    [[nodiscard]] Step saveAll(const QList<PlaybackProgress>& records);
     [[nodiscard]] Step deleteUnseenFiles(Pass& pass);
     [[nodiscard]] Step removeLostTitles(const ScanReport& report, Pass& pass);
     [[nodiscard]] bool confirmMassRemoval(MediaKind kind, int existing, int losing, Outcome& outcome);

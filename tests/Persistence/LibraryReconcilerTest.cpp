@@ -445,6 +445,37 @@ TEST_F(LibraryReconcilerTest, AFilmReplacedByAnotherCopyStaysItsTitle)
     }
 }
 
+// A record goes to one title of a pass: a shelf taken for a show, read as two shows at last, gives
+// its record to the first that finds it through its files; the second, whose files it held too, is a
+// title of its own that keeps those files' rows.
+TEST_F(LibraryReconcilerTest, ARecordGoesToOneTitleOfAPass)
+{
+    const QString first = "/Séries/Vidéothèque/Engrenages/Saison 1/Engrenages - S01E01.mkv";
+    const QString second = "/Séries/Vidéothèque/Lupin/Season 00/Lupin S00E01.mkv";
+    const auto show = [](const QString& key, const QString& name, const QStringList& paths) {
+        ScannedMedia media = film(key, name, paths);
+        media.kind = MediaKind::series;
+        return media;
+    };
+    reconcile(report({ show("/Séries/Vidéothèque", "Vidéothèque", { first, second }) }));
+    const Media shelf = *title("/Séries/Vidéothèque");
+    const QHash<QString, QString> fileIDs { { files().at(0).path, files().at(0).id }, { files().at(1).path, files().at(1).id } };
+
+    const auto outcome = reconcile(report({ show("/Séries/Vidéothèque/Engrenages", "Engrenages", { first }),
+        show("/Séries/Vidéothèque/Lupin", "Lupin", { second }) }));
+
+    EXPECT_EQ(outcome.added, 1);
+    ASSERT_EQ(titles().size(), 2);
+    const Media engrenages = *title("/Séries/Vidéothèque/Engrenages");
+    const Media lupin = *title("/Séries/Vidéothèque/Lupin");
+    EXPECT_EQ(engrenages.id, shelf.id);
+    EXPECT_NE(lupin.id, shelf.id);
+    for (const VideoFile& file : files()) {
+        EXPECT_EQ(file.mediaID, file.path == first ? engrenages.id : lupin.id) << file.path.toStdString();
+        EXPECT_EQ(file.id, fileIDs.value(file.path)) << file.path.toStdString();
+    }
+}
+
 // A film whose files all gave way to a copy named otherwise keeps its record when any name the
 // record knows reads as the copy's: its titles without their article, its original and alternative
 // titles once identified, and the names of the files it had. The copy lies loose, or on a shelf.

@@ -160,12 +160,14 @@ QList<ScannedMedia> LibraryScanner::looseShows(const QString& root, const QList<
         QString title = absolute ? absolute->title : FilenameParser::wholeTitle(file.fileName());
         if (title.isEmpty())
             title = parsed.title;
-        const QString key = Media::sortKey(title);
-        if (key.isEmpty())
+        title = titleWithCountry(title, file.fileName());
+        // One show's names group alike however they write it ("The Office (US) - S01E01", "The.Office.US.S01E02").
+        const QString key = TitleIdentity::showKey(title);
+        if (Media::sortKey(title).isEmpty())
             continue;
         if (!groups.contains(key)) {
             keys.append(key);
-            groups.insert(key, ScannedMedia { MediaKind::series, root + QLatin1Char('/') + key });
+            groups.insert(key, ScannedMedia { MediaKind::series, root + QLatin1Char('/') + Media::sortKey(title) });
         }
         ScannedMedia& group = groups[key];
         group.title = title;

@@ -65,7 +65,33 @@ QList<Layout> filmsUpgradedUnderAnotherName()
             cercle, cercleHD, { u"Cercle Rouge"_s, { cercleHD }, 1970 }, { u"Cercle Rouge"_s, { cercleHD }, 1970 }),
         upgrade("a shelf holding one film, upgraded without its article", cercle, cercleHD,
             { u"Cercle Rouge"_s, { cercleHD }, 1970 }, { u"Cercle Rouge"_s, { cercleHD }, 1970 }),
+        upgrade("a film's own folder, upgraded under its title with an article",
+            u"Intouchables (2011)/Intouchables.2011.FRENCH.720p.BluRay.x264.mkv"_s,
+            u"Intouchables (2011)/The.Intouchables.2011.1080p.BluRay.x264-GRP.mkv"_s,
+            { u"Intouchables"_s, { u"Intouchables (2011)/The.Intouchables.2011.1080p.BluRay.x264-GRP.mkv"_s }, 2011 },
+            { u"Intouchables"_s, { u"Intouchables (2011)/The.Intouchables.2011.1080p.BluRay.x264-GRP.mkv"_s }, 2011 }),
+        upgrade("a film's own folder as a film manager names it, upgraded under the film's original title",
+            u"Le Voyage de Chihiro (2001)/Le Voyage de Chihiro (2001) Bluray-1080p.mkv"_s,
+            u"Le Voyage de Chihiro (2001)/Sen.to.Chihiro.no.Kamikakushi.2001.2160p.UHD.BluRay.x265-GRP.mkv"_s,
+            { u"Le Voyage de Chihiro"_s,
+                { u"Le Voyage de Chihiro (2001)/Sen.to.Chihiro.no.Kamikakushi.2001.2160p.UHD.BluRay.x265-GRP.mkv"_s },
+                2001 },
+            { u"Sen to Chihiro no Kamikakushi"_s,
+                { u"Le Voyage de Chihiro (2001)/Sen.to.Chihiro.no.Kamikakushi.2001.2160p.UHD.BluRay.x265-GRP.mkv"_s },
+                2001 }),
     };
+}
+
+// An episode the user watched, replaced by a larger copy of it: the copy keeps the watched mark.
+QList<Layout> episodesUpgraded()
+{
+    const QString first = u"Dark/Season 01/Dark - S01E01 - Secrets WEBDL-1080p.mkv"_s;
+    const QString second = u"Dark/Season 01/Dark - S01E02 - Lies WEBDL-1080p.mkv"_s;
+    const QString upgraded = u"Dark/Season 01/Dark.S01E01.FRENCH.1080p.WEB.x264-GRP.mkv"_s;
+    return { { "an episode replaced by a larger copy of it", { first, second, upgraded },
+        { { u"Dark"_s, { first + u" 1x1"_s, upgraded + u" 1x1"_s, second + u" 1x2"_s } } }, {},
+        { FirstCopyMiB, FirstCopyMiB, UpgradeMiB }, MediaKind::series, { first },
+        { { u"Dark"_s, { upgraded + u" 1x1"_s, second + u" 1x2"_s } } }, {}, { upgraded } } };
 }
 
 /// Episodes of one season, each followed by its season and episode: `pattern` takes the number.
@@ -118,12 +144,17 @@ QList<Layout> packsNamedOtherwise()
         { "a pack without the show's brand", u"Marvel's Daredevil"_s, u"Marvels.Daredevil.S01E%1.1080p.NF.WEB-DL.mkv"_s,
             u"Daredevil.S02.1080p.NF.WEB-DL.DDP5.1.x264-GRP"_s, u"Daredevil.S02E%1.1080p.NF.WEB-DL.DDP5.1.x264-GRP.mkv"_s },
     };
+    const QString oxPack = u"La Casa de Papel/[ OxTorrent.be ] Money.Heist.S01.VOSTFR.WEBRIP.x264/"_s;
     QList<Layout> layouts;
     for (const auto& pair : pairs) {
         const QString own = pair.folder + u"/Saison 1/"_s + pair.folderEpisode;
         const QString packed = pair.folder + u'/' + pair.pack + u'/' + pair.packEpisode;
         layouts.append(showsOf(pair.what, { { pair.folder, seasonOf(own, 1, 2) + seasonOf(packed, 2, 2) } }));
     }
+    layouts.append(showsOf("a pack under the show's English title, its episodes named both ways",
+        { { u"La Casa de Papel"_s,
+            { oxPack + u"La Casa de Papel - S01E01 - Efectuar lo acordado.mkv 1x1"_s,
+                oxPack + u"Money.Heist.S01E02.VOSTFR.WEBRIP.x264.mkv 1x2"_s } } }));
     return layouts;
 }
 
@@ -181,6 +212,10 @@ QList<Layout> showsOfTwoCountries()
         showsOf("two shows told apart by their countries, an episode of one loose",
             { { u"The Office (US)"_s, us + QStringList { u"The.Office.US.S01E03.720p.WEB.mkv 1x3"_s } },
                 { u"The Office (UK)"_s, uk } }),
+        showsOf("one show's loose episodes, its country written two ways",
+            { { u"The Office US"_s,
+                { u"The Office (US) - S01E01 - Pilot WEBDL-1080p.mkv 1x1"_s,
+                    u"The.Office.US.S01E02.720p.WEB.mkv 1x2"_s } } }),
     };
 }
 
@@ -188,7 +223,7 @@ QList<Layout> showsOfTwoCountries()
 
 QList<Layout> sameTitleLayouts()
 {
-    return filmsUpgradedUnderAnotherName() + packsNamedOtherwise() + looseEpisodesOfShowFolders()
+    return filmsUpgradedUnderAnotherName() + episodesUpgraded() + packsNamedOtherwise() + looseEpisodesOfShowFolders()
         + foldersOfOneShowsEpisodes() + showsOfTwoCountries();
 }
 
