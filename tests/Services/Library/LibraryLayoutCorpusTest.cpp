@@ -213,35 +213,26 @@ TEST_P(LibraryLayoutCorpusUpgrade, ACopyInTheOldOnesPlaceKeepsTheMarks)
     expectTheMarksKept();
 }
 
-/// The layouts some of whose files leave.
-QList<Layout> leavingLayouts()
+/// The layouts of the corpus that `wanted` keeps.
+template <typename Wanted> QList<Layout> layoutsWhere(Wanted wanted)
 {
-    QList<Layout> leaving;
+    QList<Layout> kept;
     for (const Layout& layout : LayoutCorpus::layouts()) {
-        if (!layout.leaving.isEmpty())
-            leaving.append(layout);
+        if (wanted(layout))
+            kept.append(layout);
     }
-    return leaving;
+    return kept;
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, LibraryLayoutCorpus, ::testing::ValuesIn(LayoutCorpus::layouts()),
     [](const ::testing::TestParamInfo<Layout>& info) { return "Layout" + std::to_string(info.index); });
 
-INSTANTIATE_TEST_SUITE_P(Layouts, LibraryLayoutCorpusLeaving, ::testing::ValuesIn(leavingLayouts()),
+INSTANTIATE_TEST_SUITE_P(Layouts, LibraryLayoutCorpusLeaving,
+    ::testing::ValuesIn(layoutsWhere([](const Layout& layout) { return !layout.leaving.isEmpty(); })),
     [](const ::testing::TestParamInfo<Layout>& info) { return "Leaving" + std::to_string(info.index); });
 
-/// The layouts of a film upgraded once marked.
-QList<Layout> upgradeLayouts()
-{
-    QList<Layout> upgrades;
-    for (const Layout& layout : LayoutCorpus::layouts()) {
-        if (!layout.upgradedBy.isEmpty())
-            upgrades.append(layout);
-    }
-    return upgrades;
-}
-
-INSTANTIATE_TEST_SUITE_P(Layouts, LibraryLayoutCorpusUpgrade, ::testing::ValuesIn(upgradeLayouts()),
+INSTANTIATE_TEST_SUITE_P(Layouts, LibraryLayoutCorpusUpgrade,
+    ::testing::ValuesIn(layoutsWhere([](const Layout& layout) { return !layout.upgradedBy.isEmpty(); })),
     [](const ::testing::TestParamInfo<Layout>& info) { return "Upgrade" + std::to_string(info.index); });
 
 } // namespace
