@@ -1,7 +1,5 @@
 #include "Models/ProgressHandover.h"
 
-#include "Models/TitleIdentity.h"
-
 #include <algorithm>
 #include <numeric>
 
@@ -167,15 +165,15 @@ QList<PlaybackProgress> handedOver(const QList<Leaving>& leaving, const QList<Vi
         + spread(viewingOf(unpaired), inPartOrder(unmatched, [](const VideoFile& f) -> const VideoFile& { return f; }));
 }
 
-QList<PlaybackProgress> handedOverEpisodes(const QList<Leaving>& leaving, const QList<VideoFile>& taking)
+QList<PlaybackProgress> handedOverEpisodes(
+    const QList<Leaving>& leaving, const QList<VideoFile>& taking, const EpisodeOf& episodeOf)
 {
     QList<PlaybackProgress> records;
     for (const VideoFile& file : taking) {
-        const QString episode = TitleIdentity::episodeKey(file.season, file.episode);
+        const QString episode = episodeOf(file);
         const Leaving* furthest = nullptr;
         for (const Leaving& copy : leaving) {
-            if (copy.progress && !episode.isEmpty()
-                && TitleIdentity::episodeKey(copy.file.season, copy.file.episode) == episode
+            if (copy.progress && !episode.isEmpty() && episodeOf(copy.file) == episode
                 && (!furthest || seenSoFar(copy) > seenSoFar(*furthest)))
                 furthest = &copy;
         }

@@ -4,6 +4,7 @@
 #include "Models/VideoFile.h"
 
 #include <QList>
+#include <functional>
 #include <optional>
 
 /// What was seen of a film goes with the film when its files give way to other copies of it: a
@@ -25,9 +26,13 @@ struct Leaving
 /// was seen of the leaving ones.
 [[nodiscard]] QList<PlaybackProgress> handedOver(const QList<Leaving>& leaving, const QList<VideoFile>& arriving);
 
+/// The episode a file names, empty when it names none.
+using EpisodeOf = std::function<QString(const VideoFile& file)>;
+
 /// What was seen of a show's episodes goes with each episode when its file gives way to another copy
 /// of it: each file in `taking` (without a record of its own) takes as it is the record of the leaving
-/// copy of its episode seen furthest, keyed by its file.
-[[nodiscard]] QList<PlaybackProgress> handedOverEpisodes(const QList<Leaving>& leaving, const QList<VideoFile>& taking);
+/// copy of the episode it names seen furthest, keyed by its file.
+[[nodiscard]] QList<PlaybackProgress> handedOverEpisodes(
+    const QList<Leaving>& leaving, const QList<VideoFile>& taking, const EpisodeOf& episodeOf);
 
 } // namespace ProgressHandover

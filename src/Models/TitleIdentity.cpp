@@ -163,13 +163,36 @@ QStringList Names::filmKeys() const
     return keys;
 }
 
+QString Names::country() const
+{
+    for (const QString& title : titles) {
+        if (const QString found = countryOf(title); !found.isEmpty())
+            return found;
+    }
+    return {};
+}
+
+QStringList Names::showKeys() const
+{
+    const QString tag = country();
+    QStringList keys;
+    for (const QString& title : titles) {
+        const QString name = compact(keyWithoutCountry(titleKey(title)));
+        if (!name.isEmpty() && !keys.contains(name + u'|' + tag))
+            keys.append(name + u'|' + tag);
+    }
+    return keys;
+}
+
 bool Names::sameShow(const Names& other) const
 {
-    if (!yearsClose(year, other.year))
+    const QString mine = country();
+    const QString theirs = other.country();
+    if (!yearsClose(year, other.year) || (!mine.isEmpty() && !theirs.isEmpty() && mine != theirs))
         return false;
-    for (const QString& mine : titles) {
-        for (const QString& theirs : other.titles) {
-            if (!titleKey(mine).isEmpty() && sameShowTitle(mine, theirs))
+    for (const QString& a : titles) {
+        for (const QString& b : other.titles) {
+            if (!titleKey(a).isEmpty() && sameShowTitle(a, b))
                 return true;
         }
     }

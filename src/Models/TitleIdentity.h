@@ -58,7 +58,9 @@ namespace TitleIdentity {
     MediaKind kind, std::optional<qint64> tmdbID, QStringView title, std::optional<qint64> year);
 
 /// What a record or a scanned title is known by: its titles (shown, original and alternative once
-/// identified, those its former files read as), its year and, for a show, its country.
+/// identified, those its former files read as) and its year. A show's country is the first its titles
+/// end with, and stands for all of them: the American show's original title "The Office" is still
+/// the American show's.
 struct Names
 {
     QStringList titles;
@@ -66,9 +68,13 @@ struct Names
 
     /// Every key of `filmKey` the names give, once each.
     [[nodiscard]] QStringList filmKeys() const;
+    /// Every key of `showKey` the names give, each with the names' country.
+    [[nodiscard]] QStringList showKeys() const;
     /// Whether some title of these names and some of `other` are one show's, their countries not
     /// told apart and their years, when both have one, within two years.
     [[nodiscard]] bool sameShow(const Names& other) const;
+    /// The country of a show so named; empty when no title gives one.
+    [[nodiscard]] QString country() const;
 };
 
 /// The key of an episode within its show: its season and number ("s01e05"); empty without them.

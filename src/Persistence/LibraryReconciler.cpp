@@ -62,10 +62,10 @@ QList<ScannedMedia> withUniqueKeys(const QList<ScannedMedia>& media)
 
 } // namespace
 
-LibraryReconciler::LibraryReconciler(VimboDatabase& database, Clock& clock, NameReader readName)
+LibraryReconciler::LibraryReconciler(VimboDatabase& database, Clock& clock, NameReading reading)
     : m_database(database)
     , m_clock(clock)
-    , m_readName(std::move(readName))
+    , m_reading(std::move(reading))
 {
 }
 

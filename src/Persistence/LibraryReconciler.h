@@ -35,11 +35,17 @@ public:
         bool stopped = false;
     };
 
-    /// The title and year a video's file name reads as: a film is found again by the names of the
-    /// files it had as well as by its own titles.
-    using NameReader = std::function<std::pair<QString, std::optional<qint64>>(const QString& fileName)>;
+    /// What the reconciler reads of names that the rows do not hold: the title and year a film's file
+    /// name reads as (a film is found again by the names of the files it had as well as by its own
+    /// titles), and the episode a show's file names, empty when it names none (what was seen of an
+    /// episode goes to another copy of that episode only). Without them, neither is looked at.
+    struct NameReading
+    {
+        std::function<std::pair<QString, std::optional<qint64>>(const QString& fileName)> film;
+        std::function<QString(const VideoFile& file)> episode;
+    };
 
-    LibraryReconciler(VimboDatabase& database, Clock& clock, NameReader readName = {});
+    LibraryReconciler(VimboDatabase& database, Clock& clock, NameReading reading = {});
 
     /// `stopped` is asked at every step: before each title, each batch of dates, each deletion,
     /// before the pass is committed and while its changes are counted.
@@ -67,8 +73,8 @@ private:
     [[nodiscard]] Step handOverProgress(Pass& pass);
     [[nodiscard]] Step handOverEpisodes(Pass& pass);
     [[nodiscard]] static QList<ProgressHandover::Leaving> leavingFiles(const Pass& pass, const QString& mediaID);
-    [[nodiscard]] static QList<ProgressHandover::Leaving> stayingCopies(
-        const Pass& pass, const QString& show, const QList<ProgressHandover::Leaving>& leaving);
+    [[nodiscard]] static QList<ProgressHandover::Leaving> stayingCopies(const Pass& pass, const QString& show,
+        const QList<ProgressHandover::Leaving>& leaving, const ProgressHandover::EpisodeOf& episodeOf);
     [[nodiscard]] Step readProgress(QList<ProgressHandover::Leaving>& files);
     [[nodiscard]] Step saveAll(const QList<PlaybackProgress>& records);
     [[nodiscard]] Step deleteUnseenFiles(Pass& pass);
@@ -78,5 +84,5 @@ private:
 
     VimboDatabase& m_database;
     Clock& m_clock;
-    NameReader m_readName;
+    NameReading m_reading;
 };

@@ -44,10 +44,10 @@ QStringList LibraryReconciler::filmKeysOf(const Media& media, const Pass& pass) 
     if (media.originalTitle)
         names.titles.append(*media.originalTitle);
     QStringList keys = names.filmKeys();
-    if (!m_readName)
+    if (!m_reading.film)
         return keys;
     for (const QString& path : pass.pathsByMedia.value(media.id)) {
-        const auto [title, year] = m_readName(pass.filesByPath.value(path).filename);
+        const auto [title, year] = m_reading.film(pass.filesByPath.value(path).filename);
         const QString key = TitleIdentity::filmKey(title, year ? year : media.year);
         if (!title.trimmed().isEmpty() && !keys.contains(key))
             keys.append(key);
@@ -121,6 +121,8 @@ LibraryReconciler::Step LibraryReconciler::handOverProgress(Pass& pass)
 // when it has none of its own.
 LibraryReconciler::Step LibraryReconciler::handOverEpisodes(Pass& pass)
 {
+    if (!m_reading.episode)
+        return Done {};
     QSet<QString> shows;
     for (auto file = pass.storedFileIDs.cbegin(); file != pass.storedFileIDs.cend(); ++file) {
         const QString& show = pass.filesByPath.value(file.key()).mediaID;
@@ -131,7 +133,7 @@ LibraryReconciler::Step LibraryReconciler::handOverEpisodes(Pass& pass)
         if (pass.stopping())
             return Pass::StopError;
         QList<ProgressHandover::Leaving> leaving = leavingFiles(pass, show);
-        QList<ProgressHandover::Leaving> staying = stayingCopies(pass, show, leaving);
+        QList<ProgressHandover::Leaving> staying = stayingCopies(pass, show, leaving, m_reading.episode);
         if (staying.isEmpty())
             continue;
         if (Step read = readProgress(leaving); !read)
@@ -143,24 +145,24 @@ LibraryReconciler::Step LibraryReconciler::handOverEpisodes(Pass& pass)
             if (!copy.progress)
                 taking.append(copy.file);
         }
-        if (Step saved = saveAll(ProgressHandover::handedOverEpisodes(leaving, taking)); !saved)
+        if (Step saved = saveAll(ProgressHandover::handedOverEpisodes(leaving, taking, m_reading.episode)); !saved)
             return saved;
     }
     return Done {};
 }
 
 /// The show's files the scan found again that hold an episode one of its leaving files held.
-QList<ProgressHandover::Leaving> LibraryReconciler::stayingCopies(
-    const Pass& pass, const QString& show, const QList<ProgressHandover::Leaving>& leaving)
+QList<ProgressHandover::Leaving> LibraryReconciler::stayingCopies(const Pass& pass, const QString& show,
+    const QList<ProgressHandover::Leaving>& leaving, const ProgressHandover::EpisodeOf& episodeOf)
 {
     QSet<QString> episodes;
     for (const ProgressHandover::Leaving& copy : leaving)
-        episodes.insert(TitleIdentity::episodeKey(copy.file.season, copy.file.episode));
+        episodes.insert(episodeOf(copy.file));
     episodes.remove(QString());
     QList<ProgressHandover::Leaving> staying;
     for (const QString& path : pass.pathsByMedia.value(show)) {
         const VideoFile& file = pass.filesByPath.value(path);
-        if (pass.seenPaths.contains(path) && episodes.contains(TitleIdentity::episodeKey(file.season, file.episode)))
+        if (pass.seenPaths.contains(path) && episodes.contains(episodeOf(file)))
             staying.append({ file, std::nullopt });
     }
     return staying;

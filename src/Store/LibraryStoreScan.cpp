@@ -136,7 +136,7 @@ QCoro::Task<> LibraryStore::scanSteps(ScanReason reason)
     const ScanReport& report = walked.value();
     QFuture<LibraryReconciler::Outcome> reconcile
         = self->onDatabase([database, clock, report, stopped = self->m_scanStop.reader()] {
-              return LibraryReconciler(*database, *clock, &LibraryScanner::filmNameReading).reconcile(report, stopped);
+              return LibraryReconciler(*database, *clock, LibraryScanner::namesForReconciler()).reconcile(report, stopped);
           });
     const LibraryReconciler::Outcome outcome = co_await reconcile;
     if (!self)

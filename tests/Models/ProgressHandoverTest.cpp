@@ -1,5 +1,7 @@
 #include "Models/ProgressHandover.h"
 
+#include "Models/TitleIdentity.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -182,7 +184,8 @@ TEST(ProgressHandover, EachEpisodeGoesToACopyOfThatEpisode)
         for (const QString& id : c.taking)
             taking.append(episodeOf(id));
 
-        const QList<PlaybackProgress> records = ProgressHandover::handedOverEpisodes(c.leaving, taking);
+        const QList<PlaybackProgress> records = ProgressHandover::handedOverEpisodes(c.leaving, taking,
+            [](const VideoFile& file) { return TitleIdentity::episodeKey(file.season, file.episode); });
 
         QList<std::pair<QString, double>> taken;
         for (const PlaybackProgress& record : records) {

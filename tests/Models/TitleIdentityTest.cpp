@@ -124,6 +124,16 @@ TEST(TitleIdentity, AShowIsKnownByAnyOfItsTitlesWithinItsYears)
     EXPECT_TRUE(who2005.sameShow({ { u"Doctor.Who"_s }, std::nullopt }));
     EXPECT_FALSE((TitleIdentity::Names { { u"The Office (US)"_s }, std::nullopt }.sameShow({ { u"The Office UK"_s }, {} })));
     EXPECT_FALSE((TitleIdentity::Names { { u""_s }, std::nullopt }.sameShow({ { u""_s }, {} })));
+
+    // The original title two records share without a country is each one's in its country.
+    const TitleIdentity::Names us { { u"The Office (US)"_s, u"The Office"_s }, std::nullopt };
+    const TitleIdentity::Names uk { { u"The Office (UK)"_s, u"The Office"_s }, std::nullopt };
+    EXPECT_FALSE(us.sameShow(uk));
+    EXPECT_EQ(us.country(), u"US"_s);
+    for (const QString& key : us.showKeys())
+        EXPECT_FALSE(uk.showKeys().contains(key)) << key.toStdString();
+    EXPECT_TRUE(us.sameShow({ { u"The.Office.US"_s }, std::nullopt }));
+    EXPECT_TRUE(us.sameShow({ { u"The Office"_s }, std::nullopt }));
 }
 
 // Two records are one title by their identification once identified, a show's country apart; by

@@ -51,7 +51,7 @@ protected:
     LibraryReconciler::Outcome reconcile(const ScanReport& scan)
     {
         clock.advance(std::chrono::seconds(60));
-        return LibraryReconciler(*database, clock, &LibraryScanner::filmNameReading).reconcile(scan);
+        return LibraryReconciler(*database, clock, LibraryScanner::namesForReconciler()).reconcile(scan);
     }
 
     QList<Media> titles() { return database->allMedia().value(); }

@@ -5,6 +5,7 @@
 #include "Persistence/MediaFolders.h"
 #include "Platform/InParallel.h"
 #include "Platform/LogCategories.h"
+#include "Services/Library/EpisodeNumbering.h"
 #include "Services/Library/FilenameParser.h"
 
 #include <QElapsedTimer>
@@ -47,10 +48,13 @@ QSet<QString> LibraryScanner::defaultExcludedFolderNames()
         QStringLiteral("proof"), QStringLiteral("screens"), QStringLiteral("artwork"), QStringLiteral("@eadir") };
 }
 
-std::pair<QString, std::optional<qint64>> LibraryScanner::filmNameReading(const QString& fileName)
+LibraryReconciler::NameReading LibraryScanner::namesForReconciler()
 {
-    const ParsedName reading = FilenameParser::parse(fileName);
-    return { reading.title, reading.year ? std::optional<qint64>(*reading.year) : std::nullopt };
+    const auto film = [](const QString& fileName) {
+        const ParsedName reading = FilenameParser::parse(fileName);
+        return std::pair(reading.title, reading.year ? std::optional<qint64>(*reading.year) : std::nullopt);
+    };
+    return { film, &EpisodeNumbering::namedEpisode };
 }
 
 Result<ScanReport, ScanError> LibraryScanner::scan(

@@ -5,6 +5,7 @@
 #include "Models/ScanReport.h"
 #include "Models/StopSwitch.h"
 #include "Models/TitleIdentity.h"
+#include "Persistence/LibraryReconciler.h"
 #include "Services/Library/DirectoryListing.h"
 #include "Services/Library/FolderRole.h"
 #include "Services/Library/FolderVisits.h"
@@ -41,9 +42,9 @@ public:
     QHash<QString, QStringList> knownShowTitles;
 
     [[nodiscard]] static QSet<QString> defaultExcludedFolderNames();
-    /// The title and year a film's file name reads as on its own, for the reconciler's finding a
-    /// film again by the names of its former files.
-    [[nodiscard]] static std::pair<QString, std::optional<qint64>> filmNameReading(const QString& fileName);
+    /// What the reconciler reads of names as the scan reads them: the title and year of a film's file
+    /// name on its own, the episode a show's file names.
+    [[nodiscard]] static LibraryReconciler::NameReading namesForReconciler();
 
     [[nodiscard]] Result<ScanReport, ScanError> scan(const std::optional<QString>& moviesRoot,
         const std::optional<QString>& seriesRoot, const Progress& progress = {}) const;

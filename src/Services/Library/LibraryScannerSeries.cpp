@@ -198,9 +198,7 @@ QList<ScannedMedia> LibraryScanner::mergeShows(const QList<ScannedMedia>& shows)
     QList<QList<ScannedMedia>> same;
     QHash<QString, qsizetype> byKey;
     for (const ScannedMedia& show : shows) {
-        QStringList keys;
-        for (const QString& title : namesOf(show).titles)
-            keys.append(TitleIdentity::showKey(title));
+        const QStringList keys = namesOf(show).showKeys();
         const auto known = std::find_if(
             keys.cbegin(), keys.cend(), [&byKey](const QString& key) { return byKey.contains(key); });
         const qsizetype index = known == keys.cend() ? same.size() : byKey.value(*known);
