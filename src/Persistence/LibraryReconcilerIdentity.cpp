@@ -178,8 +178,8 @@ LibraryReconciler::Step LibraryReconciler::readProgress(QList<ProgressHandover::
     if (!stored)
         return stored.error();
     for (ProgressHandover::Leaving& file : files) {
-        const auto record = std::find_if(stored->cbegin(), stored->cend(),
-            [&file](const PlaybackProgress& p) { return p.fileID == file.file.id; });
+        const auto record = std::find_if(
+            stored->cbegin(), stored->cend(), [&file](const PlaybackProgress& p) { return p.fileID == file.file.id; });
         if (record != stored->cend())
             file.progress = *record;
     }
@@ -206,4 +206,3 @@ QList<ProgressHandover::Leaving> LibraryReconciler::leavingFiles(const Pass& pas
     }
     return files;
 }
-

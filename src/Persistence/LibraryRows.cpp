@@ -50,14 +50,13 @@ enum : size_t {
     updatedAt_,
 };
 } // namespace MediaColumn
-const std::array<QString, MediaReader::ColumnCount> MediaColumns
-    = { u"id"_s, u"library_key"_s, u"title"_s, u"kind"_s, u"sort_title"_s, u"original_title"_s, u"year"_s,
-          u"overview"_s, u"tagline"_s, u"runtime"_s, u"genres"_s, u"directors"_s, u"creators"_s, u"cast_json"_s,
-          u"poster_url"_s, u"backdrop_url"_s, u"trailer_url"_s, u"certification"_s, u"status"_s, u"networks"_s,
-          u"production"_s, u"language"_s, u"tmdb_id"_s, u"imdb_id"_s, u"tmdb_rating"_s, u"tmdb_votes"_s,
-          u"imdb_rating"_s, u"imdb_votes"_s, u"rt_score"_s, u"metascore"_s, u"metadata_state"_s, u"metadata_error"_s,
-          u"metadata_updated_at"_s, u"manual_match"_s, u"alternative_titles"_s, u"identified_as"_s, u"added_at"_s,
-          u"updated_at"_s };
+const std::array<QString, MediaReader::ColumnCount> MediaColumns = { u"id"_s, u"library_key"_s, u"title"_s, u"kind"_s,
+    u"sort_title"_s, u"original_title"_s, u"year"_s, u"overview"_s, u"tagline"_s, u"runtime"_s, u"genres"_s,
+    u"directors"_s, u"creators"_s, u"cast_json"_s, u"poster_url"_s, u"backdrop_url"_s, u"trailer_url"_s,
+    u"certification"_s, u"status"_s, u"networks"_s, u"production"_s, u"language"_s, u"tmdb_id"_s, u"imdb_id"_s,
+    u"tmdb_rating"_s, u"tmdb_votes"_s, u"imdb_rating"_s, u"imdb_votes"_s, u"rt_score"_s, u"metascore"_s,
+    u"metadata_state"_s, u"metadata_error"_s, u"metadata_updated_at"_s, u"manual_match"_s, u"alternative_titles"_s,
+    u"identified_as"_s, u"added_at"_s, u"updated_at"_s };
 using MediaPlaces = std::array<Row::Column, MediaReader::ColumnCount>;
 
 // The folded title stands in for a sort key that was never stored.

@@ -134,10 +134,10 @@ QCoro::Task<> LibraryStore::scanSteps(ScanReason reason)
     VimboDatabase* database = &self->m_database;
     Clock* clock = &self->m_clock;
     const ScanReport& report = walked.value();
-    QFuture<LibraryReconciler::Outcome> reconcile
-        = self->onDatabase([database, clock, report, stopped = self->m_scanStop.reader()] {
-              return LibraryReconciler(*database, *clock, LibraryScanner::namesForReconciler()).reconcile(report, stopped);
-          });
+    QFuture<LibraryReconciler::Outcome> reconcile = self->onDatabase([database, clock, report,
+                                                                         stopped = self->m_scanStop.reader()] {
+        return LibraryReconciler(*database, *clock, LibraryScanner::namesForReconciler()).reconcile(report, stopped);
+    });
     const LibraryReconciler::Outcome outcome = co_await reconcile;
     if (!self)
         co_return;

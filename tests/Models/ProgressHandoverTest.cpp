@@ -170,8 +170,9 @@ TEST(ProgressHandover, EachEpisodeGoesToACopyOfThatEpisode)
     } cases[] = {
         { "a watched episode replaced", { leavingEpisode(u"E1a"_s, std::pair(2700.0, true)) }, { u"E1b"_s },
             { { u"E1b"_s, 2700 } } },
-        { "two copies leaving, the one seen further", { leavingEpisode(u"E1a"_s, std::pair(600.0, false)),
-            leavingEpisode(u"E1b"_s, std::pair(1200.0, false)) }, { u"E1c"_s }, { { u"E1c"_s, 1200 } } },
+        { "two copies leaving, the one seen further",
+            { leavingEpisode(u"E1a"_s, std::pair(600.0, false)), leavingEpisode(u"E1b"_s, std::pair(1200.0, false)) },
+            { u"E1c"_s }, { { u"E1c"_s, 1200 } } },
         { "another episode's copy", { leavingEpisode(u"E1a"_s, std::pair(2700.0, true)) }, { u"E2a"_s }, {} },
         { "nothing seen of it", { leavingEpisode(u"E1a"_s, std::nullopt) }, { u"E1b"_s }, {} },
         { "files without a number", { leavingEpisode(u"Xa"_s, std::pair(2700.0, true)) }, { u"Xb"_s }, {} },

@@ -122,7 +122,8 @@ TEST(TitleIdentity, AShowIsKnownByAnyOfItsTitlesWithinItsYears)
     const TitleIdentity::Names who2005 { { u"Doctor Who"_s }, 2005 };
     EXPECT_FALSE(who2005.sameShow({ { u"Doctor Who"_s }, 1963 }));
     EXPECT_TRUE(who2005.sameShow({ { u"Doctor.Who"_s }, std::nullopt }));
-    EXPECT_FALSE((TitleIdentity::Names { { u"The Office (US)"_s }, std::nullopt }.sameShow({ { u"The Office UK"_s }, {} })));
+    EXPECT_FALSE(
+        (TitleIdentity::Names { { u"The Office (US)"_s }, std::nullopt }.sameShow({ { u"The Office UK"_s }, {} })));
     EXPECT_FALSE((TitleIdentity::Names { { u""_s }, std::nullopt }.sameShow({ { u""_s }, {} })));
 
     // The original title two records share without a country is each one's in its country.
@@ -146,8 +147,10 @@ TEST(TitleIdentity, RecordsOfOneTitleShareTheirKey)
     EXPECT_NE(recordKey(MediaKind::movie, 603, u"Matrix", 1999), recordKey(MediaKind::series, 603, u"Matrix", 1999));
     EXPECT_NE(recordKey(MediaKind::series, 2316, u"The Office (US)", 2005),
         recordKey(MediaKind::series, 2316, u"The Office (UK)", 2005));
-    EXPECT_EQ(recordKey(MediaKind::series, {}, u"The Office (US)", {}), recordKey(MediaKind::series, {}, u"The.Office.US", {}));
-    EXPECT_NE(recordKey(MediaKind::series, {}, u"The Office (US)", {}), recordKey(MediaKind::series, {}, u"The Office", {}));
+    EXPECT_EQ(recordKey(MediaKind::series, {}, u"The Office (US)", {}),
+        recordKey(MediaKind::series, {}, u"The.Office.US", {}));
+    EXPECT_NE(
+        recordKey(MediaKind::series, {}, u"The Office (US)", {}), recordKey(MediaKind::series, {}, u"The Office", {}));
 }
 
 TEST(TitleIdentity, AnEpisodeIsItsSeasonAndNumber)

@@ -459,7 +459,8 @@ TEST_F(LibraryReconcilerTest, ARecordGoesToOneTitleOfAPass)
     };
     reconcile(report({ show("/Séries/Vidéothèque", "Vidéothèque", { first, second }) }));
     const Media shelf = *title("/Séries/Vidéothèque");
-    const QHash<QString, QString> fileIDs { { files().at(0).path, files().at(0).id }, { files().at(1).path, files().at(1).id } };
+    const QHash<QString, QString> fileIDs { { files().at(0).path, files().at(0).id },
+        { files().at(1).path, files().at(1).id } };
 
     const auto outcome = reconcile(report({ show("/Séries/Vidéothèque/Engrenages", "Engrenages", { first }),
         show("/Séries/Vidéothèque/Lupin", "Lupin", { second }) }));
@@ -508,8 +509,8 @@ TEST_F(LibraryReconcilerTest, AFilmFoundAgainUnderAnyOfItsNamesKeepsItsRecord)
             "Leon The Professional", 1994, true },
         { "the name of its former file, its own folder gone", "/Films/Amélie (2001)",
             "/Films/Amélie (2001)/Le.Fabuleux.Destin.d.Amelie.Poulain.2001.720p.mkv", "Amélie", 2001, {}, {},
-            "/Films/Le.Fabuleux.Destin.d.Amelie.Poulain.2001.1080p.mkv", "Le Fabuleux Destin d Amelie Poulain",
-            2001, true },
+            "/Films/Le.Fabuleux.Destin.d.Amelie.Poulain.2001.1080p.mkv", "Le Fabuleux Destin d Amelie Poulain", 2001,
+            true },
         { "another year's film of its title", "/Films/Heat.1995.mkv", "/Films/Heat.1995.mkv", "Heat", 1995, {}, {},
             "/Films/Heat.1986.mkv", "Heat", 1986, false },
         { "a film whose title begins as its", "/Films/Alien.1979.mkv", "/Films/Alien.1979.mkv", "Alien", 1979, {}, {},

@@ -489,7 +489,8 @@ TEST_F(LibraryStoreRefreshTest, anEpisodeArrivingInAnIdentifiedShowTakesItsDetai
         FakeResponse::json(
             R"({"page":1,"results":[{"id":60622,"name":"Fargo","original_name":"Fargo","first_air_date":"2014-04-15"}]})"));
     tmdbHost.route("GET", u"/3/tv/60622"_s,
-        FakeResponse::json(R"({"id":60622,"name":"Fargo","first_air_date":"2014-04-15","seasons":[{"season_number":1,"episode_count":10}]})"));
+        FakeResponse::json(
+            R"({"id":60622,"name":"Fargo","first_air_date":"2014-04-15","seasons":[{"season_number":1,"episode_count":10}]})"));
     tmdbHost.routeSequence("GET", u"/3/tv/60622/season/1"_s, { seasonAnswer(1), seasonAnswer(2), seasonAnswer(2) });
     LibraryStore& library = openWithServers();
     drive(library.scan(LibraryStore::ScanReason::manual));
@@ -510,7 +511,8 @@ TEST_F(LibraryStoreRefreshTest, anEpisodeArrivingInAnIdentifiedShowTakesItsDetai
     EXPECT_EQ(tmdbHost.requestCount(u"/3/tv/60622/season/1"_s), 2);
 
     drive(library.scan(LibraryStore::ScanReason::manual));
-    EXPECT_EQ(tmdbHost.requestCount(u"/3/tv/60622/season/1"_s), 2) << "a season holding its episodes is not asked again";
+    EXPECT_EQ(tmdbHost.requestCount(u"/3/tv/60622/season/1"_s), 2)
+        << "a season holding its episodes is not asked again";
 }
 
 TEST_F(LibraryStoreRefreshTest, scanIdentifiesNewTitlesThenRenamesTheirFiles)

@@ -504,7 +504,8 @@ void joinCopiesOfTheFolderFilm(const FilmFolder& folder, FilmGroups& groups)
     for (const QString& key : std::as_const(groups.keys)) {
         const QList<FilmFile>& files = groups.files.value(key);
         const bool copy = key != film && key.endsWith(ofTheYear)
-            && std::all_of(files.cbegin(), files.cend(), [&](const FilmFile& file) { return namesTheYear(file, *year); });
+            && std::all_of(
+                files.cbegin(), files.cend(), [&](const FilmFile& file) { return namesTheYear(file, *year); });
         if (copy)
             groups.files[film] += groups.files.take(key);
         else

@@ -199,8 +199,8 @@ QList<ScannedMedia> LibraryScanner::mergeShows(const QList<ScannedMedia>& shows)
     QHash<QString, qsizetype> byKey;
     for (const ScannedMedia& show : shows) {
         const QStringList keys = namesOf(show).showKeys();
-        const auto known = std::find_if(
-            keys.cbegin(), keys.cend(), [&byKey](const QString& key) { return byKey.contains(key); });
+        const auto known
+            = std::find_if(keys.cbegin(), keys.cend(), [&byKey](const QString& key) { return byKey.contains(key); });
         const qsizetype index = known == keys.cend() ? same.size() : byKey.value(*known);
         if (index == same.size())
             same.append(QList<ScannedMedia>());
@@ -245,7 +245,8 @@ QList<QList<ScannedMedia>> LibraryScanner::yearClusters(QList<ScannedMedia> same
 // Episodes lying loose in the series folder or on a shelf, and season packs read so, join the one
 // show folder that is their show ("Fargo/" and a loose "Fargo.S01E02.mkv"); the same show's loose
 // episodes lying in two places are one show. A show that may be either of two stays apart.
-QList<ScannedMedia> LibraryScanner::joinedByTheirShows(QList<ScannedMedia> shows, const QList<ScannedMedia>& loose) const
+QList<ScannedMedia> LibraryScanner::joinedByTheirShows(
+    QList<ScannedMedia> shows, const QList<ScannedMedia>& loose) const
 {
     const qsizetype folders = shows.size();
     for (const ScannedMedia& group : loose) {

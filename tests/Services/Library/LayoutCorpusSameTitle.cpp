@@ -142,7 +142,8 @@ QList<Layout> packsNamedOtherwise()
             u"Les.Revenants.S01E%1.FRENCH.1080p.mkv"_s, u"The.Returned.S02.1080p.WEB-DL.x264-GRP"_s,
             u"The.Returned.S02E%1.1080p.WEB-DL.x264-GRP.mkv"_s },
         { "a pack without the show's brand", u"Marvel's Daredevil"_s, u"Marvels.Daredevil.S01E%1.1080p.NF.WEB-DL.mkv"_s,
-            u"Daredevil.S02.1080p.NF.WEB-DL.DDP5.1.x264-GRP"_s, u"Daredevil.S02E%1.1080p.NF.WEB-DL.DDP5.1.x264-GRP.mkv"_s },
+            u"Daredevil.S02.1080p.NF.WEB-DL.DDP5.1.x264-GRP"_s,
+            u"Daredevil.S02E%1.1080p.NF.WEB-DL.DDP5.1.x264-GRP.mkv"_s },
     };
     const QString oxPack = u"La Casa de Papel/[ OxTorrent.be ] Money.Heist.S01.VOSTFR.WEBRIP.x264/"_s;
     QList<Layout> layouts;
@@ -162,8 +163,8 @@ QList<Layout> packsNamedOtherwise()
 // adds (a season folder, its year) and whichever season it is; a year sets two shows apart.
 QList<Layout> looseEpisodesOfShowFolders()
 {
-    const auto with = [](const char* what, const QString& title, const QStringList& inFolder,
-                          const QStringList& loose, std::optional<int> year = std::nullopt) {
+    const auto with = [](const char* what, const QString& title, const QStringList& inFolder, const QStringList& loose,
+                          std::optional<int> year = std::nullopt) {
         return Layout { what, filesOf({ { title, inFolder + loose } }), { { title, inFolder + loose, year } }, {}, {},
             MediaKind::series, { loose.first().section(u' ', 0, -2) }, { { title, inFolder, year } } };
     };

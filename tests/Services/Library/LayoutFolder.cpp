@@ -131,7 +131,8 @@ ScanReport LayoutFolder::scannedAndStored()
     m_clock.advance(std::chrono::seconds(60));
     if (!m_database)
         return report;
-    const LibraryReconciler::Outcome outcome = LibraryReconciler(*m_database, m_clock, LibraryScanner::namesForReconciler()).reconcile(report);
+    const LibraryReconciler::Outcome outcome
+        = LibraryReconciler(*m_database, m_clock, LibraryScanner::namesForReconciler()).reconcile(report);
     m_problems.append(outcome.errors);
     return report;
 }

@@ -182,7 +182,8 @@ protected:
 
     void expectTheMarksKept()
     {
-        EXPECT_EQ(lines(describedStore()), lines(LayoutCorpus::expectedTitles(GetParam().afterLeaving, GetParam().kind)));
+        EXPECT_EQ(
+            lines(describedStore()), lines(LayoutCorpus::expectedTitles(GetParam().afterLeaving, GetParam().kind)));
         EXPECT_EQ(lines(m_folder->titlesWithoutTheirMarks()), lines({}));
     }
 };

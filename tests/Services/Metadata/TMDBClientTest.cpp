@@ -201,7 +201,6 @@ const OperationCase OperationCases[] = {
         "1396 Breaking Bad, 1397 Kaamelott" },
 };
 
-
 class TMDBOperationTest : public TMDBClientTest, public ::testing::WithParamInterface<std::tuple<OperationCase, Mode>>
 {
 };
