@@ -59,7 +59,8 @@ const std::map<QString, QList<ColumnInfo>>& expectedTables()
         { QStringLiteral("history"),
             { col("id", "INTEGER", false, "", 1), col("media_id", "TEXT", true), col("file_id", "TEXT"),
                 col("played_at", "REAL", true), col("position", "REAL", true, "0"), col("duration", "REAL", true, "0"),
-                col("event", "TEXT", true) } },
+                col("event", "TEXT", true), col("sync_season", "INTEGER"), col("sync_episode", "INTEGER") } },
+        { QStringLiteral("progress_resets"), { col("media_id", "TEXT", false, "", 1), col("reset_at", "REAL", true) } },
         { QStringLiteral("collections"),
             { col("id", "TEXT", false, "", 1), col("name", "TEXT", true), col("note", "TEXT"),
                 col("created_at", "REAL", true), col("sort_index", "INTEGER", true, "0"),
@@ -83,6 +84,7 @@ const std::map<QString, QList<ForeignKeyInfo>> ExpectedReferences = {
     { QStringLiteral("progress"), { ref("file_id", "video_files") } },
     { QStringLiteral("user_data"), { ref("media_id", "media") } },
     { QStringLiteral("history"), { ref("media_id", "media") } },
+    { QStringLiteral("progress_resets"), { ref("media_id", "media") } },
     { QStringLiteral("collection_items"), { ref("collection_id", "collections"), ref("media_id", "media") } },
 };
 
@@ -132,7 +134,8 @@ const QStringList MigrationLines = {
     QStringLiteral("Schéma migré en v7 (noms rendus)"),
     QStringLiteral("Schéma migré en v8 (parties des films)"),
     QStringLiteral("Schéma migré en v9 (numéros des épisodes par leur place)"),
-    QStringLiteral("Schéma migré en v10 (autres titres des œuvres)"),
+    QStringLiteral("Schéma migré en v10 (historique et réinitialisations entre ordinateurs)"),
+    QStringLiteral("Schéma migré en v11 (autres titres des œuvres)"),
 };
 
 const QString DatabaseCategory = QStringLiteral("com.vimbo.app.database");
@@ -304,6 +307,38 @@ TEST_P(LibraryMigration, BringsTheFileToTheCurrentVersionKeepingItsRows)
 
 INSTANTIATE_TEST_SUITE_P(FromEachOlderVersion, LibraryMigration, ::testing::Range(1, LibrarySchema::CurrentVersion),
     [](const ::testing::TestParamInfo<int>& info) { return "Version" + std::to_string(info.param); });
+
+// The last step run again over its own outcome, as on a file whose version an older copy of the
+// program wrote back: it changes nothing, and the events and resets the file held stay as they were.
+TEST(LibrarySchema, TheLastStepRunTwiceChangesNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vimbo.sqlite"));
+    OldLibraryFiles::write(path, LibrarySchema::CurrentVersion - 1);
+    {
+        auto database = openOrFail(path);
+        ASSERT_TRUE(database);
+        ASSERT_TRUE(database->applyReset({ QStringLiteral("m1"), QDateTime::fromSecsSinceEpoch(3500, Qt::UTC) }));
+        ASSERT_TRUE(database->db().run(QStringLiteral("UPDATE history SET sync_season = -1, sync_episode = 20240314 "
+                                                      "WHERE id = 2;")));
+        database->db().setUserVersion(LibrarySchema::CurrentVersion - 1);
+    }
+    LogCapture log;
+
+    auto database = openOrFail(path);
+    ASSERT_TRUE(database);
+    SQLiteDatabase& db = database->db();
+    EXPECT_EQ(log.messages(DatabaseCategory), MigrationLines.mid(LibrarySchema::CurrentVersion - 1));
+    expectCurrentSchema(db, ColumnOrder::Any);
+    EXPECT_EQ(
+        texts(db,
+            QStringLiteral("SELECT id || ' ' || ifnull(sync_season, '-') || ' ' || ifnull(sync_episode, '-') AS t "
+                           "FROM history ORDER BY id;")),
+        QStringList({ QStringLiteral("1 - -"), QStringLiteral("2 -1 20240314") }));
+    EXPECT_EQ(texts(db, QStringLiteral("SELECT media_id || ' ' || reset_at AS t FROM progress_resets;")),
+        QStringList { QStringLiteral("m1 3500.0") });
+    EXPECT_EQ(count(db, QStringLiteral("progress")), 0) << "the reset took the progress played before it";
+}
 
 TEST(LibrarySchema, MarksMovedToTheEmptyAccountLeaveRoomForOneRowPerAccount)
 {
