@@ -4,7 +4,6 @@
 #include "Models/VideoFile.h"
 
 #include <QList>
-#include <functional>
 #include <optional>
 
 /// What was seen of a film goes with the film when its files give way to other copies of it: a
@@ -12,7 +11,7 @@
 /// replaced by a copy of that part passes its record on as it is; otherwise the leaving files make
 /// one viewing of the film (watched when all were, seen through as often as its least seen part, at the
 /// sum of the parts played before the one under way), spread over the arriving files by their share
-/// of its length, their sizes standing for it.
+/// of its length, their sizes standing for it. An episode's record goes to the copy that replaces it.
 namespace ProgressHandover {
 
 /// A file of the film that leaves it, with its progress when it has some.
@@ -26,13 +25,10 @@ struct Leaving
 /// was seen of the leaving ones.
 [[nodiscard]] QList<PlaybackProgress> handedOver(const QList<Leaving>& leaving, const QList<VideoFile>& arriving);
 
-/// The episode a file names, empty when it names none.
-using EpisodeOf = std::function<QString(const VideoFile& file)>;
-
-/// What was seen of a show's episodes goes with each episode when its file gives way to another copy
-/// of it: each file in `taking` (without a record of its own) takes as it is the record of the leaving
-/// copy of the episode it names seen furthest, keyed by its file.
-[[nodiscard]] QList<PlaybackProgress> handedOverEpisodes(
-    const QList<Leaving>& leaving, const QList<VideoFile>& taking, const EpisodeOf& episodeOf);
+/// The records a show's arriving files take over: each the record of a leaving file of its episode
+/// (the one seen furthest) as it is, a copy of an episode being that episode; none for an episode
+/// no leaving file holds.
+[[nodiscard]] QList<PlaybackProgress> episodesHandedOver(
+    const QList<Leaving>& leaving, const QList<VideoFile>& arriving);
 
 } // namespace ProgressHandover

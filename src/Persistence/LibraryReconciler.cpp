@@ -292,6 +292,7 @@ LibraryReconciler::Step LibraryReconciler::reconcileFiles(const Media& media, co
             pass.changedIDs.insert(stored->mediaID); // the title it leaves
         if (Step step = m_database.upsert(row); !step)
             return step;
+        // A number a file's place gives (a day among a daily show's) is no episode it replaces.
         if (!known && storedFilm)
             pass.arrivingFiles[media.id].append(row);
         pass.changedIDs.insert(media.id);

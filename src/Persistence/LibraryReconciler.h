@@ -73,8 +73,13 @@ private:
     [[nodiscard]] Step handOverProgress(Pass& pass);
     [[nodiscard]] Step handOverEpisodes(Pass& pass);
     [[nodiscard]] static QList<ProgressHandover::Leaving> leavingFiles(const Pass& pass, const QString& mediaID);
-    [[nodiscard]] static QList<ProgressHandover::Leaving> stayingCopies(const Pass& pass, const QString& show,
-        const QList<ProgressHandover::Leaving>& leaving, const ProgressHandover::EpisodeOf& episodeOf);
+    /// One episode's files that leave and those found again.
+    struct EpisodeCopies
+    {
+        QList<ProgressHandover::Leaving> leaving;
+        QList<ProgressHandover::Leaving> staying;
+    };
+    [[nodiscard]] QHash<QString, EpisodeCopies> episodeCopies(const Pass& pass, const QString& show) const;
     [[nodiscard]] Step readProgress(QList<ProgressHandover::Leaving>& files);
     [[nodiscard]] Step saveAll(const QList<PlaybackProgress>& records);
     [[nodiscard]] Step deleteUnseenFiles(Pass& pass);

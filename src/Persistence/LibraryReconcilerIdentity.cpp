@@ -117,8 +117,9 @@ LibraryReconciler::Step LibraryReconciler::handOverProgress(Pass& pass)
 }
 
 // An episode whose file gives way to another copy of it keeps what was seen of it: the copy that
-// stays, arrived in its place in this pass or beside it before, takes the leaving file's record
-// when it has none of its own.
+// stays, arrived in its place in this pass or beside it before, takes the leaving file's record when
+// it has none of its own. Copies are files whose names name one episode (a marker, a number, a day):
+// a day that takes a watched day's place among a daily show's files takes nothing.
 LibraryReconciler::Step LibraryReconciler::handOverEpisodes(Pass& pass)
 {
     if (!m_reading.episode)
@@ -132,40 +133,44 @@ LibraryReconciler::Step LibraryReconciler::handOverEpisodes(Pass& pass)
     for (const QString& show : std::as_const(shows)) {
         if (pass.stopping())
             return Pass::StopError;
-        QList<ProgressHandover::Leaving> leaving = leavingFiles(pass, show);
-        QList<ProgressHandover::Leaving> staying = stayingCopies(pass, show, leaving, m_reading.episode);
-        if (staying.isEmpty())
-            continue;
-        if (Step read = readProgress(leaving); !read)
-            return read;
-        if (Step read = readProgress(staying); !read)
-            return read;
-        QList<VideoFile> taking;
-        for (const ProgressHandover::Leaving& copy : std::as_const(staying)) {
-            if (!copy.progress)
-                taking.append(copy.file);
+        QHash<QString, EpisodeCopies> copies = episodeCopies(pass, show);
+        for (EpisodeCopies& episode : copies) {
+            if (episode.staying.isEmpty())
+                continue;
+            if (Step read = readProgress(episode.leaving); !read)
+                return read;
+            if (Step read = readProgress(episode.staying); !read)
+                return read;
+            QList<VideoFile> taking;
+            for (const ProgressHandover::Leaving& copy : std::as_const(episode.staying)) {
+                if (!copy.progress)
+                    taking.append(copy.file);
+            }
+            if (Step saved = saveAll(ProgressHandover::episodesHandedOver(episode.leaving, taking)); !saved)
+                return saved;
         }
-        if (Step saved = saveAll(ProgressHandover::handedOverEpisodes(leaving, taking, m_reading.episode)); !saved)
-            return saved;
     }
     return Done {};
 }
 
-/// The show's files the scan found again that hold an episode one of its leaving files held.
-QList<ProgressHandover::Leaving> LibraryReconciler::stayingCopies(const Pass& pass, const QString& show,
-    const QList<ProgressHandover::Leaving>& leaving, const ProgressHandover::EpisodeOf& episodeOf)
+/// The show's files that leave, and those found again, by the episode their names name; files that
+/// name none are left out.
+QHash<QString, LibraryReconciler::EpisodeCopies> LibraryReconciler::episodeCopies(
+    const Pass& pass, const QString& show) const
 {
-    QSet<QString> episodes;
-    for (const ProgressHandover::Leaving& copy : leaving)
-        episodes.insert(episodeOf(copy.file));
-    episodes.remove(QString());
-    QList<ProgressHandover::Leaving> staying;
+    QHash<QString, EpisodeCopies> copies;
+    for (const ProgressHandover::Leaving& file : leavingFiles(pass, show)) {
+        if (const QString episode = m_reading.episode(file.file); !episode.isEmpty())
+            copies[episode].leaving.append(file);
+    }
     for (const QString& path : pass.pathsByMedia.value(show)) {
         const VideoFile& file = pass.filesByPath.value(path);
-        if (pass.seenPaths.contains(path) && episodes.contains(episodeOf(file)))
-            staying.append({ file, std::nullopt });
+        if (!pass.seenPaths.contains(path))
+            continue;
+        if (const auto episode = copies.find(m_reading.episode(file)); episode != copies.end())
+            episode->staying.append({ file, std::nullopt });
     }
-    return staying;
+    return copies;
 }
 
 /// Each file's stored progress, when it has some.

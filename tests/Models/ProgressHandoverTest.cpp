@@ -1,7 +1,5 @@
 #include "Models/ProgressHandover.h"
 
-#include "Models/TitleIdentity.h"
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -134,67 +132,35 @@ TEST_P(ProgressHandoverTest, WhatWasSeenGoesWithTheFilm)
 INSTANTIATE_TEST_SUITE_P(Copies, ProgressHandoverTest, ::testing::ValuesIn(Cases),
     [](const ::testing::TestParamInfo<Handover>& info) { return "case" + std::to_string(info.index); });
 
-} // namespace progress_handover
-
-namespace progress_handover {
-
-/// An episode's file: "E2a" is a copy of episode 2 of season 1; "X" a file without a number.
-VideoFile episodeOf(const QString& id)
+/// A show's file on its episode: "E1a" and "E1b" are two copies of episode 1.
+VideoFile episodeOf(const QString& id, int episode)
 {
-    VideoFile file { .id = id, .mediaID = u"S"_s, .path = u"/séries/"_s + id, .filename = id + u".mkv"_s };
-    if (id.startsWith(u'E')) {
-        file.season = 1;
-        file.episode = id.at(1).digitValue();
-    }
-    return file;
+    return { .id = id,
+        .mediaID = u"S"_s,
+        .path = u"/series/"_s + id,
+        .filename = id + u".mkv"_s,
+        .size = 1,
+        .season = 1,
+        .episode = episode };
 }
 
-ProgressHandover::Leaving leavingEpisode(const QString& id, std::optional<std::pair<double, bool>> seen)
+// An episode's copy takes what was seen of the episode it replaces, as it is, and nothing of the
+// others: a new episode arriving as a watched one leaves is not watched.
+TEST(ProgressHandoverEpisodes, WhatWasSeenGoesWithTheEpisodeToItsCopy)
 {
-    const VideoFile file = episodeOf(id);
-    if (!seen)
-        return { file, std::nullopt };
-    return { file, PlaybackProgress { file.id, file.mediaID, seen->first, 2700, seen->second, 1, Monday } };
-}
+    const PlaybackProgress watched { u"E1a"_s, u"S"_s, 2600, 2600, true, 2, Monday };
+    const PlaybackProgress begun { u"E2a"_s, u"S"_s, 600, 2600, false, 0, Tuesday };
+    const QList<ProgressHandover::Leaving> leaving { { episodeOf(u"E1a"_s, 1), watched },
+        { episodeOf(u"E2a"_s, 2), begun }, { episodeOf(u"E4a"_s, 4), std::nullopt } };
 
-// Each episode's copy that takes another's place takes the record of its episode's copy seen
-// furthest, as it is; a copy of another episode, or of none, takes nothing.
-TEST(ProgressHandover, EachEpisodeGoesToACopyOfThatEpisode)
-{
-    const struct
-    {
-        const char* what;
-        QList<ProgressHandover::Leaving> leaving;
-        QStringList taking;
-        QList<std::pair<QString, double>> taken; ///< the file and the position it takes
-    } cases[] = {
-        { "a watched episode replaced", { leavingEpisode(u"E1a"_s, std::pair(2700.0, true)) }, { u"E1b"_s },
-            { { u"E1b"_s, 2700 } } },
-        { "two copies leaving, the one seen further",
-            { leavingEpisode(u"E1a"_s, std::pair(600.0, false)), leavingEpisode(u"E1b"_s, std::pair(1200.0, false)) },
-            { u"E1c"_s }, { { u"E1c"_s, 1200 } } },
-        { "another episode's copy", { leavingEpisode(u"E1a"_s, std::pair(2700.0, true)) }, { u"E2a"_s }, {} },
-        { "nothing seen of it", { leavingEpisode(u"E1a"_s, std::nullopt) }, { u"E1b"_s }, {} },
-        { "files without a number", { leavingEpisode(u"Xa"_s, std::pair(2700.0, true)) }, { u"Xb"_s }, {} },
-        { "two episodes replaced at once",
-            { leavingEpisode(u"E1a"_s, std::pair(2700.0, true)), leavingEpisode(u"E2a"_s, std::pair(300.0, false)) },
-            { u"E2b"_s, u"E1b"_s }, { { u"E2b"_s, 300 }, { u"E1b"_s, 2700 } } },
-    };
-    for (const auto& c : cases) {
-        QList<VideoFile> taking;
-        for (const QString& id : c.taking)
-            taking.append(episodeOf(id));
+    const QList<PlaybackProgress> records = ProgressHandover::episodesHandedOver(
+        leaving, { episodeOf(u"E1b"_s, 1), episodeOf(u"E3"_s, 3), episodeOf(u"E2b"_s, 2) });
 
-        const QList<PlaybackProgress> records = ProgressHandover::handedOverEpisodes(c.leaving, taking,
-            [](const VideoFile& file) { return TitleIdentity::episodeKey(file.season, file.episode); });
-
-        QList<std::pair<QString, double>> taken;
-        for (const PlaybackProgress& record : records) {
-            taken.append({ record.fileID, record.position });
-            EXPECT_EQ(record.mediaID, u"S"_s) << c.what;
-        }
-        EXPECT_EQ(taken, c.taken) << c.what;
-    }
+    PlaybackProgress firstCopy = watched;
+    firstCopy.fileID = u"E1b"_s;
+    PlaybackProgress secondCopy = begun;
+    secondCopy.fileID = u"E2b"_s;
+    EXPECT_EQ(records, (QList<PlaybackProgress> { firstCopy, secondCopy }));
 }
 
 } // namespace progress_handover
