@@ -79,6 +79,11 @@ LibraryScanner::FolderWalk LibraryScanner::shelf(
             continue;
         }
         const FolderRole role = FolderRoles::byName(entry.name, excludedFolderNames);
+        // A show's folder named otherwise than its episodes is read as a shelf: its extras folder
+        // ("Attack on Titan/Clips/Making of.mkv") is no show, unless its videos name one.
+        if (role == FolderRole::shelf && FolderRoles::isTitleExtrasFolder(entry.name)
+            && showsNamedBelow(entry.path).isEmpty())
+            continue;
         if (role == FolderRole::season) {
             collectEpisodes(entry.path, FilenameParser::folderSeason(entry.name), gathered);
         } else if (role == FolderRole::shelf) {
