@@ -63,9 +63,14 @@ struct Layout
     /// reads the library (the kind's folder's only folder, then); `afterSwap` the titles they give.
     QList<Link> swapped = {};
     QList<Title> afterSwap = {};
+    /// Files that arrive once the others were watched, rated and commented, as the copy that
+    /// replaces `leaving` (an upgrade): the titles keep every mark.
+    QStringList upgradedBy = {};
 };
 
 [[nodiscard]] const QList<Layout>& layouts();
+/// The layouts of one title that its files, folders and packs name otherwise.
+[[nodiscard]] QList<Layout> sameTitleLayouts();
 
 /// A layout as a test names it: what it shows.
 void PrintTo(const Layout& layout, std::ostream* out);

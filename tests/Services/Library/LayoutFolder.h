@@ -7,6 +7,7 @@
 #include "Persistence/VimboDatabase.h"
 #include "TestClock.h"
 
+#include <QSet>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -68,6 +69,12 @@ public:
     [[nodiscard]] ScanReport scanned(const DuringScan& during = {});
     ScanReport scannedAndStored(const DuringScan& during = {});
 
+    /// Marks every stored title as its user would before an upgrade: each file seen through, the
+    /// title rated, commented and made a favourite.
+    void markEveryTitle();
+    /// The stored titles that lack a mark `markEveryTitle` gave, each with what it lacks.
+    [[nodiscard]] QStringList titlesWithoutTheirMarks() const;
+
     [[nodiscard]] QList<ShownTitle> titlesOf(const ScanReport& report) const;
     /// The stored titles, each with its files in the order they are played: parts, then episodes,
     /// files of one episode in listing order.
@@ -104,6 +111,7 @@ private:
     QStringList m_problems;
     bool m_locked = true;
     bool m_plugged = true;
+    QSet<QString> m_marked; ///< the ids of the titles `markEveryTitle` marked
 };
 
 } // namespace LayoutCorpus
