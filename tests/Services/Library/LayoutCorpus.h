@@ -53,6 +53,9 @@ struct Layout
     /// begins with "../" lies below the folder that holds the film and series folders, out of the
     /// library until a link leads to it.
     QList<Link> links = {};
+    /// Files that arrive once the others were watched, rated and commented, as the copy that
+    /// replaces `leaving` (an upgrade): the titles keep every mark.
+    QStringList upgradedBy = {};
     /// Link targets, below the folder that holds the film and series folders, taken away once every
     /// file arrived (a disk unplugged), then brought back: meanwhile what the library holds of them
     /// stays as it was, and comes back whole.
@@ -63,9 +66,6 @@ struct Layout
     /// reads the library (the kind's folder's only folder, then); `afterSwap` the titles they give.
     QList<Link> swapped = {};
     QList<Title> afterSwap = {};
-    /// Files that arrive once the others were watched, rated and commented, as the copy that
-    /// replaces `leaving` (an upgrade): the titles keep every mark.
-    QStringList upgradedBy = {};
 };
 
 [[nodiscard]] const QList<Layout>& layouts();
