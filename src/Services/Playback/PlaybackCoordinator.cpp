@@ -92,6 +92,17 @@ bool PlaybackCoordinator::play(const LibraryItem& item, const VideoFile& file, b
     return true;
 }
 
+bool PlaybackCoordinator::holds(const VideoFile& file) const
+{
+    return m_native && m_enLecture && m_enLecture->file.id == file.id && m_native->fileID() == file.id;
+}
+
+void PlaybackCoordinator::bringForward() const
+{
+    if (m_native)
+        m_native->requestPresentation();
+}
+
 std::optional<QString> PlaybackCoordinator::refusal(const VideoFile& file) const
 {
     if (!m_native)

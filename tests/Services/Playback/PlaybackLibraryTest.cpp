@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 #include <QFile>
+#include <QSignalSpy>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -166,6 +167,36 @@ TEST_F(PlaybackLibraryTest, ARefusedPlayRecordsNoStartAndTheRequestMadeAgainIsTh
         m_player.close();
         ASSERT_TRUE(waitFor([this] { return m_player.fileID().isEmpty(); }));
     }
+}
+
+// Asked again for the film it plays (a second press, from a card, a row or the TV screen), the
+// player comes forward and goes on where it is: one play, one start. « Depuis le début » is a new
+// play, from its start; a film closed since plays anew.
+TEST_F(PlaybackLibraryTest, AskedAgainForWhatItPlaysThePlayerGoesOnAndOnlyARestartStartsAnew)
+{
+    const LibraryItem item = stored("Le Long Film", "Long.mkv");
+    QSignalSpy forward(&m_player, &NativePlayer::presentationRequested);
+    playFromLibrary(*m_store, m_coordinator, item);
+    ASSERT_TRUE(waitFor([this] { return m_player.position() >= 2; }));
+
+    playFromLibrary(*m_store, m_coordinator, *m_store->item("M1"));
+    EXPECT_EQ(forward.count(), 1);
+    EXPECT_GE(m_player.position(), 2) << "the film went back to its start";
+    EXPECT_EQ(startsInDatabase(), 1);
+
+    double lowest = m_player.position();
+    const QMetaObject::Connection following = QObject::connect(
+        &m_player, &NativePlayer::positionChanged, [&] { lowest = std::min(lowest, m_player.position()); });
+    playFromLibrary(*m_store, m_coordinator, *m_store->item("M1"), std::nullopt, true);
+    QObject::disconnect(following);
+    EXPECT_EQ(startsInDatabase(), 2);
+    EXPECT_LT(lowest, 2) << "started over";
+
+    m_player.close();
+    ASSERT_TRUE(waitFor([this] { return m_player.fileID().isEmpty(); }));
+    playFromLibrary(*m_store, m_coordinator, *m_store->item("M1"));
+    EXPECT_EQ(startsInDatabase(), 3);
+    EXPECT_EQ(forward.count(), 1);
 }
 
 } // namespace
