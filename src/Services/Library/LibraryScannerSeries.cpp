@@ -68,9 +68,8 @@ QList<ScannedMedia> LibraryScanner::scanSeries(const QString& root, ScanReport& 
     const auto walk = [this, &root](const DirectoryEntry& entry, FolderVisits::Walk order) {
         return entry.isDirectory ? seriesFolder(entry, root, order) : FolderWalk();
     };
-    QList<FolderWalk> found = InParallel::mapIndexed(entries, [&](qsizetype index) {
-        return walk(entries.at(index), FolderVisits::walkOf(MediaKind::series, index));
-    });
+    QList<FolderWalk> found = InParallel::mapIndexed(entries,
+        [&](qsizetype index) { return walk(entries.at(index), FolderVisits::walkOf(MediaKind::series, index)); });
     walkOvertakenAgain(MediaKind::series, entries, found, walk);
     QList<ScannedMedia> shows;
     QList<ScannedMedia> shelved;

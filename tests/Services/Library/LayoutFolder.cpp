@@ -23,15 +23,14 @@ constexpr qint64 BytesInMiB = 1024 * 1024;
 /// The folder below the test's own that the kind's folder points to when it is a link.
 const QString LinkedRootFolder = u"Disque réseau/Bibliothèque"_s;
 
+/// What `markEveryTitle` gives every title.
+constexpr qint64 MarkedRating = 8;
+const QString MarkedComment = u"Revu en entier, toujours aussi bien."_s;
 /// Where an unplugged target lies meanwhile.
 QString unpluggedPath(const QString& target)
 {
     return target + u" (débranché)"_s;
 }
-
-/// What `markEveryTitle` gives every title.
-constexpr qint64 MarkedRating = 8;
-const QString MarkedComment = u"Revu en entier, toujours aussi bien."_s;
 
 } // namespace
 
@@ -101,7 +100,8 @@ void LayoutFolder::makeLinks(bool linkedRoot)
         m_problems.append(u"links not made"_s);
     for (const Link& link : m_layout.links) {
         if (link.targetExists && !link.toFile && !link.target.startsWith(u'/'))
-            m_reachedBy.append({ QFileInfo(targetPath(link, m_dir.path())).canonicalFilePath() + u'/', link.path + u'/' });
+            m_reachedBy.append(
+                { QFileInfo(targetPath(link, m_dir.path())).canonicalFilePath() + u'/', link.path + u'/' });
     }
     std::stable_sort(m_reachedBy.begin(), m_reachedBy.end(),
         [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });

@@ -109,9 +109,9 @@ private:
     /// Real folders and the paths the layout reaches them by, longest first.
     QList<std::pair<QString, QString>> m_reachedBy;
     QStringList m_problems;
+    QSet<QString> m_marked; ///< the ids of the titles `markEveryTitle` marked
     bool m_locked = true;
     bool m_plugged = true;
-    QSet<QString> m_marked; ///< the ids of the titles `markEveryTitle` marked
 };
 
 } // namespace LayoutCorpus

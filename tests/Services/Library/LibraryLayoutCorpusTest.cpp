@@ -156,6 +156,64 @@ TEST_P(LibraryLayoutCorpusLeaving, FilesLeavingOneByOneLeaveTheTitlesTheRestMake
     EXPECT_EQ(lines(describedStore()), lines(LayoutCorpus::expectedTitles(GetParam().afterLeaving, GetParam().kind)));
 }
 
+// A film the user watched, rated and commented, whose files give way to another copy however it is
+// named: the copy arriving before the old one leaves, a pass each, or in its place in one pass. The
+// film keeps its record, and with it every mark.
+class LibraryLayoutCorpusUpgrade : public LibraryLayoutCorpus
+{
+protected:
+    void markTheFilesBeforeTheUpgrade()
+    {
+        const Layout& layout = GetParam();
+        for (qsizetype index = 0; index < layout.files.size(); ++index) {
+            if (!layout.upgradedBy.contains(layout.files.at(index)))
+                m_folder->add(index);
+        }
+        m_folder->scannedAndStored();
+        m_folder->markEveryTitle();
+    }
+
+    void addTheUpgrade()
+    {
+        const Layout& layout = GetParam();
+        for (const QString& file : layout.upgradedBy)
+            m_folder->add(layout.files.indexOf(file));
+    }
+
+    void expectTheMarksKept()
+    {
+        EXPECT_EQ(
+            lines(describedStore()), lines(LayoutCorpus::expectedTitles(GetParam().afterLeaving, GetParam().kind)));
+        EXPECT_EQ(lines(m_folder->titlesWithoutTheirMarks()), lines({}));
+    }
+};
+
+TEST_P(LibraryLayoutCorpusUpgrade, ACopyArrivingBeforeTheOldLeavesKeepsTheMarks)
+{
+    markTheFilesBeforeTheUpgrade();
+
+    addTheUpgrade();
+    passHoldingTheScan("the upgrade arrived");
+    for (const QString& file : GetParam().leaving) {
+        m_folder->remove(file);
+        passHoldingTheScan(file.toUtf8().constData());
+    }
+
+    expectTheMarksKept();
+}
+
+TEST_P(LibraryLayoutCorpusUpgrade, ACopyInTheOldOnesPlaceKeepsTheMarks)
+{
+    markTheFilesBeforeTheUpgrade();
+
+    for (const QString& file : GetParam().leaving)
+        m_folder->remove(file);
+    addTheUpgrade();
+    passHoldingTheScan("the upgrade in place");
+
+    expectTheMarksKept();
+}
+
 // A disk unplugged, a folder that may no longer be entered: the next pass keeps every title and file
 // they held as it was, with the records the user's marks hang on; back, they are the same titles.
 class LibraryLayoutCorpusOutOfReach : public LibraryLayoutCorpus
@@ -224,64 +282,6 @@ TEST_P(LibraryLayoutCorpusSwapped, ALinkMadeAnewWhileAScanReadsLosesNothing)
     EXPECT_EQ(lines(describedStore()), lines(LayoutCorpus::expectedTitles(GetParam().afterSwap, GetParam().kind)));
 }
 
-// A film the user watched, rated and commented, whose files give way to another copy however it is
-// named: the copy arriving before the old one leaves, a pass each, or in its place in one pass. The
-// film keeps its record, and with it every mark.
-class LibraryLayoutCorpusUpgrade : public LibraryLayoutCorpus
-{
-protected:
-    void markTheFilesBeforeTheUpgrade()
-    {
-        const Layout& layout = GetParam();
-        for (qsizetype index = 0; index < layout.files.size(); ++index) {
-            if (!layout.upgradedBy.contains(layout.files.at(index)))
-                m_folder->add(index);
-        }
-        m_folder->scannedAndStored();
-        m_folder->markEveryTitle();
-    }
-
-    void addTheUpgrade()
-    {
-        const Layout& layout = GetParam();
-        for (const QString& file : layout.upgradedBy)
-            m_folder->add(layout.files.indexOf(file));
-    }
-
-    void expectTheMarksKept()
-    {
-        EXPECT_EQ(
-            lines(describedStore()), lines(LayoutCorpus::expectedTitles(GetParam().afterLeaving, GetParam().kind)));
-        EXPECT_EQ(lines(m_folder->titlesWithoutTheirMarks()), lines({}));
-    }
-};
-
-TEST_P(LibraryLayoutCorpusUpgrade, ACopyArrivingBeforeTheOldLeavesKeepsTheMarks)
-{
-    markTheFilesBeforeTheUpgrade();
-
-    addTheUpgrade();
-    passHoldingTheScan("the upgrade arrived");
-    for (const QString& file : GetParam().leaving) {
-        m_folder->remove(file);
-        passHoldingTheScan(file.toUtf8().constData());
-    }
-
-    expectTheMarksKept();
-}
-
-TEST_P(LibraryLayoutCorpusUpgrade, ACopyInTheOldOnesPlaceKeepsTheMarks)
-{
-    markTheFilesBeforeTheUpgrade();
-
-    for (const QString& file : GetParam().leaving)
-        m_folder->remove(file);
-    addTheUpgrade();
-    passHoldingTheScan("the upgrade in place");
-
-    expectTheMarksKept();
-}
-
 /// The layouts of the corpus that `wanted` keeps.
 template <typename Wanted> QList<Layout> layoutsWhere(Wanted wanted)
 {
@@ -300,17 +300,17 @@ INSTANTIATE_TEST_SUITE_P(Layouts, LibraryLayoutCorpusLeaving,
     ::testing::ValuesIn(layoutsWhere([](const Layout& layout) { return !layout.leaving.isEmpty(); })),
     [](const ::testing::TestParamInfo<Layout>& info) { return "Leaving" + std::to_string(info.index); });
 
+INSTANTIATE_TEST_SUITE_P(Layouts, LibraryLayoutCorpusUpgrade,
+    ::testing::ValuesIn(layoutsWhere([](const Layout& layout) { return !layout.upgradedBy.isEmpty(); })),
+    [](const ::testing::TestParamInfo<Layout>& info) { return "Upgrade" + std::to_string(info.index); });
+
 INSTANTIATE_TEST_SUITE_P(Layouts, LibraryLayoutCorpusOutOfReach,
-    ::testing::ValuesIn(layoutsWhere(
-        [](const Layout& layout) { return !layout.unplugged.isEmpty() || !layout.unopenable.isEmpty(); })),
+    ::testing::ValuesIn(
+        layoutsWhere([](const Layout& layout) { return !layout.unplugged.isEmpty() || !layout.unopenable.isEmpty(); })),
     [](const ::testing::TestParamInfo<Layout>& info) { return "OutOfReach" + std::to_string(info.index); });
 
 INSTANTIATE_TEST_SUITE_P(Layouts, LibraryLayoutCorpusSwapped,
     ::testing::ValuesIn(layoutsWhere([](const Layout& layout) { return !layout.swapped.isEmpty(); })),
     [](const ::testing::TestParamInfo<Layout>& info) { return "Swapped" + std::to_string(info.index); });
-
-INSTANTIATE_TEST_SUITE_P(Layouts, LibraryLayoutCorpusUpgrade,
-    ::testing::ValuesIn(layoutsWhere([](const Layout& layout) { return !layout.upgradedBy.isEmpty(); })),
-    [](const ::testing::TestParamInfo<Layout>& info) { return "Upgrade" + std::to_string(info.index); });
 
 } // namespace
