@@ -7,6 +7,7 @@
 #include "PlayerTestFixture.h"
 #include "VobSubPair.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -869,11 +870,14 @@ TEST_F(NativePlayerTest, APipeNamedLikeASubtitleIsNotJoinedAndTheFilmPlays)
 }
 
 // Files beside a film, as a user keeps them: a French and a forced English subtitle, one that says
-// nothing, an image subtitle's pair. Each is offered under its language, the French file told apart
-// from the film's own French track by its name, and the image one shows.
+// nothing, an image subtitle's pair, in a film's folder of a home whose names hold dots. Each is
+// offered under its language, the French file told apart from the film's own French track by its
+// name, and the image one shows.
 TEST_F(NativePlayerTest, FilesBesideAFilmAreOfferedByTheirLanguageAndAnImageSubtitleShows)
 {
-    QTemporaryDir dir;
+    QTemporaryDir home;
+    const QDir dir(home.filePath("jean.dupont/Vidéos/Mr. Nobody (2009)"));
+    ASSERT_TRUE(dir.mkpath("."));
     ASSERT_TRUE(QFile::copy(PlaybackFixtures::path("Cue.mkv"), dir.filePath("Film.mkv")));
     const QByteArray cue = "1\n00:00:01,000 --> 00:00:19,000\nUNE RÉPLIQUE\n\n";
     for (const char* name : { "Film.fr.srt", "Film.en.forced.srt", "Film.srt" })
