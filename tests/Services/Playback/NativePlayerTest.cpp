@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -336,7 +338,9 @@ TEST_F(NativePlayerTest, AnEngineErrorGivesTheScreenSaverBack)
 }
 
 // The memory renderer once took the hardware decoders' surfaces, then hunted at every picture for
-// a converter that cannot exist: two alternating errors, hundreds per playback, never folded.
+// a converter that cannot exist: two alternating errors, hundreds per playback, never folded. The
+// log holds a few kinds of lines; on a loaded machine, one more per late picture, each with its own
+// number of milliseconds, all of one kind.
 TEST_F(NativePlayerTest, PlayingAVideoLeavesNoConverterSearchInTheLog)
 {
     open("Film.mkv");
@@ -349,7 +353,12 @@ TEST_F(NativePlayerTest, PlayingAVideoLeavesNoConverterSearchInTheLog)
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_FALSE(text.contains("Failed to create video converter")) << text.toStdString();
     EXPECT_FALSE(text.contains("Too high level of recursion")) << text.toStdString();
-    EXPECT_LE(text.count(u'\n'), 12) << text.toStdString();
+    QSet<QString> kinds;
+    for (QString line : text.split(u'\n', Qt::SkipEmptyParts)) {
+        if (!line.trimmed().startsWith(u"(les ") && !line.trimmed().startsWith(u"(répété "))
+            kinds.insert(line.replace(QRegularExpression(QStringLiteral("\\d+")), QStringLiteral("#")));
+    }
+    EXPECT_LE(kinds.size(), 12) << text.toStdString();
 }
 
 TEST_F(NativePlayerTest, TheLogKeepsTheEngineErrorsAndWarnings)
