@@ -1,5 +1,6 @@
 // The engine's daemons as processes, with the real transmission-daemon: quick restarts, strangers
 // that report our folder, a daemon detached from us on loopback only, and reaping.
+#include "ClosedToOthers.h"
 #include "DaemonFixture.h"
 #include "LogCapture.h"
 #include "Platform/Clock.h"
@@ -14,7 +15,6 @@
 #include <QtEndian>
 #include <algorithm>
 #include <csignal>
-#include <optional>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -61,21 +61,6 @@ QStringList listeningAddresses(int port)
         }
     }
     return addresses;
-}
-
-/// The first folder on the way to `path` that a user other than its owner and group may not pass
-/// through, if any.
-std::optional<QString> closedToOthers(const QString& path)
-{
-    QStringList folders;
-    for (QString folder = QFileInfo(path).absolutePath(); !folders.contains(folder);
-         folder = QFileInfo(folder).path())
-        folders.prepend(folder);
-    for (const QString& folder : folders) {
-        if (!QFile::permissions(folder).testFlag(QFile::ExeOther))
-            return folder;
-    }
-    return std::nullopt;
 }
 
 } // namespace
