@@ -511,6 +511,35 @@ INSTANTIATE_TEST_SUITE_P(Player, InterfaceHeldDuringAReading,
         HeldInterface { "ASizeChangedAfterTheSeek", false, true }),
     [](const ::testing::TestParamInfo<HeldInterface>& info) { return std::string(info.param.name); });
 
+// A line chosen as play is pressed is read once the engine says it plays; a pause sent before the
+// player hears that word (from the desktop, or the window as it is minimised) is the reading's: the
+// film stands paused once read, the line drawn on its picture, not playing on as the reading's own
+// pause would.
+TEST_F(CuePlayerTest, APauseSentJustBeforeAReadingBeginsStands)
+{
+    openIntoTheCue();
+    ASSERT_FALSE(HasFatalFailure());
+    m_player.togglePlay();
+    ASSERT_TRUE(waitFor([this] { return !m_player.isPlaying(); }));
+    auto* engine = m_player.findChild<VlcMediaPlayer*>();
+    ASSERT_TRUE(engine);
+    m_log.holdTheEngineAt(VlcState::Playing);
+    m_player.play();
+    ASSERT_TRUE(waitFor([this] { return m_log.holdsTheEngine(); })) << engineSays();
+    const double pausedAt = m_player.position();
+
+    m_player.selectSubtitle(m_player.subtitleTracks().first().id);
+    m_player.pause();
+    // libVLC's word as the player hears it, before the engine has taken the pause.
+    Q_EMIT engine->stateChanged(VlcState::Playing);
+    m_log.releaseTheEngine();
+
+    EXPECT_TRUE(waitFor([this] { return !m_player.isPlaying() && subtitlePixels(m_player.frames().latest()) > 40; }))
+        << "the film does not stand paused on the line" << engineSays();
+    EXPECT_FALSE(engine->isPlaying()) << engineSays();
+    EXPECT_LT(m_log.lastTimeReported().count(), (pausedAt + 1) * 1000) << "the film played on" << engineSays();
+}
+
 // A sparse track's last cue can lie an hour back, and reading the film again from it holds the
 // picture: past the patience, playback goes on without the cue under way.
 TEST_F(CuePlayerTest, AReadingThatHoldsThePictureTooLongIsGivenUp)
