@@ -1,10 +1,11 @@
-// A film started from the TV mode, the real program on an X server under a plain window manager
-// (Openbox), as a desktop runs it: started with the keyboard, or from the phone (its remote control
-// over loopback, the test standing in for the phone), the film's window is the one on top and the
-// one the keys go to; Escape typed there closes the film, and the TV mode is back, full screen and
-// taking the keys. The keys go through the X server (xdotool) to whatever window the window
-// manager made active, as typed. Run under a private X server (TVModeFilmUnderOpenbox); skipped
-// offscreen.
+// A film started from the TV mode, the real program on an X server under the window managers of the
+// desktops (Openbox, Metacity, whose focus rules GNOME's keeps, xfwm4), as a desktop runs it:
+// started with the keyboard, or from the phone (its remote control over loopback, the test standing
+// in for the phone), the film's window is the one shown and the one the keys go to; Escape typed
+// there closes the film, and the TV mode is back, full screen and taking the keys. The keys go
+// through the X server (xdotool) to whatever window the window manager made active, as typed. Run
+// under a private X server (TVModeFilmUnderWindowManagers); skipped offscreen, and for a window
+// manager that is not installed.
 #include "AppTestSupport.h"
 #include "LaunchedProgram.h"
 #include "PlaybackFixtures.h"
@@ -58,7 +59,7 @@ protected:
     void SetUp() override
     {
         if (QGuiApplication::platformName() != u"xcb"_s)
-            GTEST_SKIP() << "needs an X server (TVModeFilmUnderOpenbox)";
+            GTEST_SKIP() << "needs an X server (TVModeFilmUnderWindowManagers)";
         const Desktop& desktop = std::get<Desktop>(GetParam());
         for (const char* tool : { "xdotool", "xprop", desktop.program }) {
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
