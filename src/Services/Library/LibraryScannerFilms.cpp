@@ -255,7 +255,7 @@ ParsedName readingInFolder(const FilmFolder& folder, QList<FolderName> folders, 
         folders.resize(*disc);
     const auto read = [&](FolderYear folderYear) {
         ParsedName reading = FilenameParser::parse(name, ParseDepth::Full, folderYear);
-        if (disc)
+        if (disc || FolderRoles::isCameraName(name))
             reading.title.clear();
         titledByItsFolder(reading, folders);
         return reading;

@@ -140,6 +140,9 @@ QList<ScannedMedia> LibraryScanner::looseShows(const QString& root, const QList<
         if (stopping())
             break;
         const ParsedName parsed = FilenameParser::parse(file.fileName());
+        // A release's sample is no episode, loose as in a show's folder.
+        if (parsed.isSample)
+            continue;
         const std::optional<FilenameParser::AbsoluteEpisode> absolute
             = FilenameParser::absoluteEpisode(file.fileName());
         applyParse(file, parsed, absolute, 1);
