@@ -395,7 +395,9 @@ TEST_F(NativePlayerTest, PlaysTheAudioOfThePreferredLanguageWithSubtitlesOff)
     const QString french = trackWithName(m_player.audioTracks(), "Français");
     ASSERT_FALSE(french.isEmpty());
     EXPECT_FALSE(trackWithName(m_player.audioTracks(), "Anglais").isEmpty());
-    EXPECT_EQ(m_player.currentAudioID(), french);
+    // The tracks are listed before libVLC reports the one it plays.
+    EXPECT_TRUE(waitFor([&] { return m_player.currentAudioID() == french; }))
+        << "plays " << m_player.currentAudioID().value_or(QStringLiteral("nothing")).toStdString();
     EXPECT_EQ(m_player.currentSubtitleID(), std::nullopt);
 }
 
