@@ -30,6 +30,16 @@ namespace FolderRoles {
 [[nodiscard]] bool isTitleExtrasFolder(QStringView name);
 /// A show's season, disc or specials folder ("Saison 2", "Series 3", "Dark.S01.1080p", "Specials").
 [[nodiscard]] bool isSeasonFolder(QStringView name);
+/// Samples, subtitles, a release's proof and screens, artwork: never a title's, wherever they lie.
+[[nodiscard]] bool neverHoldsTitles(QStringView name);
+/// Any name of a title's extras folder, those a shelf may bear too included.
+[[nodiscard]] bool namesExtras(QStringView name, const QSet<QString>& excludedNames);
+/// The name without the title it begins with ("Friends Bonus" in "Friends" is "Bonus"); the name
+/// itself when it does not begin with it.
+[[nodiscard]] QString withoutLeadingTitle(QStringView name, QStringView title);
+/// The role of a folder lying in the title `title`'s own folder, its name read whole and without the
+/// title it begins with: its extras, a season or a disc, or a part of the title (`title`).
+[[nodiscard]] FolderRole insideTitle(QStringView name, QStringView title, const QSet<QString>& excludedNames);
 
 /// A title as its files and folders may spell it: folded, its punctuation and a leading or elided
 /// article set aside ("L'Été meurtrier !" and "L.Ete.meurtrier" read as one).

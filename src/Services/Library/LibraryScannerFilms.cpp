@@ -5,8 +5,10 @@
 #include "Platform/InParallel.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Library/FilmCopies.h"
+#include "Services/Library/FilmFolderNames.h"
 #include "Services/Library/FolderRole.h"
 #include "Services/Library/LibraryScanner.h"
+#include "Services/Library/TitleExtras.h"
 
 #include <QSet>
 #include <algorithm>
@@ -205,27 +207,33 @@ struct FilmFolder
     bool holdsOneFilmsParts = false;
 };
 
-// A dated folder whose videos lie in it, each named by one title and a part word that ends the name,
-// is that film's own however it spells the title: "Amélie (2001)" holding
-// "Le.Fabuleux.Destin.d.Amelie.Poulain.part1.avi" and "part2.avi". A part word that release words
-// follow is a title's ("Mockingjay.Part.1.1080p").
+// A dated folder whose videos lie in it or in its discs' folders, each named by one title and a part
+// word that ends the name or its disc's folder, is that film's own however it spells the title:
+// "Amélie (2001)" holding "Le.Fabuleux.Destin.d.Amelie.Poulain.part1.avi" and "part2.avi", "Les
+// Visiteurs (1993)" holding "CD1/dmt-lesvisiteurs-cd1.avi". A part word that release words follow is a
+// title's ("Mockingjay.Part.1.1080p").
 bool namedByItsParts(const FilmFolder& folder, const QList<ScannedFile>& files)
 {
-    if (!folder.reading.year || folder.collection || files.size() < 2)
+    if (!folder.reading.year || folder.collection || files.isEmpty())
         return false;
     std::optional<QString> title;
+    bool inDiscFolders = true;
     for (const ScannedFile& file : files) {
-        if (file.url.sliced(folder.entry.path.size() + 1).contains(u'/'))
+        const std::optional<int> folderPart
+            = FilmFolderNames::partFolderOf(file.url.sliced(folder.entry.path.size() + 1));
+        if (!folderPart)
             return false;
+        inDiscFolders = inDiscFolders && *folderPart > 0;
         const ParsedName parsed
             = FilenameParser::parse(file.fileName(), ParseDepth::WithoutEpisodeFlags, FolderYear::given);
         const QString key = titleKey(parsed.title);
-        if (!parsed.part || parsed.year || key.isEmpty() || (title && *title != key)
+        if (!(parsed.part || *folderPart > 0) || parsed.year || key.isEmpty() || (title && *title != key)
             || !FilenameParser::releaseWords(file.fileName()).isEmpty())
             return false;
         title = key;
     }
-    return true;
+    // A file alone is a part only in its disc's folder ("CD1/"), the first of the film's so far.
+    return files.size() >= 2 || inDiscFolders;
 }
 
 /// Where a disc's own folders begin below the film's folder ("Avatar (2009)/BDMV/STREAM/00800.m2ts",
@@ -247,16 +255,21 @@ std::optional<qsizetype> discStart(const QList<FolderName>& folders)
 /// parts alone (the film's own folder), makes a part word of a name without a year of its own a part; a
 /// folder of another title or a collection's does not. A folder's part marker ("CD1/", "Disc 2/") marks
 /// what lies below it, whatever its own name says. A disc's own files and folders name no film: the
-/// folders above them do.
+/// folders above them do; so do a DVD's title set and a disc ripper's titles, wherever they lie, a title
+/// set's part its place in the set.
 ParsedName readingInFolder(const FilmFolder& folder, QList<FolderName> folders, const QString& name)
 {
     const std::optional<qsizetype> disc = discStart(folders);
     if (disc)
         folders.resize(*disc);
+    const std::optional<FilenameParser::DvdTitleFile> dvd = FilenameParser::dvdTitleFile(name);
+    const bool namedByFolders = disc || dvd || FilenameParser::isDiscRipTitle(name);
     const auto read = [&](FolderYear folderYear) {
         ParsedName reading = FilenameParser::parse(name, ParseDepth::Full, folderYear);
-        if (disc)
+        if (namedByFolders)
             reading.title.clear();
+        if (dvd && dvd->index > 0)
+            reading.part = dvd->index;
         titledByItsFolder(reading, folders);
         return reading;
     };
@@ -435,15 +448,6 @@ bool useAlternateTitles(QList<FilmFile>& candidates)
     return alternateMode;
 }
 
-/// A title's letters and digits, case and accents aside: "Le.Diner.De.Cons" is "Le Dîner de cons"
-/// spelled otherwise, "The Matrix" is not "Matrix".
-QString spelling(QStringView title)
-{
-    QString letters = Text::folded(title);
-    letters.removeIf([](QChar c) { return !c.isLetterOrNumber(); });
-    return letters;
-}
-
 /// The title a film's own folder inside the film folder gives, the nearest whose name spells the
 /// film's title ("Trilogie/Jean de Florette (1986)/cd1.avi", "Disque2/Amélie (2001)/Amelie.2001.mkv"):
 /// that folder names the film, as its user wrote the title.
@@ -451,12 +455,12 @@ std::optional<QString> ownInnerFolderTitle(const FilmFolder& folder, const FilmF
 {
     if (titleKey(film.reading.title) == titleKey(folder.reading.title))
         return std::nullopt;
-    const QString title = spelling(film.reading.title);
+    const QString title = FilmFolderNames::spelling(film.reading.title);
     const QStringList inner = innerFolders(folder.entry, film.file);
     for (auto name = inner.crbegin(); name != inner.crend(); ++name) {
         const ParsedName reading = folderReadingOf(*name);
-        if (!title.isEmpty() && spelling(reading.title) == title)
-            return reading.title;
+        if (!title.isEmpty() && FilmFolderNames::spelling(reading.title) == title)
+            return FilmFolderNames::shownTitle(reading.title, film.reading.title);
     }
     return std::nullopt;
 }
@@ -493,7 +497,7 @@ QList<ScannedMedia> filmsOfGroups(
         if (groups.keys.size() == 1 && roleOf(folder, group.first(), alternateMode) == FolderRole::title) {
             film.libraryKey = folder.entry.path;
             if (!alternateMode && !folder.collection && Text::characterCount(folderReading.title) >= 2)
-                film.title = innerTitle.value_or(folderReading.title);
+                film.title = innerTitle.value_or(FilmFolderNames::shownTitle(folderReading.title, reading.title));
             film.year = folderReading.year ? folderReading.year : reading.year;
             if (film.tags.isEmpty())
                 film.tags = folderReading.tags;
@@ -515,7 +519,7 @@ QList<ScannedMedia> LibraryScanner::scanMovies(const QString& root, ScanReport& 
     const QList<DirectoryEntry> entries = this->entries(root, atRoot);
     report.warnings += atRoot.warnings;
     // Film folders share nothing: each is walked and its names read on its own.
-    const QList<FolderWalk> inFolders = InParallel::map(
+    QList<FolderWalk> inFolders = InParallel::map(
         entries, [this](const DirectoryEntry& entry) { return entry.isDirectory ? moviesIn(entry) : FolderWalk(); });
     QList<FilmFile> looseFiles;
     QStringList warnings; // in listing order
@@ -523,7 +527,7 @@ QList<ScannedMedia> LibraryScanner::scanMovies(const QString& root, ScanReport& 
         const DirectoryEntry& entry = entries.at(index);
         if (entry.isDirectory) {
             warnings += inFolders.at(index).warnings;
-        } else if (!FilenameParser::isVideoName(entry.name)) {
+        } else if (!FilenameParser::isVideoName(entry.name) || FilenameParser::namesAnExtra(entry.name)) {
             continue;
         } else if (entry.size < minimumFileSize) {
             warnings.append(QStringLiteral("Ignoré (trop petit) : ") + entry.name);
@@ -533,6 +537,7 @@ QList<ScannedMedia> LibraryScanner::scanMovies(const QString& root, ScanReport& 
     }
     if (stopping())
         return {}; // what was read so far goes unused
+    joinDiscFolders(entries, inFolders);
     const QHash<QString, ScannedMedia> loose = looseMovies(looseFiles, warnings);
     report.warnings += warnings;
     QList<ScannedMedia> films;
@@ -550,16 +555,18 @@ LibraryScanner::FolderWalk LibraryScanner::moviesIn(const DirectoryEntry& folder
 {
     Gathered gathered { folder.path.chopped(folder.name.size() + 1), {}, {} };
     collectVideoFiles(folder.path, gathered);
-    FolderWalk walk = gathered.files.isEmpty() ? FolderWalk() : moviesFromFolder(folder, gathered.files);
+    const QList<ScannedFile> films = TitleExtras::withoutExtras(gathered.files);
+    FolderWalk walk = films.isEmpty() ? FolderWalk() : moviesFromFolder(folder, films);
     walk.warnings = gathered.warnings + walk.warnings;
     return walk;
 }
 
 void LibraryScanner::collectVideoFiles(const QString& folder, Gathered& gathered) const
 {
-    for (const DirectoryEntry& entry : entries(folder, gathered)) {
+    const QList<DirectoryEntry> inFolder = entries(folder, gathered);
+    for (const DirectoryEntry& entry : inFolder) {
         if (entry.isDirectory) {
-            if (!isExcluded(entry.name))
+            if (!isTitlesExtras(entry, folder, inFolder))
                 collectVideoFiles(entry.path, gathered);
         } else if (FilenameParser::isVideoName(entry.name)) {
             gathered.files.append(ScannedFile { entry.path, entry.size, entry.modifiedAt });

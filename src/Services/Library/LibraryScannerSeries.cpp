@@ -6,6 +6,7 @@
 #include "Platform/InParallel.h"
 #include "Services/Library/EpisodeNumbering.h"
 #include "Services/Library/FilenameParser.h"
+#include "Services/Library/FolderRole.h"
 #include "Services/Library/LibraryScanner.h"
 
 #include <QHash>
@@ -45,6 +46,21 @@ QStringList sharedEpisodeWarnings(const QString& root, const QList<ScannedMedia>
     return warnings;
 }
 
+// An extra lies with a show's episodes under its own words ("Chernobyl - Making of"); an episode's
+// marker names an episode whatever follows it ("Engrenages - S00E01 - Making-of").
+bool isExtra(const QString& fileName, const ParsedName& parsed)
+{
+    return !parsed.hasExplicitEpisode && FilenameParser::namesAnExtra(fileName);
+}
+
+// A show's film lies with its episodes under its own title and year ("Firefly/Serenity.2005.1080p"): it
+// names no episode, no number and no air date, and is season 0's, never the next episode.
+bool isShowsFilm(const ScannedFile& file, const ParsedName& parsed, const QString& showTitle)
+{
+    return !file.episode && !file.looseNumber && !parsed.season && parsed.year && !showTitle.isEmpty()
+        && !FolderRoles::sameShow(parsed.title, showTitle) && !FilenameParser::airDate(file.fileName());
+}
+
 } // namespace
 
 QList<ScannedMedia> LibraryScanner::scanSeries(const QString& root, ScanReport& report) const
@@ -82,7 +98,7 @@ LibraryScanner::FolderWalk LibraryScanner::show(const DirectoryEntry& folder) co
     const std::optional<int> hint = FilenameParser::seasonHint(folder.name);
 
     Gathered gathered { folder.path.chopped(folder.name.size() + 1), {}, {} };
-    collectEpisodes(folder.path, hint, gathered);
+    collectEpisodes(folder.path, hint, gathered, reading.title);
     FolderWalk walk { {}, gathered.warnings };
     QList<ScannedFile>& files = gathered.files;
     if (files.isEmpty())
@@ -92,27 +108,33 @@ LibraryScanner::FolderWalk LibraryScanner::show(const DirectoryEntry& folder) co
     return walk;
 }
 
-void LibraryScanner::collectEpisodes(const QString& folder, std::optional<int> hintedSeason, Gathered& gathered) const
+void LibraryScanner::collectEpisodes(
+    const QString& folder, std::optional<int> hintedSeason, Gathered& gathered, const QString& showTitle) const
 {
     for (const DirectoryEntry& entry : entries(folder, gathered)) {
         if (stopping())
             return;
         if (entry.isDirectory) {
-            // Every folder below is a part of the title: its extras folders are its own.
-            if (isExcluded(entry.name) || FolderRoles::isTitleExtrasFolder(entry.name))
+            // Every folder below is a part of the title, its name read without the show's ("Friends
+            // Bonus", "Friends Specials"): its extras folders are its own.
+            if (FolderRoles::insideTitle(entry.name, showTitle, excludedFolderNames) == FolderRole::extras)
                 continue;
-            const std::optional<int> folderSeason = FilenameParser::folderSeason(entry.name);
-            collectEpisodes(entry.path, folderSeason ? folderSeason : hintedSeason, gathered);
+            std::optional<int> folderSeason = FilenameParser::folderSeason(entry.name);
+            if (!folderSeason)
+                folderSeason = FilenameParser::folderSeason(FolderRoles::withoutLeadingTitle(entry.name, showTitle));
+            collectEpisodes(entry.path, folderSeason ? folderSeason : hintedSeason, gathered, showTitle);
             continue;
         }
         if (!FilenameParser::isVideoName(entry.name))
             continue;
         const ParsedName parsed = FilenameParser::parse(entry.name);
-        if (parsed.isSample || entry.size < MinimumEpisodeSize)
+        if (parsed.isSample || entry.size < MinimumEpisodeSize || isExtra(entry.name, parsed))
             continue;
         ScannedFile file { entry.path, entry.size, entry.modifiedAt };
         applyParse(file, parsed, FilenameParser::absoluteEpisode(entry.name),
             hintedSeason ? hintedSeason : std::optional<int>(1));
+        if (isShowsFilm(file, parsed, showTitle))
+            file.season = 0;
         gathered.files.append(std::move(file));
     }
 }
@@ -140,6 +162,8 @@ QList<ScannedMedia> LibraryScanner::looseShows(const QString& root, const QList<
         if (stopping())
             break;
         const ParsedName parsed = FilenameParser::parse(file.fileName());
+        if (isExtra(file.fileName(), parsed))
+            continue;
         const std::optional<FilenameParser::AbsoluteEpisode> absolute
             = FilenameParser::absoluteEpisode(file.fileName());
         applyParse(file, parsed, absolute, 1);

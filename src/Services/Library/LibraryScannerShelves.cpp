@@ -75,7 +75,7 @@ LibraryScanner::FolderWalk LibraryScanner::shelf(
                 loose.append(ScannedFile { entry.path, entry.size, entry.modifiedAt });
             continue;
         }
-        const FolderRole role = FolderRoles::byName(entry.name, excludedFolderNames);
+        const FolderRole role = shelvedRole(entry, gathered);
         if (role == FolderRole::season) {
             collectEpisodes(entry.path, FilenameParser::folderSeason(entry.name), gathered);
         } else if (role == FolderRole::shelf) {
@@ -115,13 +115,49 @@ bool LibraryScanner::isAnotherShowsFolder(const DirectoryEntry& entry, const QSt
         return isAnotherShowsSeasonPack(entry, title);
     if (role != FolderRole::shelf)
         return false;
+    // Named after the show, its extras, specials or a season ("Friends Bonus", "Friends Specials").
+    const QString rest = FolderRoles::withoutLeadingTitle(entry.name, title);
+    if (rest != entry.name && FolderRoles::insideTitle(rest, {}, excludedFolderNames) != FolderRole::title)
+        return false;
     const QString inner = FilenameParser::parseSeriesFolder(entry.name).title;
     if (inner.isEmpty() || FolderRoles::sameShow(inner, title))
         return false;
     const QStringList named = showsNamedBelow(entry.path);
     if (!named.isEmpty())
         return !namesTheShow(named, title);
-    return !FolderRoles::isTitleExtrasFolder(entry.name) && holdsVideo(entry.path, 1);
+    return !FolderRoles::isTitleExtrasFolder(entry.name) && holdsVideo(entry.path, 1)
+        && !spellsTheShow(entry.path, title);
+}
+
+// A video lying in the folder that spells the show's title among its words is the show's, whatever
+// the folder is called ("Breaking Bad/El Camino/El.Camino.A.Breaking.Bad.Movie.2019").
+bool LibraryScanner::spellsTheShow(const QString& folder, const QString& title) const
+{
+    const QString key = u' ' + FolderRoles::titleKey(title) + u' ';
+    for (const DirectoryEntry& entry : entries(folder)) {
+        if (!entry.isDirectory && FilenameParser::isVideoName(entry.name)
+            && (u' ' + FolderRoles::titleKey(FilenameParser::withoutExtension(entry.name)) + u' ').contains(key))
+            return true;
+    }
+    return false;
+}
+
+// On a shelf a folder named like extras is read by what it holds: a show of that name ("Extras", its
+// episodes or its seasons), told when it holds videos that are neither.
+FolderRole LibraryScanner::shelvedRole(const DirectoryEntry& entry, Gathered& gathered) const
+{
+    const FolderRole role = FolderRoles::byName(entry.name, excludedFolderNames);
+    if (role != FolderRole::extras || FolderRoles::neverHoldsTitles(entry.name))
+        return role;
+    const QList<DirectoryEntry> inside = entries(entry.path);
+    const bool holdsSeasons = std::any_of(inside.cbegin(), inside.cend(),
+        [](const DirectoryEntry& item) { return item.isDirectory && FolderRoles::isSeasonFolder(item.name); });
+    if (holdsSeasons || !showsNamedBelow(entry.path).isEmpty())
+        return FolderRole::shelf;
+    if (holdsVideo(entry.path, 1))
+        gathered.warnings.append(
+            QStringLiteral("Ignoré (bonus hors d'une série) : ") + entry.path.sliced(gathered.root.size() + 1));
+    return FolderRole::extras;
 }
 
 // A season pack is named for its show and a season ("Chernobyl.S01.1080p.WEB-DL"); one of another

@@ -53,6 +53,9 @@ struct Layout
 
 [[nodiscard]] const QList<Layout>& layouts();
 
+/// The families of extras, discs and rips (LayoutCorpusExtras.cpp), among `layouts`.
+[[nodiscard]] QList<Layout> extrasDiscsAndRips();
+
 /// A layout as a test names it: what it shows.
 void PrintTo(const Layout& layout, std::ostream* out);
 

@@ -1,0 +1,90 @@
+// What a video's name says it is besides a film or an episode: a title's extra as the media servers'
+// guides, trailer tools and disc databases name them, a DVD's title set or menu, a disc ripper's title.
+#include "Platform/IcuRegex.h"
+#include "Services/Library/FilenameParser.h"
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace FilenameParser {
+
+namespace {
+
+// The suffixes Plex and Jellyfin read after any name ("Making the film-behindthescenes"), and a
+// trailer tool's "-teaser"; the hyphenated forms end with one of the others.
+constexpr std::array<QStringView, 12> ExtraSuffixes { u"behindthescenes", u"deletedscene", u"deleted", u"featurette",
+    u"interview", u"scene", u"short", u"other", u"clip", u"trailer", u"teaser", u"extra" };
+
+// The words an extra is named by, English and French: the whole name, or its first words before a
+// dash ("Trailer - The Martian", "Featurette - Collision Point"), or its last after one ("Chernobyl -
+// Making of"), a number after them ("Trailer 2", "Teaser #1") and a language ("Bande-annonce VF").
+const QString ExtraWords = uR"((?:(?:official |theatrical |teaser )?trailers?|teasers?|featurettes?|)"
+                           uR"(behind the scenes|making of|deleted scenes?|extended scenes?|interviews?|gag reel|)"
+                           uR"(bloopers|outtakes|bande annonce|bandes annonces|b[eê]tisier|sc[eè]nes? coup[eé]es?|)"
+                           uR"(coulisses|entretiens?)(?:\s*#?\d{1,2})?(?:\s+(?:vf|vo|vost|vostfr))?)"_s;
+const QString ExtraName
+    = u"^"_s + ExtraWords + uR"((?:\s+-\s+.*)?$|^(?:the )?making of\b|\s-\s+)"_s + ExtraWords + u"$"_s;
+
+// The first words of `ExtraWords`: a name holding none of them skips the search.
+constexpr std::array<QStringView, 16> ExtraWordStarts { u"trailer", u"teaser", u"featurette", u"behind", u"making",
+    u"deleted", u"extended", u"interview", u"gag", u"blooper", u"outtake", u"bande", u"tisier", u"coup", u"coulisse",
+    u"entretien" };
+
+// A DVD's files: "VIDEO_TS.VOB", its first menu, and "VTS_01_0.VOB" to "VTS_99_9.VOB", a title set's
+// menu (0) and parts.
+const QString DvdFileName = uR"(^(?:video_ts|vts_(\d{2})_(\d))\.vob$)"_s;
+
+// A disc ripper's title file: its number after "_t" ("title_t00", "HEAT_DISC1_t00", "B1_t01").
+const QString RipTitle = uR"(_t\d{2}$)"_s;
+
+bool endsWithSuffix(const QString& lowered)
+{
+    for (const QStringView suffix : ExtraSuffixes) {
+        const qsizetype dash = lowered.size() - suffix.size() - 1;
+        // Something other than a space before the dash, as the guides write them.
+        if (dash > 0 && lowered.at(dash) == u'-' && lowered.at(dash - 1) != u' ' && lowered.endsWith(suffix))
+            return true;
+    }
+    return false;
+}
+
+bool namedByExtraWords(const QString& stem)
+{
+    QString words = stem.toLower();
+    const bool mayHold = std::any_of(ExtraWordStarts.cbegin(), ExtraWordStarts.cend(),
+        [&words](QStringView start) { return words.contains(start); });
+    if (!mayHold)
+        return false;
+    // Dots and underscores separate words; a hyphen joins them ("Bande-annonce") unless spaced.
+    words.replace(u'.', u' ').replace(u'_', u' ').replace(u'–', u'-').replace(u'—', u'-');
+    words.replace(u" - "_s, u"\u0001"_s).replace(u'-', u' ').replace(u'\u0001', u" - "_s);
+    return IcuRegex::firstMatch(IcuRegex::cached(ExtraName), words.simplified()).has_value();
+}
+
+} // namespace
+
+bool namesAnExtra(QStringView fileName)
+{
+    const QString stem = withoutExtension(fileName);
+    return endsWithSuffix(stem.toLower()) || namedByExtraWords(stem);
+}
+
+std::optional<DvdTitleFile> dvdTitleFile(QStringView fileName)
+{
+    if (fileName.size() != 12 || !fileName.endsWith(u".vob", Qt::CaseInsensitive))
+        return std::nullopt;
+    const std::optional<IcuRegex::UnitMatch> file
+        = IcuRegex::firstMatch(IcuRegex::cached(DvdFileName), fileName.toString().toLower());
+    if (!file)
+        return std::nullopt;
+    return DvdTitleFile { IcuRegex::groupInteger(*file, 1).value_or(0), IcuRegex::groupInteger(*file, 2).value_or(0) };
+}
+
+bool isDiscRipTitle(QStringView fileName)
+{
+    const QString stem = withoutExtension(fileName);
+    return stem.size() > 4 && IcuRegex::firstMatch(IcuRegex::cached(RipTitle), stem).has_value();
+}
+
+} // namespace FilenameParser

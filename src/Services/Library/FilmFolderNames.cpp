@@ -1,0 +1,48 @@
+#include "Services/Library/FilmFolderNames.h"
+
+#include "Services/Library/FilenameParser.h"
+#include "Services/Library/FolderRole.h"
+
+namespace FilmFolderNames {
+
+namespace {
+
+/// How fully a title is spelled: its letters and digits, an article's included, an accented letter
+/// counting twice, and its apostrophes.
+int spelledLength(QStringView title)
+{
+    int length = 0;
+    for (const QChar c : title) {
+        if (c.isLetterOrNumber())
+            length += c.unicode() > 0x7f ? 2 : 1;
+        else if (c == u'\'' || c == u'\u2019')
+            ++length;
+    }
+    return length;
+}
+
+} // namespace
+
+std::optional<int> partFolderOf(const QString& relativePath)
+{
+    const qsizetype slash = relativePath.indexOf(u'/');
+    if (slash < 0)
+        return 0;
+    if (relativePath.indexOf(u'/', slash + 1) >= 0)
+        return std::nullopt;
+    const ParsedName folder = FilenameParser::parseFolderName(relativePath.first(slash));
+    return folder.part && folder.title.isEmpty() ? folder.part : std::nullopt;
+}
+
+QString spelling(QStringView title)
+{
+    return FolderRoles::titleKey(title).remove(u' ');
+}
+
+QString shownTitle(const QString& folderTitle, const QString& fileTitle)
+{
+    const bool same = spelling(folderTitle) == spelling(fileTitle);
+    return same && spelledLength(fileTitle) > spelledLength(folderTitle) ? fileTitle : folderTitle;
+}
+
+} // namespace FilmFolderNames
