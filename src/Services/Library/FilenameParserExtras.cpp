@@ -35,8 +35,9 @@ constexpr std::array<QStringView, 16> ExtraWordStarts { u"trailer", u"teaser", u
 // menu (0) and parts.
 const QString DvdFileName = uR"(^(?:video_ts|vts_(\d{2})_(\d))\.vob$)"_s;
 
-// A disc ripper's title file: its number after "_t" ("title_t00", "HEAT_DISC1_t00", "B1_t01").
-const QString RipTitle = uR"(_t\d{2}$)"_s;
+// A disc ripper's title file: its number after "_t" ("title_t00", "HEAT_DISC1_t00", "B1_t01"), which
+// may be followed by a part ("1917_t00 - part1").
+const QString RipTitle = uR"(_t\d{2}(?:$|[\s._-]))"_s;
 
 bool endsWithSuffix(const QString& lowered)
 {

@@ -243,20 +243,25 @@ std::optional<QString> partOfCount(const QString& group)
     return range->groups.at(1) + QStringLiteral("of") + range->groups.at(2);
 }
 
-// A letter after a dash that ends the name after its year or a group ("Cleopatra (1963)-a"), as Kodi
-// stacks a film's parts: its part, the letter being the normalised name's last.
+// A letter after a dash that ends the name after its year, a group or a release word ("Cleopatra
+// (1963)-a", "Heat (1995) - Bluray-1080p-b"), as Kodi stacks a film's parts: its part, the letter being
+// the normalised name's last. After a title's own word it is the title's ("Plan-B").
 std::optional<std::pair<LocatedMatch, int>> dashedLetterPart(const GraphemeText& normalized, const QString& stem)
 {
-    static const QString DashedLetter = QStringLiteral(R"([)\]\d]\s?-([a-d])$)");
     const QString& text = normalized.text();
-    if (stem.size() < 3 || stem.at(stem.size() - 2) != u'-' || text.size() < 2 || text.at(text.size() - 2) != u' ')
+    const QChar letter = stem.isEmpty() ? QChar() : stem.back().toLower();
+    if (stem.size() < 3 || stem.at(stem.size() - 2) != u'-' || letter < u'a' || letter > u'd' || text.size() < 3
+        || text.at(text.size() - 2) != u' ')
         return std::nullopt;
-    const std::optional<UnitMatch> letter = IcuRegex::firstMatch(IcuRegex::cached(DashedLetter), stem);
-    if (!letter)
+    const QStringView before = QStringView(stem).first(stem.size() - 2).trimmed();
+    const QString lastWord = lowerKey(QStringView(text).first(text.size() - 2).split(u' ').last());
+    const bool afterTitle = before.endsWith(u')') || before.endsWith(u']') || junkTokens().contains(lastWord)
+        || (lastWord.size() == 4 && holdsYear(lastWord));
+    if (!afterTitle)
         return std::nullopt;
     const UnitMatch last { { text.right(1) }, text.size() - 1, text.size() };
     const LocatedMatch located { last, normalized.length() - 1, normalized.length() };
-    return std::pair(located, lowerKey(letter->groups.at(1)).front().unicode() - u'a' + 1);
+    return std::pair(located, letter.unicode() - u'a' + 1);
 }
 
 // Brackets are gone from the normalised name: the preferred year is read from the stem.

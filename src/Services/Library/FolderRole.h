@@ -50,7 +50,7 @@ namespace FolderRoles {
 /// The same for two titles of shows, a country at the end of either set aside ("The Office US", "The Office").
 [[nodiscard]] bool sameShow(QStringView a, QStringView b);
 /// Whether a file's title names no film ("movie", "film", a disc rip's "title_t00", a disc's clip
-/// number "00800", none at all).
+/// number "00800", a release's obfuscated "a8f3c92e1b7d4f60", none at all).
 [[nodiscard]] bool namesNoFilm(QStringView title);
 /// The top of a disc's own folders as the disc formats lay them out (a Blu-ray's "BDMV", holding
 /// "STREAM"; a DVD's "VIDEO_TS"; an HD DVD's "HVDVD_TS"; a camera's "AVCHD"): what lies below names

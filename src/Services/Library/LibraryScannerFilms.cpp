@@ -45,7 +45,9 @@ ScannedMedia filmOf(const FilmFile& film)
 // title of its own under that name.
 ParsedName looseReading(const QString& name)
 {
-    ParsedName reading = FilenameParser::parse(name);
+    // A disc ripper's title loose in the film folder is named by the disc's label ("HEAT_t00.mkv").
+    const qsizetype rip = FilenameParser::isDiscRipTitle(name) ? name.lastIndexOf(u"_t", -1, Qt::CaseInsensitive) : -1;
+    ParsedName reading = FilenameParser::parse(rip > 0 ? name.first(rip) + name.sliced(rip + 4) : name);
     if (reading.title.isEmpty() && reading.part) {
         reading.title = FilenameParser::cleanTitle(FilenameParser::normalize(FilenameParser::withoutExtension(name)));
         reading.part.reset();
@@ -265,7 +267,9 @@ ParsedName readingInFolder(const FilmFolder& folder, QList<FolderName> folders, 
     const std::optional<FilenameParser::DvdTitleFile> dvd = FilenameParser::dvdTitleFile(name);
     const bool namedByFolders = disc || dvd || FilenameParser::isDiscRipTitle(name);
     const auto read = [&](FolderYear folderYear) {
-        ParsedName reading = FilenameParser::parse(name, ParseDepth::Full, folderYear);
+        // A part word after a name that names no film ends no title ("1917_t00 - part1").
+        ParsedName reading
+            = FilenameParser::parse(name, ParseDepth::Full, namedByFolders ? FolderYear::given : folderYear);
         if (namedByFolders)
             reading.title.clear();
         if (dvd && dvd->index > 0)

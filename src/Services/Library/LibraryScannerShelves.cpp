@@ -142,17 +142,20 @@ bool LibraryScanner::spellsTheShow(const QString& folder, const QString& title) 
     return false;
 }
 
-// On a shelf a folder named like extras is read by what it holds: a show of that name ("Extras", its
-// episodes or its seasons), told when it holds videos that are neither.
+// On a shelf a folder named like extras is read by what it holds: a shelf of shows ("Other/Dark/"), a
+// show of that name ("Extras/Extras.S01E01.mkv"); holding videos that name no show it is told of.
 FolderRole LibraryScanner::shelvedRole(const DirectoryEntry& entry, Gathered& gathered) const
 {
     const FolderRole role = FolderRoles::byName(entry.name, excludedFolderNames);
-    if (role != FolderRole::extras || FolderRoles::neverHoldsTitles(entry.name))
+    if (role == FolderRole::system || role == FolderRole::season || FolderRoles::neverHoldsTitles(entry.name)
+        || !FolderRoles::namesExtras(entry.name, excludedFolderNames))
         return role;
     const QList<DirectoryEntry> inside = entries(entry.path);
-    const bool holdsSeasons = std::any_of(inside.cbegin(), inside.cend(),
-        [](const DirectoryEntry& item) { return item.isDirectory && FolderRoles::isSeasonFolder(item.name); });
-    if (holdsSeasons || !showsNamedBelow(entry.path).isEmpty())
+    const bool holdsFolders = std::any_of(inside.cbegin(), inside.cend(), [this](const DirectoryEntry& item) {
+        return item.isDirectory && !FolderRoles::namesExtras(item.name, excludedFolderNames)
+            && !FolderRoles::neverHoldsTitles(item.name);
+    });
+    if (holdsFolders || !showsNamedBelow(entry.path).isEmpty())
         return FolderRole::shelf;
     if (holdsVideo(entry.path, 1))
         gathered.warnings.append(

@@ -125,6 +125,11 @@ QList<Layout> shelvesNamedLikeExtras()
             .titles = { { u"The Office"_s, { office + u" 1x1"_s } }, { u"Extras"_s, { extras + u" 1x1"_s } } },
             .kind = MediaKind::series });
     }
+    layouts.append({ .what = "an extras folder on a shelf of shows, naming none",
+        .files = { office, u"Comédie/Extras/Gag reel.mkv"_s },
+        .titles = { { u"The Office"_s, { office + u" 1x1"_s } } },
+        .warned = { u"Comédie/Extras"_s },
+        .kind = MediaKind::series });
     return layouts;
 }
 
@@ -159,6 +164,17 @@ QList<Layout> showsFilmsSpecialsAndExtras()
         show("an anime's film beside its episodes", u"Kimetsu no Yaiba"_s,
             { { u"Kimetsu no Yaiba/[Grp] Kimetsu no Yaiba the Movie - Mugen Train (1080p).mkv"_s, u"0x1"_s },
                 { kimetsu, u"1x1"_s } }),
+        show("a show's film named after it beside its season", u"Dark"_s,
+            { { u"Dark/Dark.The.Movie.2020.1080p.BluRay.x264-GRP.mkv"_s, u"0x1"_s },
+                { u"Dark/Season 01/Dark.S01E01.mkv"_s, u"1x1"_s } }),
+        show("a film of a show whose title is a number", u"9 1 1"_s,
+            { { u"9-1-1/9.1.1.The.Movie.2020.1080p.mkv"_s, u"0x1"_s },
+                { u"9-1-1/Season 01/9-1-1.S01E01.mkv"_s, u"1x1"_s } }),
+        show("a show's scenes beside its release group's batch", u"Attack on Titan"_s,
+            { { u"Attack on Titan/[SubsPlease] Attack on Titan (01-03) (1080p) [Batch]/"
+                u"[SubsPlease] Attack on Titan - 01 (1080p).mkv"_s,
+                u"1x1"_s } },
+            { u"Attack on Titan/Scenes/Levi vs the Beast Titan.mkv"_s }),
         show("a show's making-of", u"Chernobyl"_s, { { u"Chernobyl/Chernobyl.S01E01.mkv"_s, u"1x1"_s } },
             { u"Chernobyl/Chernobyl - Making of.mkv"_s }),
         show("a show's trailer", u"Shōgun"_s, { { u"Shōgun (2024)/Shōgun.S01E01.mkv"_s, u"1x1"_s } },
@@ -227,6 +243,9 @@ QList<Layout> ripsAndDiscFolders()
         film("a ripper's title file in the disc's folder", { u"HEAT_DISC1/HEAT_DISC1_t00.mkv"_s }, u"Heat"_s),
         film(
             "a ripper's title file named after the disc's label", { u"INCEPTION/INCEPTION_t00.mkv"_s }, u"Inception"_s),
+        film("a ripper's title file loose in the film folder", { u"HEAT_t00.mkv"_s }, u"Heat"_s),
+        film("a ripper's title file named after the label in a film's folder", { u"Heat (1995)/HEAT_t00.mkv"_s },
+            u"Heat"_s, 1995),
         film("a ripper's default title file in the film's folder", { u"Inception (2010)/title_t00.mkv"_s },
             u"Inception"_s, 2010),
         film("a ripper's title file named after a short label", { u"Inception (2010)/B1_t00.mkv"_s }, u"Inception"_s,
@@ -326,6 +345,21 @@ QList<Layout> partsAsToolsWriteThem()
                 .titles = { { u"Cleopatra"_s, { folder + first, folder + second }, 1963 } } });
         }
     }
+    for (const QString& folder : { u"Heat (1995)/"_s, u"Policier/Heat (1995)/"_s }) {
+        const QStringList heat { folder + u"Heat (1995) - Bluray-1080p-a.mkv"_s,
+            folder + u"Heat (1995) - Bluray-1080p-b.mkv"_s };
+        layouts.append({ .what = "a film's two parts lettered after a download manager's quality",
+            .files = heat,
+            .titles = { { u"Heat"_s, heat, 1995 } } });
+    }
+    for (const QString& release :
+        { u"Heat.1995.MULTi.1080p.WEB.H264-GRP/"_s, u"Nouveautés/Heat.1995.MULTi.1080p.WEB.H264-GRP/"_s }) {
+        const QStringList heat { release + u"a8f3c92e1b7d4f60.part1.mkv"_s, release + u"a8f3c92e1b7d4f60.part2.mkv"_s };
+        layouts.append(
+            { .what = "a release's obfuscated parts", .files = heat, .titles = { { u"Heat"_s, heat, 1995 } } });
+    }
+    const QStringList rip { u"1917/1917_t00 - part1.mkv"_s, u"1917/1917_t00 - part2.mkv"_s };
+    layouts.append({ .what = "a ripper's title in two parts", .files = rip, .titles = { { u"1917"_s, rip } } });
     for (const auto& [first, second] : { std::pair(u"Fitzcarraldo-pt1.avi"_s, u"Fitzcarraldo-pt2.avi"_s),
              std::pair(u"Fitzcarraldo-part1.avi"_s, u"Fitzcarraldo-part2.avi"_s) }) {
         layouts.append({ .what = "a year-less film's parts joined to its title",
