@@ -35,16 +35,13 @@ constexpr std::array<QStringView, 16> ExtraWordStarts { u"trailer", u"teaser", u
 // menu (0) and parts.
 const QString DvdFileName = uR"(^(?:video_ts|vts_(\d{2})_(\d))\.vob$)"_s;
 
-// A disc ripper's title file: its number after "_t" ("title_t00", "HEAT_DISC1_t00", "B1_t01"), which
-// may be followed by a part ("1917_t00 - part1").
-const QString RipTitle = uR"(_t\d{2}(?:$|[\s._-]))"_s;
-
-bool endsWithSuffix(const QString& lowered)
+bool endsWithSuffix(QStringView stem)
 {
     for (const QStringView suffix : ExtraSuffixes) {
-        const qsizetype dash = lowered.size() - suffix.size() - 1;
+        const qsizetype dash = stem.size() - suffix.size() - 1;
         // Something other than a space before the dash, as the guides write them.
-        if (dash > 0 && lowered.at(dash) == u'-' && lowered.at(dash - 1) != u' ' && lowered.endsWith(suffix))
+        if (dash > 0 && stem.at(dash) == u'-' && stem.at(dash - 1) != u' '
+            && stem.endsWith(suffix, Qt::CaseInsensitive))
             return true;
     }
     return false;
@@ -52,11 +49,11 @@ bool endsWithSuffix(const QString& lowered)
 
 bool namedByExtraWords(const QString& stem)
 {
-    QString words = stem.toLower();
     const bool mayHold = std::any_of(ExtraWordStarts.cbegin(), ExtraWordStarts.cend(),
-        [&words](QStringView start) { return words.contains(start); });
+        [&stem](QStringView start) { return stem.contains(start, Qt::CaseInsensitive); });
     if (!mayHold)
         return false;
+    QString words = stem.toLower();
     // Dots and underscores separate words; a hyphen joins them ("Bande-annonce") unless spaced.
     words.replace(u'.', u' ').replace(u'_', u' ').replace(u'–', u'-').replace(u'—', u'-');
     words.replace(u" - "_s, u"\u0001"_s).replace(u'-', u' ').replace(u'\u0001', u" - "_s);
@@ -68,7 +65,7 @@ bool namedByExtraWords(const QString& stem)
 bool namesAnExtra(QStringView fileName)
 {
     const QString stem = withoutExtension(fileName);
-    return endsWithSuffix(stem.toLower()) || namedByExtraWords(stem);
+    return endsWithSuffix(stem) || namedByExtraWords(stem);
 }
 
 std::optional<DvdTitleFile> dvdTitleFile(QStringView fileName)
@@ -82,10 +79,15 @@ std::optional<DvdTitleFile> dvdTitleFile(QStringView fileName)
     return DvdTitleFile { IcuRegex::groupInteger(*file, 1).value_or(0), IcuRegex::groupInteger(*file, 2).value_or(0) };
 }
 
+// A disc ripper's title: its number after "_t" ("title_t00", "HEAT_DISC1_t00", "B1_t01"), which may be
+// followed by a part ("1917_t00 - part1").
 bool isDiscRipTitle(QStringView fileName)
 {
     const QString stem = withoutExtension(fileName);
-    return stem.size() > 4 && IcuRegex::firstMatch(IcuRegex::cached(RipTitle), stem).has_value();
+    const qsizetype mark = stem.lastIndexOf(u"_t", -1, Qt::CaseInsensitive);
+    if (mark < 1 || mark + 4 > stem.size() || !stem.at(mark + 2).isDigit() || !stem.at(mark + 3).isDigit())
+        return false;
+    return mark + 4 == stem.size() || QStringView(u" ._-").contains(stem.at(mark + 4));
 }
 
 } // namespace FilenameParser

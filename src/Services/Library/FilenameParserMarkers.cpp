@@ -234,7 +234,7 @@ std::optional<QString> partMarkerOnly(const QString& group)
 std::optional<QString> partOfCount(const QString& group)
 {
     static const QString PartRange = QStringLiteral(R"(^[\[(]\s*([1-9])\s*-\s*([1-9])\s*[\])]$)");
-    if (group.size() > 9)
+    if (group.size() < 5 || group.size() > 9 || !group.contains(u'-'))
         return std::nullopt;
     const std::optional<UnitMatch> range = IcuRegex::firstMatch(IcuRegex::cached(PartRange), group);
     if (!range || IcuRegex::groupInteger(*range, 1) > IcuRegex::groupInteger(*range, 2)
@@ -325,7 +325,23 @@ struct PartSetting
 
 // A part word joined by a dash to the end of the name, as stacking tools write it ("Title-pt1",
 // "Title-part2"), read on the stem, where the dash is still there.
-const QString JoinedPartWord = QStringLiteral(R"([^\s\-]-(?:pt|part)\s?\d{1,2}$)");
+bool endsWithJoinedPartWord(const QString& stem)
+{
+    const qsizetype dash = stem.lastIndexOf(u'-');
+    if (dash < 1 || stem.at(dash - 1).isSpace() || stem.at(dash - 1) == u'-')
+        return false;
+    QStringView rest = QStringView(stem).sliced(dash + 1);
+    const qsizetype word = rest.startsWith(u"part", Qt::CaseInsensitive) ? 4
+        : rest.startsWith(u"pt", Qt::CaseInsensitive)                    ? 2
+                                                                         : 0;
+    rest = rest.sliced(word);
+    if (word == 0 || rest.isEmpty())
+        return false;
+    if (rest.front() == u' ')
+        rest = rest.sliced(1);
+    return !rest.isEmpty() && rest.size() <= 2
+        && std::all_of(rest.cbegin(), rest.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
 
 PartSetting partSetting(const GraphemeText& normalized, const QString& stem, FolderYear folderYear)
 {
@@ -340,7 +356,7 @@ PartSetting partSetting(const GraphemeText& normalized, const QString& stem, Fol
         }
     }
     setting.datedFolder = folderYear == FolderYear::given;
-    if (IcuRegex::firstMatch(IcuRegex::cached(JoinedPartWord), stem))
+    if (endsWithJoinedPartWord(stem))
         setting.joinedPartEnd = normalized.length();
     return setting;
 }

@@ -41,8 +41,9 @@ QString spelling(QStringView title)
 
 QString shownTitle(const QString& folderTitle, const QString& fileTitle)
 {
-    const bool same = spelling(folderTitle) == spelling(fileTitle);
-    return same && spelledLength(fileTitle) > spelledLength(folderTitle) ? fileTitle : folderTitle;
+    if (spelledLength(fileTitle) <= spelledLength(folderTitle))
+        return folderTitle;
+    return spelling(folderTitle) == spelling(fileTitle) ? fileTitle : folderTitle;
 }
 
 } // namespace FilmFolderNames

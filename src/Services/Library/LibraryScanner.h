@@ -49,6 +49,8 @@ private:
         QStringList warnings;
         /// Shows gathered from episodes lying in a shelf, by title: never merged with show folders.
         QList<ScannedMedia> looseShows;
+        /// The disc of its film the folder's name numbers, when it holds one film in one file.
+        std::optional<int> disc;
     };
 
     /// What a walk below a library folder gathers: video files, and what the user is told of those it
@@ -74,7 +76,9 @@ private:
     [[nodiscard]] FolderWalk moviesFromFolder(const DirectoryEntry& folder, const QList<ScannedFile>& files) const;
     /// The films of the film folder's folders named for one film's discs ("HEAT_DISC1/", "HEAT_DISC2/")
     /// joined into that film, in parts in their order, where the first disc's folder lies.
-    static void joinDiscFolders(const QList<DirectoryEntry>& entries, QList<FolderWalk>& walks);
+    static void joinDiscFolders(QList<FolderWalk>& walks);
+    /// The disc of its film a folder's name numbers, when it holds one film in one file.
+    [[nodiscard]] static std::optional<int> discOf(const DirectoryEntry& folder, const QList<ScannedMedia>& films);
     [[nodiscard]] bool isExcluded(const QString& folderName) const;
     [[nodiscard]] bool stopping() const { return stopped && stopped(); }
     /// The folder's entries; none once the scan is to stop.

@@ -11,12 +11,13 @@
 
 namespace {
 
-/// The disc a folder's name numbers, when it holds one film in one file.
-std::optional<int> discOf(const DirectoryEntry& entry, const QList<ScannedMedia>& films)
+/// Whether a folder's name may number a disc ("HEAT_DISC1", "CD2", "Disque 1", "DVD1"): most names
+/// do not, and are not read.
+bool mayNumberADisc(const QString& name)
 {
-    if (!entry.isDirectory || films.size() != 1 || films.first().files.size() != 1)
-        return std::nullopt;
-    return FilenameParser::parseFolderName(entry.name).part;
+    return std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.isDigit(); })
+        && (name.contains(u"cd", Qt::CaseInsensitive) || name.contains(u"dis", Qt::CaseInsensitive)
+            || name.contains(u"dvd", Qt::CaseInsensitive));
 }
 
 QString filmKey(const ScannedMedia& film)
@@ -26,12 +27,19 @@ QString filmKey(const ScannedMedia& film)
 
 } // namespace
 
-void LibraryScanner::joinDiscFolders(const QList<DirectoryEntry>& entries, QList<FolderWalk>& walks)
+std::optional<int> LibraryScanner::discOf(const DirectoryEntry& folder, const QList<ScannedMedia>& films)
+{
+    if (films.size() != 1 || films.first().files.size() != 1 || !mayNumberADisc(folder.name))
+        return std::nullopt;
+    return FilenameParser::parseFolderName(folder.name).part;
+}
+
+void LibraryScanner::joinDiscFolders(QList<FolderWalk>& walks)
 {
     // The folders of each film by disc, in listing order of their first.
     QHash<QString, QMap<int, qsizetype>> discs;
-    for (qsizetype index = 0; index < entries.size(); ++index) {
-        if (const std::optional<int> disc = discOf(entries.at(index), walks.at(index).media))
+    for (qsizetype index = 0; index < walks.size(); ++index) {
+        if (const std::optional<int> disc = walks.at(index).disc)
             discs[filmKey(walks.at(index).media.first())].insert(*disc, index);
     }
     for (const QMap<int, qsizetype>& film : std::as_const(discs)) {

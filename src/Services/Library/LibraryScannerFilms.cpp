@@ -216,13 +216,15 @@ struct FilmFolder
 // title's ("Mockingjay.Part.1.1080p").
 bool namedByItsParts(const FilmFolder& folder, const QList<ScannedFile>& files)
 {
-    if (!folder.reading.year || folder.collection || files.isEmpty())
+    const auto inFolder = [&folder](const ScannedFile& file) { return file.url.sliced(folder.entry.path.size() + 1); };
+    // A file alone is a part only in its disc's folder ("CD1/"), the first of the film's so far.
+    if (!folder.reading.year || folder.collection || files.isEmpty()
+        || (files.size() == 1 && FilmFolderNames::partFolderOf(inFolder(files.first())) == 0))
         return false;
     std::optional<QString> title;
     bool inDiscFolders = true;
     for (const ScannedFile& file : files) {
-        const std::optional<int> folderPart
-            = FilmFolderNames::partFolderOf(file.url.sliced(folder.entry.path.size() + 1));
+        const std::optional<int> folderPart = FilmFolderNames::partFolderOf(inFolder(file));
         if (!folderPart)
             return false;
         inDiscFolders = inDiscFolders && *folderPart > 0;
@@ -234,7 +236,6 @@ bool namedByItsParts(const FilmFolder& folder, const QList<ScannedFile>& files)
             return false;
         title = key;
     }
-    // A file alone is a part only in its disc's folder ("CD1/"), the first of the film's so far.
     return files.size() >= 2 || inDiscFolders;
 }
 
@@ -457,10 +458,10 @@ bool useAlternateTitles(QList<FilmFile>& candidates)
 /// that folder names the film, as its user wrote the title.
 std::optional<QString> ownInnerFolderTitle(const FilmFolder& folder, const FilmFile& film)
 {
-    if (titleKey(film.reading.title) == titleKey(folder.reading.title))
+    const QStringList inner = innerFolders(folder.entry, film.file);
+    if (inner.isEmpty() || titleKey(film.reading.title) == titleKey(folder.reading.title))
         return std::nullopt;
     const QString title = FilmFolderNames::spelling(film.reading.title);
-    const QStringList inner = innerFolders(folder.entry, film.file);
     for (auto name = inner.crbegin(); name != inner.crend(); ++name) {
         const ParsedName reading = folderReadingOf(*name);
         if (!title.isEmpty() && FilmFolderNames::spelling(reading.title) == title)
@@ -541,7 +542,7 @@ QList<ScannedMedia> LibraryScanner::scanMovies(const QString& root, ScanReport& 
     }
     if (stopping())
         return {}; // what was read so far goes unused
-    joinDiscFolders(entries, inFolders);
+    joinDiscFolders(inFolders);
     const QHash<QString, ScannedMedia> loose = looseMovies(looseFiles, warnings);
     report.warnings += warnings;
     QList<ScannedMedia> films;
@@ -562,6 +563,7 @@ LibraryScanner::FolderWalk LibraryScanner::moviesIn(const DirectoryEntry& folder
     const QList<ScannedFile> films = TitleExtras::withoutExtras(gathered.files);
     FolderWalk walk = films.isEmpty() ? FolderWalk() : moviesFromFolder(folder, films);
     walk.warnings = gathered.warnings + walk.warnings;
+    walk.disc = discOf(folder, walk.media);
     return walk;
 }
 

@@ -117,11 +117,15 @@ void LibraryScanner::collectEpisodes(
         if (entry.isDirectory) {
             // Every folder below is a part of the title, its name read without the show's ("Friends
             // Bonus", "Friends Specials"): its extras folders are its own.
-            if (FolderRoles::insideTitle(entry.name, showTitle, excludedFolderNames) == FolderRole::extras)
+            if (FolderRoles::namesExtras(entry.name, excludedFolderNames))
                 continue;
             std::optional<int> folderSeason = FilenameParser::folderSeason(entry.name);
-            if (!folderSeason)
-                folderSeason = FilenameParser::folderSeason(FolderRoles::withoutLeadingTitle(entry.name, showTitle));
+            if (!folderSeason) {
+                const QString rest = FolderRoles::withoutLeadingTitle(entry.name, showTitle);
+                if (rest != entry.name && FolderRoles::namesExtras(rest, excludedFolderNames))
+                    continue;
+                folderSeason = FilenameParser::folderSeason(rest);
+            }
             collectEpisodes(entry.path, folderSeason ? folderSeason : hintedSeason, gathered, showTitle);
             continue;
         }
