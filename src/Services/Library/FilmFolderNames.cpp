@@ -3,6 +3,8 @@
 #include "Services/Library/FilenameParser.h"
 #include "Services/Library/FolderRole.h"
 
+#include <algorithm>
+
 namespace FilmFolderNames {
 
 namespace {
@@ -19,6 +21,14 @@ int spelledLength(QStringView title)
             ++length;
     }
     return length;
+}
+
+/// The title a file's name marks a part of, when it marks one.
+std::optional<QString> partOfTitle(const QString& fileName)
+{
+    const ParsedName reading = FilenameParser::parse(
+        fileName, FilenameParser::ParseDepth::WithoutEpisodeFlags, FilenameParser::FolderYear::given);
+    return reading.part ? std::optional(FolderRoles::titleKey(reading.title)) : std::nullopt;
 }
 
 } // namespace
@@ -44,6 +54,16 @@ QString shownTitle(const QString& folderTitle, const QString& fileTitle)
     if (spelledLength(fileTitle) <= spelledLength(folderTitle))
         return folderTitle;
     return spelling(folderTitle) == spelling(fileTitle) ? fileTitle : folderTitle;
+}
+
+bool isShortPart(const QString& fileName, const QStringList& largeFileNames)
+{
+    if (FilenameParser::dvdTitleFile(fileName))
+        return true;
+    const std::optional<QString> title = partOfTitle(fileName);
+    return title && std::any_of(largeFileNames.cbegin(), largeFileNames.cend(), [&title](const QString& part) {
+        return partOfTitle(part) == title;
+    });
 }
 
 } // namespace FilmFolderNames

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
-/// What the names of the folders around a film's file say of it: the disc's folder it lies in, and
-/// which of a film's own folder and its file spells the title as it is shown.
+/// What the names around a film's file say of it: the disc's folder it lies in, which of a film's own
+/// folder and its file spells the title as it is shown, and whether a short file is the film's last part.
 namespace FilmFolderNames {
 
 /// Where a file lies below a film's folder, by its path from there: 0 in it, the part of the disc's
@@ -17,5 +18,10 @@ namespace FilmFolderNames {
 /// unless the file spells the same title more fully (accents, apostrophes, an article):
 /// "Le.Fabuleux.Destin.d.Amelie.Poulain.2001/" holding "Le Fabuleux Destin d'Amélie Poulain (2001).mkv".
 [[nodiscard]] QString shownTitle(const QString& folderTitle, const QString& fileTitle);
+
+/// Whether a file too short for a film is one's last part all the same, as short as the film's end: a
+/// DVD's title set's, or one named for the title of a larger part lying with it ("Amadeus (1984) -
+/// partie 2.VOB" beside "partie 1").
+[[nodiscard]] bool isShortPart(const QString& fileName, const QStringList& largeFileNames);
 
 } // namespace FilmFolderNames

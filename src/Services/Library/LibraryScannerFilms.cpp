@@ -395,15 +395,21 @@ QString shownPath(const FilmFolder& folder, const ScannedFile& file)
 }
 
 /// The files a folder's films are read from: those of the minimum size or more, or all of them when
-/// none is that large. The smaller ones left out are named in `warnings`, samples aside.
+/// none is that large, and a film's short last part. The smaller ones left out are named in
+/// `warnings`, samples aside.
 QList<ScannedFile> largeEnough(
     const FilmFolder& folder, const QList<ScannedFile>& files, qint64 minimumFileSize, QStringList& warnings)
 {
-    const bool anyLarge = std::any_of(files.cbegin(), files.cend(),
-        [minimumFileSize](const ScannedFile& file) { return file.size >= minimumFileSize; });
+    QStringList large;
+    for (const ScannedFile& file : files) {
+        if (file.size >= minimumFileSize)
+            large.append(file.fileName());
+    }
+    if (large.isEmpty())
+        return files;
     QList<ScannedFile> kept;
     for (const ScannedFile& file : files) {
-        if (!anyLarge || file.size >= minimumFileSize)
+        if (file.size >= minimumFileSize || FilmFolderNames::isShortPart(file.fileName(), large))
             kept.append(file);
         else if (!FilenameParser::parse(file.fileName(), ParseDepth::WithoutEpisodeFlags).isSample)
             warnings.append(QStringLiteral("Ignoré (trop petit) : ") + shownPath(folder, file));

@@ -217,6 +217,11 @@ QList<Layout> dvdTitleSets()
             .titles = { { u"Amadeus"_s, parts, 1984 } },
             .sizesMiB = { 1024, 1024, 700, 400 } });
     }
+    const QStringList ending { u"Amadeus (1984)/VIDEO_TS/VTS_01_1.VOB"_s, u"Amadeus (1984)/VIDEO_TS/VTS_01_2.VOB"_s };
+    layouts.append({ .what = "a DVD's title set ending with a short part",
+        .files = ending,
+        .titles = { { u"Amadeus"_s, ending, 1984 } },
+        .sizesMiB = { 1024, 6 } });
     const QStringList discs { u"Les Visiteurs (1993)/Disc 1/VTS_01_1.VOB"_s,
         u"Les Visiteurs (1993)/Disc 2/VTS_01_1.VOB"_s };
     layouts.append({ .what = "a DVD's title set on each of two discs",
