@@ -97,6 +97,59 @@ CREATE TRIGGER keep_newer BEFORE UPDATE ON vimbo_progress FOR EACH ROW EXECUTE F
 CREATE TRIGGER keep_newer BEFORE UPDATE ON vimbo_progress_parts FOR EACH ROW EXECUTE FUNCTION vimbo_keep_newer();
 CREATE TRIGGER keep_newer BEFORE UPDATE ON vimbo_user_data FOR EACH ROW EXECUTE FUNCTION vimbo_keep_newer();
 
+-- A title's progress reset on one computer: every progress row of the title written until then
+-- goes, and no computer still holding one puts it back; a row written later (a mark made since, on
+-- any computer) stays. The moment only moves forward.
+CREATE TABLE vimbo_progress_resets (
+    user_id uuid NOT NULL DEFAULT auth.uid(),
+    media_key text NOT NULL CHECK (char_length(media_key) <= 200),
+    reset_at timestamptz NOT NULL CHECK (reset_at BETWEEN '1970-01-01 00:00:00+00' AND '2100-01-01 00:00:00+00'),
+    PRIMARY KEY (user_id, media_key)
+);
+
+CREATE FUNCTION vimbo_keep_later_reset() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF NEW.reset_at < OLD.reset_at THEN
+        RETURN OLD;
+    END IF;
+    RETURN NEW;
+END
+$$;
+CREATE TRIGGER keep_later BEFORE UPDATE ON vimbo_progress_resets
+    FOR EACH ROW EXECUTE FUNCTION vimbo_keep_later_reset();
+
+-- Run as the caller: the policies keep it to the caller's own rows.
+CREATE FUNCTION vimbo_apply_progress_reset() RETURNS trigger
+LANGUAGE plpgsql SET search_path = public, pg_temp
+AS $$
+BEGIN
+    DELETE FROM vimbo_progress
+        WHERE user_id = NEW.user_id AND media_key = NEW.media_key AND updated_at <= NEW.reset_at;
+    DELETE FROM vimbo_progress_parts
+        WHERE user_id = NEW.user_id AND media_key = NEW.media_key AND updated_at <= NEW.reset_at;
+    RETURN NULL;
+END
+$$;
+CREATE TRIGGER apply_reset AFTER INSERT OR UPDATE ON vimbo_progress_resets
+    FOR EACH ROW EXECUTE FUNCTION vimbo_apply_progress_reset();
+
+-- A row of a moment the title's reset covers is left out without a word, as an older one is.
+CREATE FUNCTION vimbo_skip_reset_progress() RETURNS trigger
+LANGUAGE plpgsql SET search_path = public, pg_temp
+AS $$
+BEGIN
+    IF EXISTS (SELECT 1 FROM vimbo_progress_resets r
+            WHERE r.user_id = NEW.user_id AND r.media_key = NEW.media_key AND r.reset_at >= NEW.updated_at) THEN
+        RETURN NULL;
+    END IF;
+    RETURN NEW;
+END
+$$;
+CREATE TRIGGER skip_reset BEFORE INSERT OR UPDATE ON vimbo_progress
+    FOR EACH ROW EXECUTE FUNCTION vimbo_skip_reset_progress();
+CREATE TRIGGER skip_reset BEFORE INSERT OR UPDATE ON vimbo_progress_parts
+    FOR EACH ROW EXECUTE FUNCTION vimbo_skip_reset_progress();
+
 -- A deleted collection stays a tombstone: a computer that still holds it and sends it again does
 -- not bring it back to the others.
 CREATE FUNCTION vimbo_collection_keep_deleted() RETURNS trigger LANGUAGE plpgsql AS $$
@@ -584,9 +637,9 @@ BEGIN
     LOOP
         EXECUTE format('ALTER TABLE %I ENABLE ROW LEVEL SECURITY', target);
     END LOOP;
-    FOREACH target IN ARRAY ARRAY['vimbo_progress', 'vimbo_progress_parts', 'vimbo_user_data', 'vimbo_collections',
-        'vimbo_collection_items', 'vimbo_history', 'vimbo_downloads', 'vimbo_profiles', 'vimbo_activity',
-        'vimbo_watch_participants']
+    FOREACH target IN ARRAY ARRAY['vimbo_progress', 'vimbo_progress_parts', 'vimbo_progress_resets', 'vimbo_user_data',
+        'vimbo_collections', 'vimbo_collection_items', 'vimbo_history', 'vimbo_downloads', 'vimbo_profiles',
+        'vimbo_activity', 'vimbo_watch_participants']
     LOOP
         EXECUTE format('CREATE POLICY owner_writes ON %I FOR ALL TO authenticated '
             'USING (user_id = (SELECT auth.uid())) WITH CHECK (user_id = (SELECT auth.uid()))', target);
@@ -747,7 +800,7 @@ END
 $$;
 
 -- A signed-in account reaches its own rows, as the policies above say.
-GRANT SELECT, INSERT, UPDATE, DELETE ON vimbo_progress, vimbo_progress_parts, vimbo_user_data,
+GRANT SELECT, INSERT, UPDATE, DELETE ON vimbo_progress, vimbo_progress_parts, vimbo_progress_resets, vimbo_user_data,
     vimbo_collections, vimbo_collection_items, vimbo_history, vimbo_downloads, vimbo_profiles, vimbo_activity,
     vimbo_watch_sessions, vimbo_watch_participants TO authenticated;
 GRANT SELECT, INSERT, DELETE ON vimbo_friends TO authenticated;

@@ -8,7 +8,7 @@
 
 BEGIN;
 CREATE EXTENSION IF NOT EXISTS pgtap;
-SELECT plan(413);
+SELECT plan(431);
 
 CREATE SCHEMA tests;
 GRANT USAGE ON SCHEMA tests TO PUBLIC;
@@ -139,6 +139,60 @@ SELECT throws_ok($$INSERT INTO vimbo_progress_parts (user_id, media_key, season,
     now()) ON CONFLICT (user_id, media_key, season, episode, part) DO UPDATE SET position = EXCLUDED.position$$,
     '42501', NULL, 'B''s upsert of a part of A''s is refused');
 SELECT tests.act_as(:A);
+-- A reset takes the title's progress written until then, in both tables; a row sent again from
+-- before it stays out, one written since stays, and the reset's moment moves forward only.
+SELECT lives_ok($$INSERT INTO vimbo_progress (user_id, media_key, season, episode, position, duration, watched,
+    play_count, updated_at) VALUES ('00000000-0000-4000-8000-00000000000a', 'serie:9', 1, 1, 600, 2400, false, 1,
+    '2024-05-01T12:00:00Z'), ('00000000-0000-4000-8000-00000000000a', 'serie:9', 1, 2, 2400, 2400, true, 1,
+    '2024-05-03T12:00:00Z')$$, 'A has seen two episodes');
+SELECT lives_ok($$INSERT INTO vimbo_progress_parts (user_id, media_key, season, episode, part, position, duration,
+    watched, play_count, updated_at) VALUES ('00000000-0000-4000-8000-00000000000a', 'film:7', 0, 0, 2, 300, 4000,
+    false, 0, '2024-05-01T12:00:00Z')$$, 'A has begun a film''s second part');
+SELECT lives_ok($$INSERT INTO vimbo_progress_resets (user_id, media_key, reset_at)
+    VALUES ('00000000-0000-4000-8000-00000000000a', 'serie:9', '2024-05-02T12:00:00Z'),
+    ('00000000-0000-4000-8000-00000000000a', 'film:7', '2024-05-02T12:00:00Z')$$, 'A resets both titles');
+SELECT is(ARRAY(SELECT episode FROM vimbo_progress WHERE media_key = 'serie:9' ORDER BY episode), ARRAY[2::bigint],
+    'the reset takes the episode seen before it and leaves the one seen since');
+SELECT is((SELECT count(*) FROM vimbo_progress_parts WHERE media_key = 'film:7')::int, 0,
+    'the reset takes the part''s progress');
+SELECT lives_ok($$INSERT INTO vimbo_progress (user_id, media_key, season, episode, position, duration, watched,
+    play_count, updated_at) VALUES ('00000000-0000-4000-8000-00000000000a', 'serie:9', 1, 1, 900, 2400, false, 1,
+    '2024-05-01T18:00:00Z') ON CONFLICT (user_id, media_key, season, episode) DO UPDATE
+    SET position = EXCLUDED.position, updated_at = EXCLUDED.updated_at$$,
+    'a computer still holding the episode sends it again');
+SELECT lives_ok($$INSERT INTO vimbo_progress_parts (user_id, media_key, season, episode, part, position, duration,
+    watched, play_count, updated_at) VALUES ('00000000-0000-4000-8000-00000000000a', 'film:7', 0, 0, 2, 300, 4000,
+    false, 0, '2024-05-02T12:00:00Z')$$, 'and the part, of the reset''s very second');
+SELECT is((SELECT count(*) FROM vimbo_progress WHERE media_key = 'serie:9' AND episode = 1)::int
+        + (SELECT count(*) FROM vimbo_progress_parts WHERE media_key = 'film:7')::int, 0,
+    'what was written until the reset stays out');
+SELECT lives_ok($$INSERT INTO vimbo_progress (user_id, media_key, season, episode, position, duration, watched,
+    play_count, updated_at) VALUES ('00000000-0000-4000-8000-00000000000a', 'serie:9', 1, 1, 60, 2400, false, 1,
+    '2024-05-04T12:00:00Z')$$, 'the episode played again after the reset');
+SELECT is((SELECT position FROM vimbo_progress WHERE media_key = 'serie:9' AND episode = 1), 60::double precision,
+    'a row written since the reset is kept');
+SELECT lives_ok($$INSERT INTO vimbo_progress_resets (user_id, media_key, reset_at)
+    VALUES ('00000000-0000-4000-8000-00000000000a', 'serie:9', '2024-04-01T12:00:00Z')
+    ON CONFLICT (user_id, media_key) DO UPDATE SET reset_at = EXCLUDED.reset_at$$,
+    'a computer sends an older reset of the title');
+SELECT is((SELECT reset_at FROM vimbo_progress_resets WHERE media_key = 'serie:9'), '2024-05-02T12:00:00Z'::timestamptz,
+    'the later reset stays');
+SELECT throws_ok($$INSERT INTO vimbo_progress_resets (user_id, media_key, reset_at)
+    VALUES ('00000000-0000-4000-8000-00000000000a', 'film:8', 'infinity')$$, '23514', NULL,
+    'a reset no program dates, for good, is refused');
+SELECT throws_ok($$INSERT INTO vimbo_progress_resets (user_id, media_key, reset_at)
+    VALUES ('00000000-0000-4000-8000-00000000000a', repeat('k', 201), now())$$, '23514', NULL,
+    'a title key past its bound is refused');
+SELECT tests.act_as(:B);
+SELECT is((SELECT count(*) FROM vimbo_progress_resets)::int, 0, 'B sees none of A''s resets');
+SELECT throws_ok($$INSERT INTO vimbo_progress_resets (user_id, media_key, reset_at)
+    VALUES ('00000000-0000-4000-8000-00000000000a', 'serie:9', '2024-06-01T12:00:00Z')
+    ON CONFLICT (user_id, media_key) DO UPDATE SET reset_at = EXCLUDED.reset_at$$,
+    '42501', NULL, 'B cannot reset a title in A''s name');
+SELECT tests.act_as(NULL);
+SELECT throws_ok($$SELECT count(*) FROM vimbo_progress_resets$$, '42501', NULL, 'anon reads no reset');
+SELECT tests.act_as(:A);
+SELECT is((SELECT count(*) FROM vimbo_progress WHERE media_key = 'serie:9')::int, 2, 'A''s progress is unchanged');
 -- A deleted collection stays deleted whatever a later upsert carries.
 SELECT lives_ok($$UPDATE vimbo_collections SET deleted = true WHERE id = 'col-a'$$, 'A deletes its collection');
 SELECT lives_ok($$INSERT INTO vimbo_collections (id, user_id, name, sort_index, created_at, updated_at, deleted)

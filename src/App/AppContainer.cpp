@@ -381,6 +381,9 @@ void AppContainer::shutdown()
     stopWorkUnderWay();
     m_downloads->shutdownIfIdle();
     m_playbackLog->keepLibraryUntilExit();
+    // Last: the player's last report and everything before it are in the library by now.
+    if (m_sync)
+        m_sync->sendBeforeQuit();
 }
 
 void AppContainer::stopWorkUnderWay()

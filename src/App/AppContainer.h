@@ -274,7 +274,8 @@ public:
     Q_INVOKABLE void launch();
     /// The quit rule: the download daemon keeps running while a transfer is incomplete or seeding.
     /// The player's libVLC instance is left to the process's end. The work under way that the quit
-    /// would otherwise wait for stops here, at the quit's start.
+    /// would otherwise wait for stops here, at the quit's start. The account's changes not yet sent
+    /// go up, within `SyncService::QuitAllowance`.
     void shutdown();
 
 Q_SIGNALS:

@@ -102,9 +102,9 @@ void AppContainer::createSync()
         if (sync)
             sync->scheduleSync(change);
     });
-    m_store->setOnProgressReset([sync](const LibraryItem& item) {
+    m_store->setOnProgressReset([sync](const LibraryItem& item, const ProgressReset& reset) {
         if (sync)
-            sync->forgetProgress(item);
+            sync->forgetProgress(item, reset);
     });
     m_store->setOnCollectionDeleted([sync](const MediaCollection& collection) {
         if (sync)

@@ -8,6 +8,7 @@
 #include <QJsonValue>
 #include <QString>
 #include <optional>
+#include <utility>
 
 /// The kind of a viewing event; which one is written when is the history writers' choice.
 enum class HistoryEvent {
@@ -39,6 +40,9 @@ struct HistoryEntry
     double position = 0; ///< seconds
     double duration = 0; ///< seconds; 0 when unknown
     HistoryEvent event = HistoryEvent::started;
+    /// The season and episode the account's rows name the file by, as it stood when the event
+    /// happened; none for an event an earlier version wrote.
+    std::optional<std::pair<qint64, qint64>> place;
 
     bool operator==(const HistoryEntry&) const = default;
 };

@@ -278,6 +278,8 @@ std::optional<HistoryEntry> history(const Row& row, const QDateTime& now)
     const std::optional<QString> mediaID = row.text(u"media_id"_s);
     if (!id || !mediaID)
         return std::nullopt;
+    const std::optional<qint64> season = row.int64(u"sync_season"_s);
+    const std::optional<qint64> episode = row.int64(u"sync_episode"_s);
     return HistoryEntry {
         .id = *id,
         .mediaID = *mediaID,
@@ -287,6 +289,7 @@ std::optional<HistoryEntry> history(const Row& row, const QDateTime& now)
         .duration = row.real(u"duration"_s).value_or(0),
         // Any event this program does not know counts as a plain progress change.
         .event = historyEventFromRawValue(row.text(u"event"_s).value_or(QString())).value_or(HistoryEvent::progress),
+        .place = season && episode ? std::optional(std::pair(*season, *episode)) : std::nullopt,
     };
 }
 

@@ -336,6 +336,21 @@ StepResult addNumberedAt(SQLiteDatabase& db)
     return addColumn(db, QStringLiteral("video_files"), QStringLiteral("numbered_at"), QStringLiteral("REAL"));
 }
 
+// Each history event keeps the place its file had in the account's rows when it happened, so that
+// it travels under that place once the file is gone or renumbered; events of earlier versions have
+// none. A title's last progress reset, which sync carries to the account's other computers.
+StepResult addSyncPlacesAndResets(SQLiteDatabase& db)
+{
+    for (const QString& column : { QStringLiteral("sync_season"), QStringLiteral("sync_episode") }) {
+        if (StepResult added = addColumn(db, QStringLiteral("history"), column, QStringLiteral("INTEGER")); !added)
+            return added;
+    }
+    return db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS progress_resets (\n"
+                                     "  media_id TEXT PRIMARY KEY REFERENCES media(id) ON DELETE CASCADE,\n"
+                                     "  reset_at REAL NOT NULL\n"
+                                     ");"));
+}
+
 struct Step
 {
     int version;
@@ -353,6 +368,8 @@ const Step Steps[] = {
     { 7, addNameKept, QStringLiteral("Schéma migré en v7 (noms rendus)") },
     { 8, addPart, QStringLiteral("Schéma migré en v8 (parties des films)") },
     { 9, addNumberedAt, QStringLiteral("Schéma migré en v9 (numéros des épisodes par leur place)") },
+    { 10, addSyncPlacesAndResets,
+        QStringLiteral("Schéma migré en v10 (historique et réinitialisations entre ordinateurs)") },
 };
 static_assert(sizeof(Steps) / sizeof(Steps[0]) == CurrentVersion, "each version has its step");
 

@@ -4,6 +4,7 @@
 #include "Models/Media.h"
 #include "Models/MediaCollection.h"
 #include "Models/PlaybackProgress.h"
+#include "Models/ProgressReset.h"
 #include "Models/Result.h"
 #include "Models/UserData.h"
 #include "Models/VideoFile.h"
@@ -100,6 +101,12 @@ public:
 
     /// At most `limit` viewing events, newest first (a negative limit gives them all).
     [[nodiscard]] Outcome<QList<HistoryEntry>> history(qint64 limit);
+
+    /// Forgets the title's progress the reset covers and keeps the title's latest reset, in one
+    /// transaction.
+    [[nodiscard]] Outcome<Done> applyReset(const ProgressReset& reset);
+    /// Each title's latest progress reset, by media id.
+    [[nodiscard]] Outcome<QHash<QString, QDateTime>> progressResets();
 
     /// The current account's collections by sort index then creation date, each with its titles in
     /// the order they were added.

@@ -346,6 +346,35 @@ VimboDatabase::Outcome<QList<HistoryEntry>> VimboDatabase::history(qint64 limit)
         { SQLValue::integer(limit) }, [&](const Row& row) { return LibraryRows::history(row, now); });
 }
 
+VimboDatabase::Outcome<Done> VimboDatabase::applyReset(const ProgressReset& reset)
+{
+    return m_db->transaction([&]() -> Outcome<Done> {
+        auto kept = m_db->run(u"INSERT INTO progress_resets (media_id, reset_at) VALUES (?, ?)\n"
+                              u"ON CONFLICT (media_id) DO UPDATE SET reset_at = max(reset_at, excluded.reset_at);"_s,
+            { SQLValue::text(reset.mediaID), SQLValue::from(reset.at) });
+        if (!kept)
+            return kept.error();
+        return done(
+            m_db->run(u"DELETE FROM progress WHERE media_id = ? AND (last_played_at IS NULL OR last_played_at < ?);"_s,
+                { SQLValue::text(reset.mediaID), SQLValue::from(reset.endOfCover()) }));
+    });
+}
+
+VimboDatabase::Outcome<QHash<QString, QDateTime>> VimboDatabase::progressResets()
+{
+    QHash<QString, QDateTime> resets;
+    const Outcome<Done> read
+        = m_db->forEachRow(u"SELECT media_id, reset_at FROM progress_resets;"_s, {}, [&resets](const Row& row) {
+              const std::optional<QString> mediaID = row.text(u"media_id"_s);
+              const std::optional<QDateTime> at = row.date(u"reset_at"_s);
+              if (mediaID && at)
+                  resets.insert(*mediaID, *at);
+          });
+    if (!read)
+        return read.error();
+    return resets;
+}
+
 VimboDatabase::Outcome<QHash<QString, QStringList>> VimboDatabase::collectionEntries()
 {
     const auto rows = m_db->query(u"SELECT * FROM collection_items ORDER BY added_at ASC;"_s);

@@ -337,6 +337,12 @@ LibrarySnapshot LibrarySnapshot::read(VimboDatabase& database, qint64 historyLim
         return snapshot;
     }
     snapshot.history = std::move(history).value();
+    auto resets = database.progressResets();
+    if (!resets) {
+        snapshot.failure = resets.error();
+        return snapshot;
+    }
+    snapshot.progressResets = std::move(resets).value();
     snapshot.lastScanDate = parseScanDate(database.value(u"lastScanDate"_s));
     return snapshot;
 }

@@ -7,6 +7,7 @@
 #include "Persistence/SQLiteError.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <optional>
 
@@ -20,6 +21,7 @@ struct LibrarySnapshot
     std::optional<QList<MediaCollection>> collections;
     std::optional<QList<WishlistEntry>> wishlist;
     std::optional<QList<HistoryEntry>> history;
+    std::optional<QHash<QString, QDateTime>> progressResets; ///< each title's latest, by media id
     std::optional<QDateTime> lastScanDate; ///< none when not stored or not a number
     std::optional<SQLiteError> failure;
 

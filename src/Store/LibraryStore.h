@@ -6,6 +6,7 @@
 #include "Models/MediaCollection.h"
 #include "Models/MetadataCandidate.h"
 #include "Models/MetadataConfiguration.h"
+#include "Models/ProgressReset.h"
 #include "Models/Result.h"
 #include "Models/StopSwitch.h"
 #include "Models/TasteProfile.h"
@@ -178,7 +179,8 @@ public:
     {
         m_onUserDataChanged = std::move(callback);
     }
-    void setOnProgressReset(std::function<void(const LibraryItem&)> callback)
+    /// Told of each reset of a title's progress here, once stored.
+    void setOnProgressReset(std::function<void(const LibraryItem&, const ProgressReset&)> callback)
     {
         m_onProgressReset = std::move(callback);
     }
@@ -280,6 +282,11 @@ public:
         QList<PlaybackProgress> records, std::optional<QList<LibraryItem>> withRecords = std::nullopt);
     [[nodiscard]] QCoro::Task<> applyRemoteUserData(
         QList<UserData> records, std::optional<QList<LibraryItem>> withRecords = std::nullopt);
+    /// Resets made on other computers, each later than the title's last here: what they cover
+    /// goes, from `items` at once, then from the database (returns once written).
+    [[nodiscard]] QCoro::Task<> applyRemoteResets(QList<ProgressReset> resets);
+    /// Each title's latest progress reset, here or on another computer, by media id.
+    [[nodiscard]] const QHash<QString, QDateTime>& progressResets() const { return m_progressResets; }
     /// `items` with the records put in their titles (the first title of an id); any thread.
     [[nodiscard]] static QList<LibraryItem> withProgress(
         QList<LibraryItem> items, const QList<PlaybackProgress>& records);
@@ -293,13 +300,15 @@ public:
     {
         QList<LibraryItem> items;
         QHash<QString, PlaybackProgress> heldProgress;
+        QHash<QString, QDateTime> progressResets;
     };
-    [[nodiscard]] RemoteBasis remoteBasis() const { return { m_items, m_heldProgress }; }
+    [[nodiscard]] RemoteBasis remoteBasis() const { return { m_items, m_heldProgress, m_progressResets }; }
     /// Nothing changed since `basis` was taken: what was merged into it is merged into the records
     /// as they stand.
     [[nodiscard]] bool unchangedSince(const RemoteBasis& basis) const
     {
-        return m_items.isSharedWith(basis.items) && m_heldProgress.isSharedWith(basis.heldProgress);
+        return m_items.isSharedWith(basis.items) && m_heldProgress.isSharedWith(basis.heldProgress)
+            && m_progressResets.isSharedWith(basis.progressResets);
     }
     [[nodiscard]] bool isWished(qint64 tmdbID, MediaKind kind) const;
     void toggleWishlist(const MetadataCandidate& candidate, MediaKind kind);
@@ -470,9 +479,14 @@ private:
     void persist(const PlaybackProgress& progress, bool quietly);
     void publishProgress(const PlaybackProgress& progress);
     [[nodiscard]] PlaybackProgress progressOf(const LibraryItem& item, const VideoFile& file) const;
-    /// Writes one viewing event and shows it in `history` once written.
+    /// Writes one viewing event of the file, with the place the account's rows give the file now,
+    /// and shows it in `history` once written.
     void addHistory(
-        const QString& mediaID, const QString& fileID, HistoryEvent event, double position, double duration);
+        const LibraryItem& item, const VideoFile& file, HistoryEvent event, double position, double duration);
+    /// Takes each title's reset when it is later than the one known.
+    void keepResets(const QHash<QString, QDateTime>& resets);
+    /// Drops from `items` and the held reports the title's progress the reset covers.
+    void forgetCovered(const ProgressReset& reset);
     void showHistoryEntry(const HistoryEntry& entry);
 
     // Metadata refresh.
@@ -585,7 +599,7 @@ private:
     quint64 m_deferredOrder = 0; ///< bumped at each save asked
 
     std::function<void(UserDataChange)> m_onUserDataChanged;
-    std::function<void(const LibraryItem&)> m_onProgressReset;
+    std::function<void(const LibraryItem&, const ProgressReset&)> m_onProgressReset;
     std::function<void()> m_onScanFinished;
     std::function<void(const MediaCollection&)> m_onCollectionDeleted;
 
@@ -613,4 +627,5 @@ private:
     std::optional<std::chrono::milliseconds> m_lastProgressPublish;
     /// Quiet reports saved but not yet in `items`, by file.
     QHash<QString, PlaybackProgress> m_heldProgress;
+    QHash<QString, QDateTime> m_progressResets; ///< each title's latest, by media id
 };

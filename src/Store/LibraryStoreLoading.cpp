@@ -81,6 +81,8 @@ void LibraryStore::apply(LibrarySnapshot&& snapshot)
         setWishlist(*snapshot.wishlist);
     if (snapshot.history)
         setHistory(*snapshot.history);
+    if (snapshot.progressResets)
+        keepResets(*snapshot.progressResets);
     if (snapshot.lastScanDate)
         setLastScanDate(snapshot.lastScanDate);
     if (snapshot.failure) {

@@ -5,6 +5,7 @@
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
+#include "Services/Library/SyncPlace.h"
 #include "Store/LibraryStore.h"
 
 #include <cmath>
@@ -62,7 +63,7 @@ void LibraryStore::recordProgress(const QString& fileID, double position, double
     }
     persist(record, !firstFinish && !settled);
     if (firstFinish)
-        addHistory(item->media.id, fileID, HistoryEvent::finished, position, std::max(duration, 0.0));
+        addHistory(*item, *file, HistoryEvent::finished, position, std::max(duration, 0.0));
 }
 
 void LibraryStore::persist(const PlaybackProgress& progress, bool quietly)
@@ -111,7 +112,7 @@ PlaybackProgress LibraryStore::progressOf(const LibraryItem& item, const VideoFi
 void LibraryStore::markPlaybackStart(const LibraryItem& item, const VideoFile& file)
 {
     const PlaybackProgress record = item.progressFor(file);
-    addHistory(item.media.id, file.id, HistoryEvent::started, record.position, record.duration);
+    addHistory(item, file, HistoryEvent::started, record.position, record.duration);
 }
 
 void LibraryStore::setWatched(bool watched, const LibraryItem& item, const VideoFile& file)
@@ -128,8 +129,7 @@ void LibraryStore::setWatched(bool watched, const LibraryItem& item, const Video
         record.position = 0;
     }
     persist(record, false);
-    addHistory(item.media.id, file.id, watched ? HistoryEvent::finished : HistoryEvent::progress, record.position,
-        record.duration);
+    addHistory(item, file, watched ? HistoryEvent::finished : HistoryEvent::progress, record.position, record.duration);
 }
 
 void LibraryStore::setWatchedAll(bool watched, const LibraryItem& item)
@@ -157,27 +157,23 @@ void LibraryStore::markWatchedUpTo(const VideoFile& file, const LibraryItem& ite
         FrenchCount::counted(count, u"épisode") + u" marqué"_s + plural + u" comme vu"_s + plural + u"."_s);
 }
 
+// The reset is dated, so that it travels to the account's other computers and forgets there too
+// what was played until now, whichever of them syncs first.
 void LibraryStore::resetProgress(const LibraryItem& item)
 {
-    const auto erase = [this, mediaID = item.media.id] {
-        const auto deleted
-            = m_database.db().run(u"DELETE FROM progress WHERE media_id = ?;"_s, { SQLValue::text(mediaID) });
-        if (!deleted)
-            postBanner(BannerMessage::Kind::error, deleted.error().description());
-        return deleted.ok();
+    const ProgressReset reset { item.media.id, m_clock.now() };
+    const auto erase = [this, reset] {
+        const auto stored = m_database.applyReset(reset);
+        if (!stored)
+            postBanner(BannerMessage::Kind::error, stored.error().description());
+        return stored.ok();
     };
     if (!savedOrHeld(erase))
         return;
-    m_heldProgress.removeIf([&item](const std::pair<const QString&, PlaybackProgress&>& held) {
-        return held.second.mediaID == item.media.id;
-    });
-    if (const qsizetype index = indexOfMedia(item.media.id); index >= 0) {
-        LibraryItem changed = m_items.at(index);
-        changed.progress.clear();
-        publishItem(index, std::move(changed));
-    }
+    keepResets({ { reset.mediaID, reset.at } });
+    forgetCovered(reset);
     if (m_onProgressReset)
-        m_onProgressReset(item);
+        m_onProgressReset(item, reset);
     notifyUserDataChanged();
     postBanner(BannerMessage::Kind::info, u"Progression réinitialisée pour "_s + titled(item) + u"."_s);
 }
@@ -199,17 +195,46 @@ void LibraryStore::clearHistory()
     });
 }
 
+void LibraryStore::keepResets(const QHash<QString, QDateTime>& resets)
+{
+    for (auto reset = resets.cbegin(); reset != resets.cend(); ++reset) {
+        QDateTime& known = m_progressResets[reset.key()];
+        if (!known.isValid() || known < reset.value())
+            known = reset.value();
+    }
+}
+
+void LibraryStore::forgetCovered(const ProgressReset& reset)
+{
+    m_heldProgress.removeIf([&reset](const std::pair<const QString&, PlaybackProgress&>& held) {
+        return held.second.mediaID == reset.mediaID && reset.covers(held.second.lastPlayedAt);
+    });
+    const qsizetype index = indexOfMedia(reset.mediaID);
+    if (index < 0)
+        return;
+    LibraryItem changed = m_items.at(index);
+    const qsizetype forgotten
+        = changed.progress.removeIf([&reset](const std::pair<const QString&, PlaybackProgress&>& record) {
+              return reset.covers(record.second.lastPlayedAt);
+          });
+    if (forgotten > 0)
+        publishItem(index, std::move(changed));
+}
+
 void LibraryStore::addHistory(
-    const QString& mediaID, const QString& fileID, HistoryEvent event, double position, double duration)
+    const LibraryItem& item, const VideoFile& file, HistoryEvent event, double position, double duration)
 {
     // A history row is a courtesy to the user; a failure to write it stops nothing. The row comes
     // back as stored and joins the list shown: reading the newest events again after each one
     // cost a query and a whole new list.
-    const QList<SQLValue> row { SQLValue::text(mediaID), SQLValue::text(fileID), SQLValue::from(m_clock.now()),
-        SQLValue::real(position), SQLValue::real(duration), SQLValue::text(rawValue(event)) };
+    const SyncPlace::Place place = SyncPlace::of(item.media.kind, file);
+    const QList<SQLValue> row { SQLValue::text(item.media.id), SQLValue::text(file.id), SQLValue::from(m_clock.now()),
+        SQLValue::real(position), SQLValue::real(duration), SQLValue::text(rawValue(event)),
+        SQLValue::integer(place.first), SQLValue::integer(place.second) };
     whenWritable([this, row] {
         const auto stored = m_database.db().query(u"INSERT INTO history (media_id, file_id, played_at, position, "
-                                                  u"duration, event) VALUES (?,?,?,?,?,?) RETURNING *;"_s,
+                                                  u"duration, event, sync_season, sync_episode) "
+                                                  u"VALUES (?,?,?,?,?,?,?,?) RETURNING *;"_s,
             row);
         if (!stored || stored->isEmpty())
             return;

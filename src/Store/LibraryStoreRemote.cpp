@@ -133,6 +133,27 @@ QCoro::Task<> LibraryStore::applyRemoteUserData(QList<UserData> records, std::op
     co_await saving;
 }
 
+QCoro::Task<> LibraryStore::applyRemoteResets(QList<ProgressReset> resets)
+{
+    if (resets.isEmpty())
+        co_return;
+    for (const ProgressReset& reset : std::as_const(resets)) {
+        keepResets({ { reset.mediaID, reset.at } });
+        forgetCovered(reset);
+    }
+    co_await untilWritable();
+    VimboDatabase* database = &m_database;
+    // A few at a time, each in a transaction of its own.
+    QFuture<void> saving = onDatabase([database, resets] {
+        for (const ProgressReset& reset : resets) {
+            if (const auto stored = database->applyReset(reset); !stored)
+                qCWarning(lcLibrary).noquote()
+                    << "Réinitialisation synchronisée non enregistrée :" << stored.error().description();
+        }
+    });
+    co_await saving;
+}
+
 QList<LibraryItem> LibraryStore::withProgress(QList<LibraryItem> items, const QList<PlaybackProgress>& records)
 {
     const QHash<QString, qsizetype> rows = rowsOfTitles(items);

@@ -17,8 +17,11 @@
 #include "Store/LibraryStore.h"
 #include "TestClock.h"
 #include "TestWait.h"
+#include "TitleFixtures.h"
 
 #include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -35,17 +38,16 @@ protected:
         const AccountSession session { u"acces-1"_s, u"renouvellement-1"_s, expiresAt, u"u-1"_s, u"a@example.org"_s };
         ASSERT_TRUE(SecretStore::set(QString::fromUtf8(AccountService::encoded(session)), AccountService::SessionSecret));
     }
-    void answerEverything()
+    static FakeResponse answerOf(const RecordedRequest& request)
     {
-        metadata.fallback([](const RecordedRequest& request) {
-            if (request.path == u"/rest/v1/vimbo_profiles"_s && request.method == "GET")
-                return FakeResponse::json(R"([{"user_id":"u-1","handle":"anna"}])");
-            if (request.path == u"/auth/v1/token"_s)
-                return FakeResponse::json(R"({"access_token":"acces-2","refresh_token":"renouvellement-2",)"
-                                          R"("expires_in":3600,"user":{"id":"u-1","email":"a@example.org"}})");
-            return request.method == "GET" ? FakeResponse::json("[]") : FakeResponse::json("", 201);
-        });
+        if (request.path == u"/rest/v1/vimbo_profiles"_s && request.method == "GET")
+            return FakeResponse::json(R"([{"user_id":"u-1","handle":"anna"}])");
+        if (request.path == u"/auth/v1/token"_s)
+            return FakeResponse::json(R"({"access_token":"acces-2","refresh_token":"renouvellement-2",)"
+                                      R"("expires_in":3600,"user":{"id":"u-1","email":"a@example.org"}})");
+        return request.method == "GET" ? FakeResponse::json("[]") : FakeResponse::json("", 201);
     }
+    void answerEverything() { metadata.fallback(&answerOf); }
     [[nodiscard]] static QString titleOf(const MenuCommands& menus, const QString& id)
     {
         for (const MenuCommand& command : menus.allCommands()) {
@@ -54,6 +56,46 @@ protected:
         }
         return {};
     }
+    /// The backend's answers of `answerEverything`, but those `hold` keeps for later.
+    void answerEverythingBut(std::function<bool(const RecordedRequest&)> hold)
+    {
+        metadata.fallbackDeferred([this, hold](const RecordedRequest& request, FakeHttpServer::Reply reply) {
+            if (hold(request))
+                m_held.append(std::move(reply));
+            else
+                reply(answerOf(request));
+        });
+    }
+    /// A film of one file in the container's library, shown.
+    static QString plantFilm(AppContainer& made)
+    {
+        LibraryItem film = TitleFixtures::film(u"Amélie"_s, 2001);
+        film.media.libraryKey = u"/films/Amélie"_s;
+        film.media.sortTitle = Media::sortKey(film.media.title);
+        film.media.addedAt = film.media.updatedAt = QDateTime::currentDateTimeUtc();
+        const VideoFile file = TitleFixtures::addFile(film);
+        EXPECT_TRUE(made.database().upsert(film.media));
+        VideoFile stored = file;
+        stored.addedAt = film.media.addedAt;
+        EXPECT_TRUE(made.database().upsert(stored));
+        QCoro::waitFor(made.store()->reloadFromDatabase());
+        return file.id;
+    }
+    /// The positions the program sent of its progress, in order.
+    [[nodiscard]] QList<double> sentPositions() const
+    {
+        QList<double> positions;
+        for (const RecordedRequest& request : metadata.requests(u"/rest/v1/vimbo_progress"_s)) {
+            if (request.method == "POST") {
+                for (const QJsonValue row : QJsonDocument::fromJson(request.body).array())
+                    positions.append(row[u"position"_s].toDouble());
+            }
+        }
+        return positions;
+    }
+
+    QList<FakeHttpServer::Reply> m_held;
+
     [[nodiscard]] QStringList backendRequests() const
     {
         QStringList paths;
@@ -81,6 +123,51 @@ TEST_F(AccountWiringTest, ASignedInLaunchRenewsTheSessionFirstThenSyncs)
     EXPECT_EQ(made.account()->session()->accessToken, u"acces-2"_s);
     EXPECT_EQ(made.sync()->state(), SyncService::State::idle) << made.sync()->failure().toStdString();
     EXPECT_TRUE(made.sync()->lastSync());
+}
+
+// The player's (or the phone's) last position, saved quietly a moment ago and not yet sent: the
+// quit sends it before the program ends.
+TEST_F(AccountWiringTest, AQuitSendsThePositionNotYetSent)
+{
+    storeSession(QDateTime::currentDateTimeUtc().addSecs(3600));
+    answerEverything();
+    TestClock clock;
+    options.clock = &clock;
+    AppContainer& made = make();
+    QCoro::waitFor(made.bootstrap());
+    const QString fileID = plantFilm(made);
+    made.store()->recordProgress(fileID, 600, 7200, false);
+    made.store()->recordProgress(fileID, 900, 7200, false);
+
+    made.shutdown();
+
+    EXPECT_TRUE(sentPositions().contains(900)) << "sent: " << sentPositions().size();
+    container.reset(); // before its clock
+}
+
+// A backend that keeps the quit's request without answering holds the quit no longer than its
+// allowance, on the program's clock.
+TEST_F(AccountWiringTest, AQuitWaitsForTheBackendNoLongerThanItsAllowance)
+{
+    storeSession(QDateTime::currentDateTimeUtc().addSecs(3600));
+    TestClock clock;
+    bool quitting = false;
+    answerEverythingBut([&](const RecordedRequest& request) {
+        const bool held = quitting && request.method == "POST" && request.path == u"/rest/v1/vimbo_progress"_s;
+        if (held)
+            clock.advance(SyncService::QuitAllowance);
+        return held;
+    });
+    options.clock = &clock;
+    AppContainer& made = make();
+    QCoro::waitFor(made.bootstrap());
+    made.store()->recordProgress(plantFilm(made), 600, 7200, false);
+
+    quitting = true;
+    made.shutdown();
+
+    EXPECT_EQ(m_held.size(), 1) << "the quit sent the position and came back without its answer";
+    container.reset();
 }
 
 TEST_F(AccountWiringTest, ASignedInLaunchLoadsTheProfileAndStartsTheFriendsFeed)

@@ -69,6 +69,7 @@ TEST(BackendPolicies, AProjectMadeBeforeTheBoundsMigratesToTheFreshRules)
     const QString shares = PgCluster::backendFile(QStringLiteral("migrations/shares-per-account.sql"));
     const QString friends = PgCluster::backendFile(QStringLiteral("migrations/friends-at-scale.sql"));
     const QString parts = PgCluster::backendFile(QStringLiteral("migrations/film-parts-progress.sql"));
+    const QString resets = PgCluster::backendFile(QStringLiteral("migrations/progress-resets.sql"));
     ASSERT_TRUE(cluster->runFiles(QStringLiteral("ancienne"),
         { PgCluster::backendFile(QStringLiteral("platform.sql")),
             TestPaths::fixture(QStringLiteral("backend/schema-before-bounds.sql")),
@@ -76,7 +77,8 @@ TEST(BackendPolicies, AProjectMadeBeforeTheBoundsMigratesToTheFreshRules)
             TestPaths::fixture(QStringLiteral("backend/former-friends.sql")), bounds, bounds, relayCalls, relayCalls,
             departures, departures, TestPaths::fixture(QStringLiteral("backend/unreadable-moments.sql")), readable,
             readable, TestPaths::fixture(QStringLiteral("backend/unbounded-shares.sql")), shares, shares,
-            TestPaths::fixture(QStringLiteral("backend/crowded-friends.sql")), friends, friends, parts, parts },
+            TestPaths::fixture(QStringLiteral("backend/crowded-friends.sql")), friends, friends, parts, parts, resets,
+            resets },
         error))
         << error.toStdString();
 
@@ -147,8 +149,9 @@ TEST(BackendPolicies, TheBackendAppliesToAnEmptyServer)
     EXPECT_TRUE(cluster->createBackendDatabase(QStringLiteral("vide"), false, error)) << error.toStdString();
 }
 
-// A project made before the parts of a film kept their own progress runs its migration, twice as an
-// operator may: it ends with the rules of a fresh schema.sql, and the progress it held stays.
+// A project made before the parts of a film kept their own progress, and before resets travelled,
+// runs the two migrations, each twice as an operator may: it ends with the rules of a fresh
+// schema.sql, and the progress it held stays.
 TEST(BackendPolicies, AProjectWithoutThePartsTableMigratesToTheFreshRulesAndKeepsItsProgress)
 {
     QString error;
@@ -157,12 +160,15 @@ TEST(BackendPolicies, AProjectWithoutThePartsTableMigratesToTheFreshRulesAndKeep
     ASSERT_TRUE(cluster->createBackendDatabase(QStringLiteral("parties_neuve"), false, error)) << error.toStdString();
     ASSERT_TRUE(cluster->createBackendDatabase(QStringLiteral("parties_ancienne"), false, error)) << error.toStdString();
     queried(*cluster, QStringLiteral("parties_ancienne"), R"(
+        DROP TABLE vimbo_progress_resets;
+        DROP FUNCTION vimbo_keep_later_reset, vimbo_apply_progress_reset, vimbo_skip_reset_progress CASCADE;
         DROP TABLE vimbo_progress_parts;
         INSERT INTO vimbo_progress (user_id, media_key, season, episode, position, duration, watched, play_count,
             updated_at) VALUES (gen_random_uuid(), 'film:2602', 0, 0, 3000, 3000, true, 1, now());)");
     const QString migration = PgCluster::backendFile(QStringLiteral("migrations/film-parts-progress.sql"));
+    const QString resets = PgCluster::backendFile(QStringLiteral("migrations/progress-resets.sql"));
 
-    ASSERT_TRUE(cluster->runFiles(QStringLiteral("parties_ancienne"), { migration, migration }, error))
+    ASSERT_TRUE(cluster->runFiles(QStringLiteral("parties_ancienne"), { migration, migration, resets, resets }, error))
         << error.toStdString();
 
     QFile catalog(TestPaths::fixture(QStringLiteral("backend/catalog.sql")));
@@ -170,6 +176,7 @@ TEST(BackendPolicies, AProjectWithoutThePartsTableMigratesToTheFreshRulesAndKeep
     const QByteArray rules = catalog.readAll();
     const QString fresh = queried(*cluster, QStringLiteral("parties_neuve"), rules);
     ASSERT_TRUE(fresh.contains(QStringLiteral("vimbo_progress_parts")));
+    ASSERT_TRUE(fresh.contains(QStringLiteral("vimbo_skip_reset_progress")));
     EXPECT_EQ(queried(*cluster, QStringLiteral("parties_ancienne"), rules).toStdString(), fresh.toStdString());
     EXPECT_TRUE(queried(*cluster, QStringLiteral("parties_ancienne"),
         "SELECT 'kept=' || count(*) FROM vimbo_progress WHERE watched AND position = 3000;")

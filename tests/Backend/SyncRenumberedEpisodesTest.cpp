@@ -2,6 +2,8 @@
 // scan. What was seen of each day stays with that day, here and on the account's other computers.
 #include "Models/HistoryEntry.h"
 #include "Persistence/SQLValue.h"
+#include "Services/Account/SyncRows.h"
+#include "Services/Library/SyncPlace.h"
 #include "SyncTwoMachinesFixture.h"
 #include "TestClock.h"
 
@@ -133,6 +135,16 @@ protected:
         ASSERT_EQ(numberOf(machine, 19), Slot(1, 3));
     }
 
+    /// Both computers scanned their days, 03.14 was seen here and both are in step, three hours ago.
+    void seenOnBothThreeHoursAgo()
+    {
+        scanBoth();
+        played(*a, 14, DayLength, later(60));
+        a->syncNow();
+        b->syncNow();
+        ASSERT_TRUE(progressOf(*b, 14).watched);
+        m_clock.advance(std::chrono::hours(3));
+    }
     /// Each computer scans its own copy of the days.
     void scanBoth()
     {
@@ -200,13 +212,7 @@ TEST_F(SyncRenumberedEpisodesTest, AComputerStillNumberingTheOldWayAndThisOneKee
 // and the marks sent before the days moved stay where they were.
 TEST_F(SyncRenumberedEpisodesTest, ADayPlayedSinceTheDaysMovedReachesAComputerNumberingThemAlike)
 {
-    scanBoth();
-    played(*a, 14, DayLength, later(60));
-    a->syncNow();
-    b->syncNow();
-    ASSERT_TRUE(progressOf(*b, 14).watched);
-
-    m_clock.advance(std::chrono::hours(3));
+    seenOnBothThreeHoursAgo();
     renumber(*a, m_here);
     renumber(*b, m_there);
     // Later than the scans by more than the second that dates lose on the wire.
@@ -234,6 +240,124 @@ TEST_F(SyncRenumberedEpisodesTest, AComputerScanningTheDaysAfterTheyWereSeenTake
 
     expectSynced(*b);
     expectHeld(*b, { { 14, DayLength, true, 1 }, { 15, 600, false, 1 }, { 18, 0, false, 0 } });
+}
+
+// This computer holds 03.14, 03.15 and 03.18, the other 03.15, 03.18 and 03.19: each plays its
+// third day, 03.18 here and 03.19 there. Each mark lands on its own day on both.
+TEST_F(SyncRenumberedEpisodesTest, ComputersHoldingDifferentDaysEachMarkOneAndEachStaysOnItsDay)
+{
+    m_there.remove(14);
+    m_there.add(19);
+    scanBoth();
+    ASSERT_EQ(numberOf(*a, 18), Slot(1, 3));
+    ASSERT_EQ(numberOf(*b, 19), Slot(1, 3));
+    played(*a, 18, 1200, later(60));
+    played(*b, 19, 600, later(90));
+
+    a->syncNow();
+    b->syncNow();
+    a->syncNow();
+    b->syncNow();
+
+    expectSynced(*a);
+    expectSynced(*b);
+    expectHeld(*a, { { 14, 0, false, 0 }, { 15, 0, false, 0 }, { 18, 1200, false, 1 } });
+    expectHeld(*b, { { 15, 0, false, 0 }, { 18, 1200, false, 1 }, { 19, 600, false, 1 } });
+}
+
+// 03.14, seen, is deleted here; there, where it stays, the next day is seen afterwards: 03.15 is
+// episode 1 here, 2 there. Each computer ends with each day's mark on that day.
+TEST_F(SyncRenumberedEpisodesTest, ADayDeletedHereAndTheNextSeenThereStayOnTheirDays)
+{
+    seenOnBothThreeHoursAgo();
+    m_here.remove(14);
+    scan(*a, m_here);
+    ASSERT_EQ(numberOf(*a, 15), Slot(1, 1));
+    ASSERT_EQ(numberOf(*b, 15), Slot(1, 2));
+    played(*b, 15, DayLength, m_clock.now().addSecs(10));
+    b->syncNow();
+    a->syncNow();
+    b->syncNow();
+
+    expectSynced(*a);
+    expectSynced(*b);
+    expectHeld(*a, { { 15, DayLength, true, 1 }, { 18, 0, false, 0 } });
+    expectHeld(*b, { { 14, DayLength, true, 1 }, { 15, DayLength, true, 1 }, { 18, 0, false, 0 } });
+}
+
+// The other computer first meets the show once 03.14 is gone from it and 03.19 came: it numbers
+// 03.15 first where this computer had it second. What was seen of each day comes to that day.
+TEST_F(SyncRenumberedEpisodesTest, AComputerMeetingTheShowLateWithOtherDaysTakesEachDaysMarks)
+{
+    scan(*a, m_here);
+    played(*a, 14, DayLength, later(60));
+    played(*a, 15, 600, later(90));
+    a->syncNow();
+
+    m_clock.advance(std::chrono::hours(3));
+    m_there.remove(14);
+    m_there.add(19);
+    scan(*b, m_there);
+    b->syncNow();
+
+    expectSynced(*b);
+    expectHeld(*b, { { 15, 600, false, 1 }, { 18, 0, false, 0 }, { 19, 0, false, 0 } });
+}
+
+// An earlier version of this program sent 03.14's mark and event under the number the day had
+// here (episode 1), as the account still holds them. This computer, now on this version, sends
+// them under the day; the other, which numbers 03.15 first, takes neither for 03.15, and holds
+// the event once, without a day of its own to put it on.
+TEST_F(SyncRenumberedEpisodesTest, RowsAnEarlierVersionSentUnderADaysNumberLandOnNoOtherDay)
+{
+    scan(*a, m_here);
+    played(*a, 14, DayLength, later(60));
+    const QString userID = a->account->session()->userID;
+    const QString key = SyncKeys::keyOf(a->item(u"Quotidien"_s).media);
+    ASSERT_TRUE(run(m_client->upsert(QList { ProgressRow {
+                                         userID, key, 1, 1, DayLength, DayLength, true, 1, later(60), later(60) } },
+                        u"vimbo_progress"_s, *a->account->session()))
+                    .ok());
+    ASSERT_TRUE(run(m_client->upsert(
+                        QList { HistoryEventRow { userID, key, 1, 1, later(60), DayLength, DayLength, u"finished"_s } },
+                        u"vimbo_history"_s, *a->account->session()))
+                    .ok());
+    a->syncNow();
+
+    m_there.remove(14);
+    m_there.add(19);
+    scan(*b, m_there);
+    b->syncNow();
+
+    expectSynced(*a);
+    expectSynced(*b);
+    expectHeld(*b, { { 15, 0, false, 0 }, { 18, 0, false, 0 }, { 19, 0, false, 0 } });
+    const auto events = b->database->history(-1);
+    ASSERT_TRUE(events);
+    EXPECT_EQ(events->size(), 1) << "03.14's event, once";
+}
+
+// A day seen, then deleted: its events went up under its day while it was here, and never go up
+// again under another place (season 0, episode 0, the place of no file).
+TEST_F(SyncRenumberedEpisodesTest, ADeletedDaysEventsNeverGoUpAgainUnderAnotherPlace)
+{
+    scan(*a, m_here);
+    const LibraryItem show = a->item(u"Quotidien"_s);
+    a->store->markPlaybackStart(show, day(*a, 14));
+    played(*a, 14, DayLength, later(60));
+    a->syncNow();
+
+    m_here.remove(14);
+    scan(*a, m_here);
+    a->syncNow();
+
+    expectSynced(*a);
+    const auto rows = run(m_client->select<HistoryEventRow>(u"vimbo_history"_s, {}, *a->account->session()));
+    ASSERT_TRUE(rows.ok()) << rows.error().description().toStdString();
+    EXPECT_EQ(rows->size(), 2);
+    for (const HistoryEventRow& row : *rows)
+        EXPECT_EQ(SyncPlace::Place(row.season, row.episode), SyncPlace::ofDay(QDate(2024, 3, 14)))
+            << row.event.toStdString();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Services/Playback/PlaybackConnections.h"
 #include "Services/Playback/PlaybackCoordinator.h"
 #include "Services/Playback/PlaybackLog.h"
+#include "Services/Playback/PlayFromLibrary.h"
 #include "SyncTwoMachinesFixture.h"
 #include "TestClock.h"
 #include "TestWait.h"
@@ -21,50 +22,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-/// The same title as another computer holds it: other local ids, the same portable key.
-LibraryItem elsewhere(LibraryItem item)
-{
-    const auto renamed = [](const QString& id) { return id + u"-b"_s; };
-    item.media.id = renamed(item.media.id);
-    item.media.libraryKey = u"/ailleurs/"_s + item.media.title;
-    for (VideoFile& file : item.files) {
-        file.id = renamed(file.id);
-        file.mediaID = item.media.id;
-        file.path = u"/ailleurs/"_s + item.media.title + u"/"_s + file.filename;
-    }
-    item.progress.clear();
-    item.userData = UserData { .mediaID = item.media.id };
-    return item;
-}
-
-LibraryItem film(const QString& title, qint64 tmdbID, int files = 1)
-{
-    const QDateTime added = QDateTime::currentDateTimeUtc().addDays(-1);
-    LibraryItem item = TitleFixtures::film(title, 2001);
-    item.media.tmdbID = tmdbID;
-    item.media.libraryKey = u"/ici/"_s + title;
-    item.media.sortTitle = Media::sortKey(title);
-    item.media.addedAt = added;
-    item.media.updatedAt = added;
-    for (int index = 0; index < files; ++index)
-        (void)TitleFixtures::addFile(item);
-    for (VideoFile& file : item.files) {
-        file.path = u"/ici/"_s + title + u"/"_s + file.filename;
-        file.size = 1'000'000;
-        file.addedAt = added;
-    }
-    return item;
-}
-
 class SyncTwoMachinesTest : public SyncTwoMachinesFixture
 {
 protected:
-    /// The same titles on both computers.
-    void plantBoth(const LibraryItem& item)
-    {
-        a->plant(item);
-        b->plant(elsewhere(item));
-    }
     [[nodiscard]] qint64 historyRows(SyncMachine& machine)
     {
         const auto rows = machine.database->history(5000);
@@ -420,6 +380,107 @@ TEST_F(SyncTwoMachinesTest, WhereThePlayerClosedReachesTheOtherComputerWithinThe
     expectSynced(*b);
     const LibraryItem there = b->item(u"Le Long Film"_s);
     EXPECT_DOUBLE_EQ(there.progressFor(there.files.first()).position, closedAt);
+}
+
+/// A computer of the account whose clock moves only when the test says: the store holds the
+/// player's and the phone's quiet reports back from its list until it does.
+class SyncQuietChangesTest : public SyncTwoMachinesTest
+{
+protected:
+    void SetUp() override
+    {
+        SyncTwoMachinesTest::SetUp();
+        m_here = std::make_unique<SyncMachine>(m_sandbox.path(u"c/vimbo.sqlite"_s), *m_client, m_clock, m_settings);
+        QCoro::waitFor(here().account->signIn(u"anne@example.org"_s, u"motdepasse"_s));
+        ASSERT_TRUE(here().account->isSignedIn());
+        const LibraryItem planted = film(u"Amélie"_s, 194);
+        here().plant(planted);
+        b->plant(elsewhere(planted));
+        m_fileID = here().item(u"Amélie"_s).files.first().id;
+        // The first report is shown at once; those within the next moment are held back.
+        here().store->recordProgress(m_fileID, 600, 7200, false);
+    }
+    [[nodiscard]] double positionThere() const
+    {
+        const LibraryItem there = b->item(u"Amélie"_s);
+        return there.progressFor(there.files.first()).position;
+    }
+
+    void TearDown() override
+    {
+        m_here.reset();
+        SyncTwoMachinesTest::TearDown();
+    }
+    [[nodiscard]] SyncMachine& here() const { return *m_here; }
+
+    TestClock m_clock { QDateTime::currentDateTimeUtc().addSecs(-3600) };
+    std::unique_ptr<SyncMachine> m_here;
+    QString m_fileID;
+};
+
+// A position the phone sets, or the player saves, while its list holds the last one back.
+TEST_F(SyncQuietChangesTest, AQuietPositionGoesUpWithTheNextRun)
+{
+    here().store->recordProgress(m_fileID, 900, 7200, false);
+    ASSERT_DOUBLE_EQ(here().item(u"Amélie"_s).progressFor(m_fileID).position, 600) << "held back from the list";
+
+    here().syncNow();
+    b->syncNow();
+
+    expectSynced(here());
+    EXPECT_DOUBLE_EQ(positionThere(), 900);
+}
+
+// The program quits with a quiet position not yet sent, long before the run it asked for: the quit
+// sends it, and starts no run after.
+TEST_F(SyncQuietChangesTest, AQuietPositionNotYetSentGoesUpAtTheQuit)
+{
+    here().syncNow();
+    here().store->recordProgress(m_fileID, 1500, 7200, false);
+
+    here().sync->sendBeforeQuit();
+    b->syncNow();
+
+    EXPECT_DOUBLE_EQ(positionThere(), 1500);
+    const std::optional<QDateTime> sent = here().sync->lastSync();
+    m_clock.advance(SyncService::PlaybackDebounce);
+    EXPECT_EQ(here().sync->lastSync(), sent) << "no run after the quit";
+}
+
+// A film started from the library as a click on « Lire » starts it, played a moment and closed: one
+// « started » event here, at the account and on the other computer, run after run.
+TEST_F(SyncTwoMachinesTest, OnePlayIsOneStartedEventEverywhere)
+{
+    ASSERT_TRUE(PlaybackFixtures::unavailable().empty()) << PlaybackFixtures::unavailable();
+    const LibraryItem planted = film(u"Le Long Film"_s, 157336);
+    plantBoth(planted);
+    VideoFile onDisk = a->item(u"Le Long Film"_s).files.first();
+    onDisk.path = PlaybackFixtures::path(u"Long.mkv"_s);
+    ASSERT_TRUE(a->database->upsert(onDisk));
+    QCoro::waitFor(a->store->reloadFromDatabase());
+    PlayerOf watching(*a, m_settings);
+
+    playFromLibrary(*a->store, watching.coordinator, a->item(u"Le Long Film"_s), std::nullopt);
+    ASSERT_TRUE(TestWait::until([&] { return watching.player.position() >= 2.5; }));
+    watching.player.close();
+    for (int round = 0; round < 2; ++round) {
+        a->syncNow();
+        b->syncNow();
+    }
+
+    expectSynced(*a);
+    expectSynced(*b);
+    const auto starts = [](const QList<HistoryEntry>& events) {
+        return std::count_if(events.cbegin(), events.cend(),
+            [](const HistoryEntry& event) { return event.event == HistoryEvent::started; });
+    };
+    EXPECT_EQ(starts(*a->database->history(-1)), 1);
+    EXPECT_EQ(starts(*b->database->history(-1)), 1);
+    const auto rows = run(m_client->select<HistoryEventRow>(u"vimbo_history"_s, {}, *a->account->session()));
+    ASSERT_TRUE(rows.ok()) << rows.error().description().toStdString();
+    EXPECT_EQ(std::count_if(rows->cbegin(), rows->cend(),
+                  [](const HistoryEventRow& row) { return row.event == u"started"_s; }),
+        1);
 }
 
 TEST_F(SyncTwoMachinesTest, SigningOutLeavesTheLibraryAndStopsTheRuns)

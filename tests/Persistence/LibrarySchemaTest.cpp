@@ -21,7 +21,7 @@ ColumnInfo col(const char* name, const char* type, bool notNull = false, const c
     return { QString::fromLatin1(name), QString::fromLatin1(type), notNull, QString::fromLatin1(defaultValue), pk };
 }
 
-// The schema at version 9, column by column in table order.
+// The schema at version 10, column by column in table order.
 const std::map<QString, QList<ColumnInfo>>& expectedTables()
 {
     static const std::map<QString, QList<ColumnInfo>> tables = {
@@ -58,7 +58,8 @@ const std::map<QString, QList<ColumnInfo>>& expectedTables()
         { QStringLiteral("history"),
             { col("id", "INTEGER", false, "", 1), col("media_id", "TEXT", true), col("file_id", "TEXT"),
                 col("played_at", "REAL", true), col("position", "REAL", true, "0"), col("duration", "REAL", true, "0"),
-                col("event", "TEXT", true) } },
+                col("event", "TEXT", true), col("sync_season", "INTEGER"), col("sync_episode", "INTEGER") } },
+        { QStringLiteral("progress_resets"), { col("media_id", "TEXT", false, "", 1), col("reset_at", "REAL", true) } },
         { QStringLiteral("collections"),
             { col("id", "TEXT", false, "", 1), col("name", "TEXT", true), col("note", "TEXT"),
                 col("created_at", "REAL", true), col("sort_index", "INTEGER", true, "0"),
@@ -82,6 +83,7 @@ const std::map<QString, QList<ForeignKeyInfo>> ExpectedReferences = {
     { QStringLiteral("progress"), { ref("file_id", "video_files") } },
     { QStringLiteral("user_data"), { ref("media_id", "media") } },
     { QStringLiteral("history"), { ref("media_id", "media") } },
+    { QStringLiteral("progress_resets"), { ref("media_id", "media") } },
     { QStringLiteral("collection_items"), { ref("collection_id", "collections"), ref("media_id", "media") } },
 };
 
@@ -118,7 +120,7 @@ void expectCurrentSchema(SQLiteDatabase& db, ColumnOrder order)
     names.sort();
     EXPECT_EQ(tables(db), names);
     EXPECT_EQ(indexes(db), ExpectedIndexes);
-    EXPECT_EQ(db.userVersion(), 9);
+    EXPECT_EQ(db.userVersion(), LibrarySchema::CurrentVersion);
 }
 
 const QStringList MigrationLines = {
@@ -131,6 +133,7 @@ const QStringList MigrationLines = {
     QStringLiteral("Schéma migré en v7 (noms rendus)"),
     QStringLiteral("Schéma migré en v8 (parties des films)"),
     QStringLiteral("Schéma migré en v9 (numéros des épisodes par leur place)"),
+    QStringLiteral("Schéma migré en v10 (historique et réinitialisations entre ordinateurs)"),
 };
 
 const QString DatabaseCategory = QStringLiteral("com.vimbo.app.database");
@@ -300,8 +303,40 @@ TEST_P(LibraryMigration, BringsTheFileToTheCurrentVersionKeepingItsRows)
     EXPECT_TRUE(integrity->isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(FromEachOlderVersion, LibraryMigration, ::testing::Range(1, 9),
+INSTANTIATE_TEST_SUITE_P(FromEachOlderVersion, LibraryMigration, ::testing::Range(1, 10),
     [](const ::testing::TestParamInfo<int>& info) { return "Version" + std::to_string(info.param); });
+
+// The last step run again over its own outcome, as on a file whose version an older copy of the
+// program wrote back: it changes nothing, and the events and resets the file held stay as they were.
+TEST(LibrarySchema, TheLastStepRunTwiceChangesNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vimbo.sqlite"));
+    OldLibraryFiles::write(path, LibrarySchema::CurrentVersion - 1);
+    {
+        auto database = openOrFail(path);
+        ASSERT_TRUE(database);
+        ASSERT_TRUE(database->applyReset({ QStringLiteral("m1"), QDateTime::fromSecsSinceEpoch(3500, Qt::UTC) }));
+        ASSERT_TRUE(database->db().run(QStringLiteral("UPDATE history SET sync_season = -1, sync_episode = 20240314 "
+                                                      "WHERE id = 2;")));
+        database->db().setUserVersion(LibrarySchema::CurrentVersion - 1);
+    }
+    LogCapture log;
+
+    auto database = openOrFail(path);
+    ASSERT_TRUE(database);
+    SQLiteDatabase& db = database->db();
+    EXPECT_EQ(log.messages(DatabaseCategory), MigrationLines.mid(LibrarySchema::CurrentVersion - 1));
+    expectCurrentSchema(db, ColumnOrder::Any);
+    EXPECT_EQ(
+        texts(db,
+            QStringLiteral("SELECT id || ' ' || ifnull(sync_season, '-') || ' ' || ifnull(sync_episode, '-') AS t "
+                           "FROM history ORDER BY id;")),
+        QStringList({ QStringLiteral("1 - -"), QStringLiteral("2 -1 20240314") }));
+    EXPECT_EQ(texts(db, QStringLiteral("SELECT media_id || ' ' || reset_at AS t FROM progress_resets;")),
+        QStringList { QStringLiteral("m1 3500.0") });
+    EXPECT_EQ(count(db, QStringLiteral("progress")), 0) << "the reset took the progress played before it";
+}
 
 TEST(LibrarySchema, MarksMovedToTheEmptyAccountLeaveRoomForOneRowPerAccount)
 {
@@ -405,7 +440,7 @@ TEST(LibrarySchema, RowsTheNewTablesRefuseAreKeptAside)
         auto database = openOrFail(path);
         ASSERT_TRUE(database);
         SQLiteDatabase& db = database->db();
-        EXPECT_EQ(db.userVersion(), 9);
+        EXPECT_EQ(db.userVersion(), LibrarySchema::CurrentVersion);
         const QString aside = asideTables.at(index);
         EXPECT_TRUE(tables(db).contains(aside));
         EXPECT_EQ(count(db, aside), 1); // only the row left behind; history of a vanished title goes

@@ -81,6 +81,8 @@ const char* const SeventhChange = "ALTER TABLE video_files ADD COLUMN name_kept 
 
 const char* const EighthChange = "ALTER TABLE video_files ADD COLUMN part INTEGER;";
 
+const char* const NinthChange = "ALTER TABLE video_files ADD COLUMN numbered_at REAL;";
+
 const char* const CommonRows = R"sql(
 INSERT INTO media (id, kind, library_key, title, sort_title, genres, added_at, updated_at) VALUES
   ('m1', 'movie', '/films/Alpha.mkv', 'Alpha', 'alpha', '["Drame"]', 1000.5, 1001),
@@ -124,7 +126,7 @@ void write(const QString& path, int version)
     ASSERT_TRUE(opened) << opened.error().description().toStdString();
     SQLiteDatabase& db = **opened;
     const char* const changes[] = { FirstSchema, SecondChange, ThirdChange, FourthChange, FifthChange, SixthChange,
-        SeventhChange, EighthChange };
+        SeventhChange, EighthChange, NinthChange };
     for (int step = 0; step < version; ++step)
         apply(db, QString::fromUtf8(changes[step]));
     apply(db, QString::fromUtf8(CommonRows) + userDataRows(version));

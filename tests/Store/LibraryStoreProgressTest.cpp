@@ -198,7 +198,7 @@ TEST_F(LibraryStoreProgress, ResetOfATitleNoLongerShownStillDeletesAndTellsEvery
     const VideoFile laterFile = addFile(later, u"x.mkv"_s);
     addProgress({laterFile.id, later.id, 10, 100, false, 0, clock.now()});
     std::optional<QString> reset;
-    store->setOnProgressReset([&reset](const LibraryItem& item) { reset = item.media.id; });
+    store->setOnProgressReset([&reset](const LibraryItem& item, const ProgressReset&) { reset = item.media.id; });
 
     store->resetProgress(LibraryItem{later, {laterFile}});
 
@@ -206,6 +206,77 @@ TEST_F(LibraryStoreProgress, ResetOfATitleNoLongerShownStillDeletesAndTellsEvery
     EXPECT_EQ(reset, later.id);
     EXPECT_EQ(userDataChanges, 1);
     EXPECT_EQ(store->banner()->text(), u"Progression réinitialisée pour « Arrivé après »."_s);
+}
+
+// A reset is dated and kept: sync carries it to the account's other computers. A quiet report held
+// back from the list goes with the records; one played since stays.
+TEST_F(LibraryStoreProgress, AResetIsDatedKeptAndForgetsEvenWhatTheListHeldBack)
+{
+    store->recordProgress(file.id, 100, 6000, false);
+    clock.advance(1s);
+    store->recordProgress(file.id, 200, 6000, false); // held back from the list
+    std::optional<ProgressReset> told;
+    store->setOnProgressReset([&told](const LibraryItem&, const ProgressReset& reset) { told = reset; });
+    clock.advance(1s);
+
+    store->resetProgress(itemOf(film));
+
+    const ProgressReset expected { film.id, clock.now() };
+    EXPECT_EQ(told, expected);
+    EXPECT_EQ(store->progressResets().value(film.id), clock.now());
+    EXPECT_EQ(database->progressResets()->value(film.id), clock.now());
+    EXPECT_FALSE(storedProgress(file.id));
+    EXPECT_EQ(store->currentProgress(film.id, file.id)->position, 0);
+    clock.advance(5s);
+    store->publishHeldProgress();
+    EXPECT_EQ(published().position, 0) << "the held report came back";
+}
+
+// Resets made elsewhere: what each covers goes, here and in the file, what was played since stays,
+// and an older reset never replaces a later one.
+TEST_F(LibraryStoreProgress, ResetsFromOtherComputersForgetOnlyWhatTheyCover)
+{
+    const VideoFile other = addFile(film, u"samourai-2.mkv"_s);
+    addProgress({ file.id, film.id, 10, 100, true, 1, clock.now() });
+    addProgress({ other.id, film.id, 20, 100, false, 1, clock.now().addSecs(120) });
+    run(store->reloadFromDatabase());
+
+    run(store->applyRemoteResets({ { film.id, clock.now().addSecs(60) } }));
+    run(store->applyRemoteResets({ { film.id, clock.now().addSecs(30) } }));
+
+    EXPECT_FALSE(itemOf(film).progress.contains(file.id));
+    EXPECT_TRUE(itemOf(film).progress.contains(other.id)) << "played since";
+    EXPECT_FALSE(storedProgress(file.id));
+    EXPECT_DOUBLE_EQ(storedProgress(other.id)->position, 20);
+    EXPECT_EQ(store->progressResets().value(film.id), clock.now().addSecs(60));
+    EXPECT_EQ(database->progressResets()->value(film.id), clock.now().addSecs(60));
+    run(store->reloadFromDatabase());
+    EXPECT_EQ(store->progressResets().value(film.id), clock.now().addSecs(60));
+}
+
+// Every event keeps the place its file has in the account's rows when it happens: a film's is
+// season 0 episode 0 whatever its file, a dated episode's its day, any other episode's its number.
+TEST_F(LibraryStoreProgress, EachEventKeepsThePlaceItsFileHadThen)
+{
+    const Media show = addMedia(u"Quotidien"_s, MediaKind::series);
+    const VideoFile day = addFile(show, u"Quotidien.2024.03.14.mkv"_s, 1, 3);
+    const VideoFile numbered = addFile(show, u"Quotidien.S2024E45.mkv"_s, 2024, 45);
+    run(store->reloadFromDatabase());
+
+    store->markPlaybackStart(itemOf(film), file);
+    clock.advance(1s);
+    store->markPlaybackStart(itemOf(show), day);
+    clock.advance(1s);
+    store->setWatched(true, itemOf(show), numbered);
+
+    const auto events = database->history(-1);
+    ASSERT_TRUE(events);
+    QList<std::optional<std::pair<qint64, qint64>>> places;
+    for (const HistoryEntry& event : *events)
+        places.prepend(event.place);
+    EXPECT_EQ(places,
+        (QList<std::optional<std::pair<qint64, qint64>>> { std::pair<qint64, qint64>(0, 0),
+            std::pair<qint64, qint64>(-1, 20240314), std::pair<qint64, qint64>(2024, 45) }));
 }
 
 TEST_F(LibraryStoreProgress, HistoryShowsTheNewestFourHundredAndStartsAndClearsQuietly)

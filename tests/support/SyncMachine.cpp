@@ -32,7 +32,8 @@ SyncMachine::SyncMachine(const QString& databasePath, SupabaseClient& client, Cl
     sync = std::make_unique<SyncService>(*account, *store, clock);
     SyncService* service = sync.get();
     store->setOnUserDataChanged([service](LibraryStore::UserDataChange change) { service->scheduleSync(change); });
-    store->setOnProgressReset([service](const LibraryItem& item) { service->forgetProgress(item); });
+    store->setOnProgressReset(
+        [service](const LibraryItem& item, const ProgressReset& reset) { service->forgetProgress(item, reset); });
     store->setOnCollectionDeleted([service](const MediaCollection& collection) { service->rememberDeletion(collection); });
     const auto followAccount = [this] {
         const auto& session = account->session();

@@ -22,9 +22,11 @@ QString SyncKeys::keyOf(const Media& media)
     return MediaKey::make(media.kind, media.tmdbID, media.title, media.year);
 }
 
-SyncLibrary::SyncLibrary(QList<LibraryItem> items, QHash<QString, PlaybackProgress> heldProgress)
+SyncLibrary::SyncLibrary(
+    QList<LibraryItem> items, QHash<QString, PlaybackProgress> heldProgress, QHash<QString, QDateTime> resets)
     : m_items(std::move(items))
     , m_heldProgress(std::move(heldProgress))
+    , m_resets(std::move(resets))
 {
     m_rows.reserve(m_items.size());
     for (qsizetype row = m_items.size() - 1; row >= 0; --row)
@@ -45,6 +47,27 @@ std::optional<PlaybackProgress> SyncLibrary::progress(const QString& mediaID, co
     if (const auto held = m_heldProgress.constFind(fileID); held != m_heldProgress.cend())
         return *held;
     return title->progressFor(fileID);
+}
+
+std::optional<ProgressReset> SyncLibrary::resetOf(const QString& mediaID) const
+{
+    const auto reset = m_resets.constFind(mediaID);
+    return reset == m_resets.cend() ? std::nullopt : std::optional(ProgressReset { mediaID, *reset });
+}
+
+std::optional<VideoFile> SyncLibrary::fileFor(
+    const LibraryItem& item, qint64 season, qint64 episode, std::optional<qint64> part) const
+{
+    if (item.media.kind == MediaKind::movie || part)
+        return SyncMerge::fileFor(item, season, episode, part);
+    auto places = m_places.find(item.media.id);
+    if (places == m_places.end()) {
+        places = m_places.insert(item.media.id, {});
+        for (qsizetype index = item.files.size() - 1; index >= 0; --index)
+            places->insert(SyncMerge::placeOf(item, item.files.at(index)), index); // the first file wins
+    }
+    const auto index = places->constFind({ season, episode });
+    return index == places->cend() ? std::nullopt : std::optional(item.files.at(*index));
 }
 
 namespace SyncMerge {
@@ -74,9 +97,10 @@ QList<ProgressRow> everyProgressRow(
             const auto record = item.progress.constFind(file.id);
             if (record == item.progress.cend() || (!(record->position > 0) && !record->watched))
                 continue;
-            if (!heldItsNumberAt(file, record->lastPlayedAt))
+            const SyncPlace::Place place = placeOf(item, file);
+            if (!heldItsPlaceAt(file, place, record->lastPlayedAt))
                 continue; // told under the number it had then, never under this one
-            const auto [season, episode] = placeOf(file);
+            const auto [season, episode] = place;
             rows.append(ProgressRow { userID, *key, season, episode, record->position, record->duration,
                 record->watched, record->playCount, record->lastPlayedAt, record->lastPlayedAt.value_or(now),
                 laterPartOf(item, file) });
@@ -136,14 +160,14 @@ UserData merged(UserData local, const UserDataRow& row)
     return local;
 }
 
-std::pair<qint64, qint64> placeOf(const VideoFile& file)
+SyncPlace::Place placeOf(const LibraryItem& item, const VideoFile& file)
 {
-    return { file.season.value_or(0), file.episode.value_or(0) };
+    return SyncPlace::of(item.media.kind, file);
 }
 
-bool heldItsNumberAt(const VideoFile& file, const std::optional<QDateTime>& moment)
+bool heldItsPlaceAt(const VideoFile& file, const SyncPlace::Place& place, const std::optional<QDateTime>& moment)
 {
-    return !file.numberedAt || (moment && newer(*moment, file.numberedAt));
+    return SyncPlace::isDay(place) || !file.numberedAt || (moment && newer(*moment, file.numberedAt));
 }
 
 std::optional<VideoFile> fileFor(const LibraryItem& item, qint64 season, qint64 episode, std::optional<qint64> part)
@@ -162,7 +186,7 @@ std::optional<VideoFile> fileFor(const LibraryItem& item, qint64 season, qint64 
         return primary && !laterPartOf(item, *primary) ? primary : std::nullopt;
     }
     for (const VideoFile& file : item.files) {
-        if (placeOf(file) == std::pair(season, episode))
+        if (placeOf(item, file) == SyncPlace::Place(season, episode))
             return file;
     }
     return std::nullopt;
@@ -177,8 +201,12 @@ Result<QList<ProgressCandidate>, AccountError> progressCandidates(
     QList<ProgressCandidate> candidates;
     for (const ProgressRow& row : *rows) {
         const LibraryItem* item = titleOf(row.mediaKey, library, keys);
-        const std::optional<VideoFile> file = item ? fileFor(*item, row.season, row.episode, row.part) : std::nullopt;
-        if (file && heldItsNumberAt(*file, row.updatedAt)
+        const std::optional<VideoFile> file
+            = item ? library.fileFor(*item, row.season, row.episode, row.part) : std::nullopt;
+        if (!file || !heldItsPlaceAt(*file, { row.season, row.episode }, row.updatedAt))
+            continue;
+        const std::optional<ProgressReset> reset = library.resetOf(item->media.id);
+        if ((!reset || !reset->covers(row.updatedAt))
             && newer(row.updatedAt, library.progress(item->media.id, file->id)->lastPlayedAt))
             candidates.append(ProgressCandidate { item->media.id, file->id, row });
     }
@@ -214,6 +242,42 @@ QList<ProgressRow> laterPartRows(
     QList<ProgressRow> rows = everyProgressRow(items, keys, userID, now);
     rows.removeIf([](const ProgressRow& row) { return !row.part.has_value(); });
     return furthestPerPlace(rows);
+}
+
+QList<ResetRow> resetRows(const QHash<QString, QDateTime>& resets, const SyncKeys& keys, const QString& userID)
+{
+    QList<ResetRow> rows;
+    for (auto reset = resets.cbegin(); reset != resets.cend(); ++reset) {
+        if (const auto key = keys.keysByMediaID.constFind(reset.key()); key != keys.keysByMediaID.cend())
+            rows.append(ResetRow { userID, *key, reset.value() });
+    }
+    return SyncRows::dedupliquer(
+        rows, [](const ResetRow& row) { return row.mediaKey; },
+        [](const ResetRow& kept, const ResetRow& later) { return kept.resetAt >= later.resetAt; });
+}
+
+Result<QList<ProgressReset>, AccountError> resetsToApply(
+    const QByteArray& answer, const SyncLibrary& library, const SyncKeys& keys)
+{
+    const Result<QList<ResetRow>, AccountError> rows = SupabaseClient::rowsOf<ResetRow>(answer);
+    if (!rows)
+        return rows.error();
+    QHash<QString, qsizetype> places;
+    QList<ProgressReset> resets;
+    for (const ResetRow& row : *rows) {
+        const LibraryItem* item = titleOf(row.mediaKey, library, keys);
+        const std::optional<ProgressReset> known = item ? library.resetOf(item->media.id) : std::nullopt;
+        if (!item || (known && known->covers(row.resetAt)))
+            continue;
+        const ProgressReset reset { item->media.id, row.resetAt };
+        if (const auto place = places.constFind(reset.mediaID); place == places.cend()) {
+            places.insert(reset.mediaID, resets.size());
+            resets.append(reset);
+        } else if (resets.at(*place).at < reset.at) {
+            resets[*place] = reset;
+        }
+    }
+    return resets;
 }
 
 QList<UserDataRow> userDataRows(

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Models/LibraryItem.h"
+#include "Models/ProgressReset.h"
 #include "Models/Result.h"
 #include "Services/Account/AccountError.h"
 #include "Services/Account/SyncRows.h"
+#include "Services/Library/SyncPlace.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -29,20 +31,30 @@ struct SyncKeys
 };
 
 /// The library's titles as a step read them, found by media id, with the player's reports held
-/// back from them; for work off the interface thread.
+/// back from them and the titles' progress resets; for work off the interface thread, one thread at
+/// a time.
 class SyncLibrary
 {
 public:
-    explicit SyncLibrary(QList<LibraryItem> items, QHash<QString, PlaybackProgress> heldProgress = {});
+    explicit SyncLibrary(QList<LibraryItem> items, QHash<QString, PlaybackProgress> heldProgress = {},
+        QHash<QString, QDateTime> resets = {});
     /// The first title of that id, or none.
     [[nodiscard]] const LibraryItem* item(const QString& mediaID) const;
     /// The file's progress as `LibraryStore::currentProgress` gives it.
     [[nodiscard]] std::optional<PlaybackProgress> progress(const QString& mediaID, const QString& fileID) const;
+    /// The title's latest progress reset, if any.
+    [[nodiscard]] std::optional<ProgressReset> resetOf(const QString& mediaID) const;
+    /// `SyncMerge::fileFor`, the places of a show's files read once.
+    [[nodiscard]] std::optional<VideoFile> fileFor(
+        const LibraryItem& item, qint64 season, qint64 episode, std::optional<qint64> part = std::nullopt) const;
 
 private:
     QList<LibraryItem> m_items;
     QHash<QString, PlaybackProgress> m_heldProgress;
+    QHash<QString, QDateTime> m_resets;
     QHash<QString, qsizetype> m_rows;
+    /// By title, the first of its files at each place, made when first asked.
+    mutable QHash<QString, QHash<SyncPlace::Place, qsizetype>> m_places;
 };
 
 /// A fetched progress row that lands on a file of the library.
@@ -71,18 +83,19 @@ namespace SyncMerge {
 [[nodiscard]] UserData merged(UserData local, const UserDataRow& row);
 
 /// The file a row of (season, episode) lands on: a film's primary file whatever the row says, unless
-/// that file is a later part (the first part is gone here); the series' first file of that season
-/// and episode; or none. A row of a film's later part lands on the film's file of that part, and
+/// that file is a later part (the first part is gone here); the series' first file at that place
+/// (`SyncPlace`); or none. A row of a film's later part lands on the film's file of that part, and
 /// nowhere else.
 [[nodiscard]] std::optional<VideoFile> fileFor(
     const LibraryItem& item, qint64 season, qint64 episode, std::optional<qint64> part = std::nullopt);
-/// Where a title's file stands in the rows: season and episode, 0 when it has none.
-[[nodiscard]] std::pair<qint64, qint64> placeOf(const VideoFile& file);
-/// Whether what happened to the file at `moment` happened under the number it holds: before this
-/// computer gave it that number by its place (or any number it did not hold), the number was
-/// another file's, or none. Rows keyed by the number are sent and taken only then; by the second,
-/// as for `newer`.
-[[nodiscard]] bool heldItsNumberAt(const VideoFile& file, const std::optional<QDateTime>& moment);
+/// Where a title's file stands in the rows (`SyncPlace`).
+[[nodiscard]] SyncPlace::Place placeOf(const LibraryItem& item, const VideoFile& file);
+/// Whether what happened to the file at `moment` happened at the place it holds (`place`, its
+/// place now): a day is the same day whenever; a number is, unless this computer gave it by its
+/// place (or any number it did not hold) since, the number being another file's, or none, before.
+/// Rows keyed by the number are sent and taken only then; by the second, as for `newer`.
+[[nodiscard]] bool heldItsPlaceAt(
+    const VideoFile& file, const SyncPlace::Place& place, const std::optional<QDateTime>& moment);
 
 /// The candidates newer than the records `localOf` gives them (none: the title is gone), merged
 /// into those records; of several landing on one record, the last.
@@ -90,7 +103,7 @@ template <typename Record, typename Candidate, typename LocalOf>
 [[nodiscard]] QList<Record> toApply(const QList<Candidate>& candidates, const LocalOf& localOf);
 
 /// The rows of the answer that land on the library and are newer than its records as `library`
-/// holds them, in the order received.
+/// holds them and than the title's last reset, in the order received.
 [[nodiscard]] Result<QList<ProgressCandidate>, AccountError> progressCandidates(
     const QByteArray& answer, const SyncLibrary& library, const SyncKeys& keys);
 [[nodiscard]] Result<QList<UserDataCandidate>, AccountError> userDataCandidates(
@@ -105,6 +118,13 @@ template <typename Record, typename Candidate, typename LocalOf>
 /// the scan, else named by the file's name).
 [[nodiscard]] QList<ProgressRow> laterPartRows(
     const QList<LibraryItem>& items, const SyncKeys& keys, const QString& userID, const QDateTime& now);
+/// Each title's last progress reset, one row per key (the latest).
+[[nodiscard]] QList<ResetRow> resetRows(
+    const QHash<QString, QDateTime>& resets, const SyncKeys& keys, const QString& userID);
+/// The resets of the answer that land on a title of the library later than its last reset there,
+/// one per title (the latest).
+[[nodiscard]] Result<QList<ProgressReset>, AccountError> resetsToApply(
+    const QByteArray& answer, const SyncLibrary& library, const SyncKeys& keys);
 /// The marks of every title that has some, or whose marks carry a change date (cleared ones too:
 /// other computers would otherwise keep them); of titles sharing a key, the newest.
 [[nodiscard]] QList<UserDataRow> userDataRows(

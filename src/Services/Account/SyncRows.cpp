@@ -38,6 +38,19 @@ void readFields(StrictJson::FieldReader& in, ProgressRow& out)
     out.part = in.optional<qint64>(SyncRowsKey("part"));
 }
 
+QJsonObject ResetRow::toJson() const
+{
+    return QJsonObject { { u"user_id"_s, userID }, { u"media_key"_s, mediaKey },
+        { u"reset_at"_s, BackendDate::text(resetAt) } };
+}
+
+void readFields(StrictJson::FieldReader& in, ResetRow& out)
+{
+    out.userID = in.required<QString>(SyncRowsKey("user_id"));
+    out.mediaKey = in.required<QString>(SyncRowsKey("media_key"));
+    out.resetAt = in.required<BackendDate>(SyncRowsKey("reset_at")).value;
+}
+
 QJsonObject UserDataRow::toJson() const
 {
     return QJsonObject { { u"user_id"_s, userID }, { u"media_key"_s, mediaKey }, { u"favorite"_s, favorite },

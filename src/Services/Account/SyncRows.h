@@ -22,7 +22,7 @@ struct ProgressRow
 {
     QString userID;
     QString mediaKey;
-    qint64 season = 0; ///< 0 for a film
+    qint64 season = 0; ///< 0 for a film; an episode known by its air date stands at its day (`SyncPlace`)
     qint64 episode = 0;
     double position = 0; ///< seconds
     double duration = 0; ///< seconds
@@ -36,6 +36,19 @@ struct ProgressRow
     bool operator==(const ProgressRow&) const = default;
 };
 void readFields(StrictJson::FieldReader& in, ProgressRow& out);
+
+/// `vimbo_progress_resets`: when a title's progress was last reset. The backend then drops the
+/// title's progress written until that moment, and refuses any sent again from before it.
+struct ResetRow
+{
+    QString userID;
+    QString mediaKey;
+    QDateTime resetAt;
+
+    [[nodiscard]] QJsonObject toJson() const;
+    bool operator==(const ResetRow&) const = default;
+};
+void readFields(StrictJson::FieldReader& in, ResetRow& out);
 
 /// `vimbo_user_data`: the user's marks on one title.
 struct UserDataRow
@@ -53,7 +66,8 @@ struct UserDataRow
 };
 void readFields(StrictJson::FieldReader& in, UserDataRow& out);
 
-/// `vimbo_history`: one viewing event.
+/// `vimbo_history`: one viewing event. An episode known by its air date stands at its day, as in
+/// `vimbo_progress` (`SyncPlace`).
 struct HistoryEventRow
 {
     QString userID;

@@ -1,21 +1,23 @@
 // The sync service's runs: when they start, their steps in order, how they end.
 #include "Services/Account/SyncService.h"
 
-#include "Models/MediaKey.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Background.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
+#include "Platform/OneShot.h"
 #include "Services/Account/SupabaseClient.h"
 #include "Store/LibraryStore.h"
 
 #include <QCoroFuture>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <array>
 #include <cmath>
+#include <span>
 
 using namespace Qt::StringLiterals;
 
@@ -23,7 +25,13 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcSync, "com.vimbo.app.sync")
 
-constexpr int PartsMissingStatus = 404; // the REST layer's answer for a table it does not have
+constexpr int MissingTableStatus = 404; // the REST layer's answer for a table it does not have
+
+bool missingTable(const AccountError& error)
+{
+    return error.kind == AccountError::Kind::server && error.status == MissingTableStatus;
+}
+
 const QString ProgressTable = u"vimbo_progress"_s;
 const QString PartProgressTable = u"vimbo_progress_parts"_s;
 
@@ -37,6 +45,13 @@ std::optional<QDateTime> storedDate(const std::optional<QString>& text)
     if (!ok || !std::isfinite(seconds))
         return std::nullopt;
     return QDateTime::fromMSecsSinceEpoch(qRound64(seconds * 1000.0), Qt::UTC);
+}
+
+QCoro::Task<> fireAt(Clock& clock, std::chrono::milliseconds deadline, std::shared_ptr<OneShot> shot)
+{
+    auto sleeping = clock.sleepUntil(deadline);
+    co_await sleeping;
+    shot->fire();
 }
 
 } // namespace
@@ -75,8 +90,9 @@ void SyncService::followAccount()
 
 void SyncService::scheduleSync(LibraryStore::UserDataChange change)
 {
-    if (!m_account.isSignedIn())
+    if (!m_account.isSignedIn() || m_quitting)
         return;
+    ++m_changes;
     const std::chrono::milliseconds due
         = m_clock.monotonic() + (change == LibraryStore::UserDataChange::playback ? PlaybackDebounce : Debounce);
     if (m_dueAt && *m_dueAt <= due)
@@ -109,6 +125,8 @@ QCoro::Task<> SyncService::runWhenDue(quint64 request, std::chrono::milliseconds
 QCoro::Task<> SyncService::sync()
 {
     const QPointer self(this);
+    if (m_quitting)
+        co_return;
     while (m_account.isSignedIn() && m_pending && m_pendingAccount != m_accountChanges) {
         QFuture<void> ending = m_pending->future();
         co_await ending;
@@ -176,16 +194,11 @@ QCoro::Task<std::optional<SyncService::Run>> SyncService::begin(quint64 account)
     co_return run;
 }
 
-// Each step awaited before the next; the first failure ends the run, and so does another account.
-SyncService::Step SyncService::runSteps(Run run)
+// Each step awaited before the next; the first failure ends the steps, and so does another account.
+SyncService::Step SyncService::runEach(const Run& run, std::span<const StepOf> steps)
 {
-    using StepOf = Step (SyncService::*)(const Run&);
-    static constexpr std::array<StepOf, 10> Steps { &SyncService::pushProgress, &SyncService::pushPartProgress,
-        &SyncService::pushUserData, &SyncService::pushCollections, &SyncService::pushHistory,
-        &SyncService::pullProgress, &SyncService::pullPartProgress, &SyncService::pullUserData,
-        &SyncService::pullCollections, &SyncService::pullHistory };
     const QPointer self(this);
-    for (const StepOf step : Steps) {
+    for (const StepOf step : steps) {
         auto running = (this->*step)(run);
         const Result<Done, AccountError> ran = co_await running;
         if (!self || !current(run))
@@ -196,18 +209,60 @@ SyncService::Step SyncService::runSteps(Run run)
     co_return Done {};
 }
 
-// A backend whose operator has not yet added the parts' table answers 404 for it: the rest syncs,
-// those parts' progress stays on this computer, and the log says so once.
-SyncService::Step SyncService::unlessPartsMissing(Step step)
+// A reset goes before the progress it covers, both ways.
+SyncService::Step SyncService::runPushes(const Run& run)
+{
+    static constexpr std::array<StepOf, 6> Pushes { &SyncService::pushResets, &SyncService::pushProgress,
+        &SyncService::pushPartProgress, &SyncService::pushUserData, &SyncService::pushCollections,
+        &SyncService::pushHistory };
+    const QPointer self(this);
+    const quint64 changes = m_changes;
+    auto pushing = runEach(run, Pushes);
+    const Result<Done, AccountError> pushed = co_await pushing;
+    if (pushed && self)
+        m_sentChanges = std::max(m_sentChanges, changes);
+    co_return pushed;
+}
+
+SyncService::Step SyncService::runSteps(Run run)
+{
+    static constexpr std::array<StepOf, 6> Pulls { &SyncService::pullResets, &SyncService::pullProgress,
+        &SyncService::pullPartProgress, &SyncService::pullUserData, &SyncService::pullCollections,
+        &SyncService::pullHistory };
+    const QPointer self(this);
+    auto pushing = runPushes(run);
+    const Result<Done, AccountError> pushed = co_await pushing;
+    if (!pushed || !self)
+        co_return pushed;
+    auto pulling = runEach(run, Pulls);
+    co_return co_await pulling;
+}
+
+// A backend whose operator has not yet added a table answers 404 for it: the rest syncs, and the
+// log says so once.
+SyncService::Step SyncService::unlessMissing(Step step, bool SyncService::*told, const char* consequence)
 {
     const QPointer self(this);
     const Result<Done, AccountError> ran = co_await step;
-    if (ran || ran.error().kind != AccountError::Kind::server || ran.error().status != PartsMissingStatus || !self)
+    if (ran || !missingTable(ran.error()) || !self)
         co_return ran;
-    if (!std::exchange(m_partsMissingTold, true))
-        qCWarning(lcSync) << "Le serveur n'a pas la table des parties de films : la progression des parties après la "
-                             "première reste sur cet ordinateur";
+    if (!std::exchange(this->*told, true))
+        qCWarning(lcSync).noquote() << QString::fromUtf8(consequence);
     co_return Done {};
+}
+
+SyncService::Step SyncService::unlessPartsMissing(Step step)
+{
+    return unlessMissing(std::move(step), &SyncService::m_partsMissingTold,
+        "Le serveur n'a pas la table des parties de films : la progression des parties après la première reste sur "
+        "cet ordinateur");
+}
+
+SyncService::Step SyncService::unlessResetsMissing(Step step)
+{
+    return unlessMissing(std::move(step), &SyncService::m_resetsMissingTold,
+        "Le serveur n'a pas la table des réinitialisations : une progression réinitialisée ici n'est effacée que du "
+        "compte, et un autre ordinateur qui la garde peut la renvoyer");
 }
 
 void SyncService::ended(const Run& run, const Result<Done, AccountError>& outcome)
@@ -234,12 +289,48 @@ void SyncService::completed()
     qCInfo(lcSync) << "Synchronisation terminée";
 }
 
-void SyncService::forgetProgress(const LibraryItem& item)
+// The quit waits for the pushes or for its allowance, whichever ends first. What is still on its
+// way then is left to the process's end: the next launch's run sends it again.
+void SyncService::sendBeforeQuit()
 {
-    (void)removeProgress(item);
+    m_quitting = true;
+    ++m_debounceRequest; // no run scheduled before starts during the wait
+    m_dueAt.reset();
+    if (!m_account.isSignedIn() || m_sentChanges == m_changes)
+        return;
+    const auto done = std::make_shared<OneShot>();
+    (void)sendUnsent(done);
+    (void)fireAt(m_clock, m_clock.monotonic() + QuitAllowance, done);
+    if (done->hasFired())
+        return;
+    QEventLoop waiting;
+    connect(done.get(), &OneShot::fired, &waiting, &QEventLoop::quit);
+    waiting.exec();
 }
 
-QCoro::Task<> SyncService::removeProgress(LibraryItem item)
+QCoro::Task<> SyncService::sendUnsent(std::shared_ptr<OneShot> done)
+{
+    const QPointer self(this);
+    auto beginning = begin(m_accountChanges);
+    const std::optional<Run> run = co_await beginning;
+    if (self && run) {
+        auto pushing = runPushes(*run);
+        const Result<Done, AccountError> pushed = co_await pushing;
+        if (!pushed)
+            qCWarning(lcSync).noquote() << "Envoi avant la fermeture impossible :" << pushed.error().description();
+        else
+            qCInfo(lcSync) << "Changements envoyés avant la fermeture";
+    }
+    done->fire();
+}
+
+void SyncService::forgetProgress(const LibraryItem& item, const ProgressReset& reset)
+{
+    (void)tellReset(item, reset);
+}
+
+// A backend without the table of resets drops the title's progress as earlier programs had it do.
+QCoro::Task<> SyncService::tellReset(LibraryItem item, ProgressReset reset)
 {
     const QPointer self(this);
     auto authorizing = m_account.authorized();
@@ -250,21 +341,33 @@ QCoro::Task<> SyncService::removeProgress(LibraryItem item)
         qCWarning(lcSync).noquote() << "Effacement distant impossible :" << access.error().description();
         co_return;
     }
-    const QString key = MediaKey::make(item.media.kind, item.media.tmdbID, item.media.title, item.media.year);
-    const SupabaseClient::Query filters { { u"user_id"_s, u"eq."_s + access->session.userID },
-        { u"media_key"_s, u"eq."_s + key } };
-    auto deleting = access->client->deleteRows(ProgressTable, access->session, filters);
-    Result<Done, AccountError> deleted = co_await deleting;
-    if (deleted && self) {
-        auto deletingParts = access->client->deleteRows(PartProgressTable, access->session, filters);
-        deleted = co_await deletingParts;
-        if (!deleted && deleted.error().kind == AccountError::Kind::server && deleted.error().status == PartsMissingStatus)
-            deleted = Done {};
+    const QString key = SyncKeys::keyOf(item.media);
+    auto telling = access->client->upsert(
+        QList<ResetRow> { { access->session.userID, key, reset.at } }, ResetsTable, access->session);
+    Result<Done, AccountError> told = co_await telling;
+    if (!told && self && missingTable(told.error())) {
+        auto deleting = deleteProgress(*access, key);
+        told = co_await deleting;
     }
-    if (deleted)
+    if (told)
         qCInfo(lcSync).noquote() << "Progression effacée du compte :" << item.media.title;
     else
-        qCWarning(lcSync).noquote() << "Effacement distant impossible :" << deleted.error().description();
+        qCWarning(lcSync).noquote() << "Effacement distant impossible :" << told.error().description();
+}
+
+SyncService::Step SyncService::deleteProgress(AccountAccess access, QString key)
+{
+    const SupabaseClient::Query filters { { u"user_id"_s, u"eq."_s + access.session.userID },
+        { u"media_key"_s, u"eq."_s + key } };
+    auto deleting = access.client->deleteRows(ProgressTable, access.session, filters);
+    Result<Done, AccountError> deleted = co_await deleting;
+    if (!deleted)
+        co_return deleted;
+    auto deletingParts = access.client->deleteRows(PartProgressTable, access.session, filters);
+    deleted = co_await deletingParts;
+    if (!deleted && missingTable(deleted.error()))
+        co_return Done {};
+    co_return deleted;
 }
 
 void SyncService::rememberDeletion(const MediaCollection& collection)

@@ -2,6 +2,7 @@
 
 #include "Models/LibraryItem.h"
 #include "Models/MediaCollection.h"
+#include "Models/ProgressReset.h"
 #include "Models/Result.h"
 #include "Platform/OutsideReading.h"
 #include "Services/Account/AccountError.h"
@@ -19,8 +20,10 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <span>
 
 class Clock;
+class OneShot;
 
 /// Keeps the signed-in account's progress, marks, collections and history in step between the
 /// library database and the backend, both ways. A run sends everything local, then applies what
@@ -51,6 +54,8 @@ public:
     /// still gets its run within `Debounce`, the position where the player paused or closed among
     /// them.
     static constexpr std::chrono::seconds PlaybackDebounce { 60 };
+    /// How long a quit waits at most for the changes not yet sent to reach the backend.
+    static constexpr std::chrono::seconds QuitAllowance { 5 };
     /// History goes both ways in the newest this many events.
     static constexpr qint64 HistoryLimit = 2000;
     /// What reading and merging one pulled table may cost (a step a row and a record): the
@@ -78,8 +83,14 @@ public:
     /// run under way for the account signed in before is not joined: its end is awaited, then this
     /// account gets its own.
     [[nodiscard]] QCoro::Task<> sync();
-    /// Removes the title's progress from the backend, in the background.
-    void forgetProgress(const LibraryItem& item);
+    /// Tells the backend of the title's progress reset here, in the background: it drops the title's
+    /// progress written until then (a backend without the table of resets: all of it). The next run
+    /// tells it again, and every computer of the account forgets it too.
+    void forgetProgress(const LibraryItem& item, const ProgressReset& reset);
+    /// For the quit: while signed in, sends what changed here since the last run that sent it (the
+    /// pushes of a run, not its pulls), and returns once sent, refused, or `QuitAllowance` after,
+    /// whatever the backend does. Starts no run afterwards.
+    void sendBeforeQuit();
     /// Remembers a collection the user deleted, so that the next run marks it deleted on the
     /// backend for every computer of the account.
     void rememberDeletion(const MediaCollection& collection);
@@ -90,6 +101,7 @@ Q_SIGNALS:
 
 private:
     using Step = QCoro::Task<Result<Done, AccountError>>;
+    static inline const QString ResetsTable = QStringLiteral("vimbo_progress_resets");
     /// What one run holds: the account it runs for and its session, and the titles' keys.
     struct Run
     {
@@ -106,25 +118,39 @@ private:
     [[nodiscard]] QCoro::Task<> runWhenDue(quint64 request, std::chrono::milliseconds due);
     [[nodiscard]] QCoro::Task<> performSync();
     [[nodiscard]] QCoro::Task<std::optional<Run>> begin(quint64 account);
+    using StepOf = Step (SyncService::*)(const Run&);
+    [[nodiscard]] Step runEach(const Run& run, std::span<const StepOf> steps);
     [[nodiscard]] Step runSteps(Run run);
+    /// The pushes of a run, then, when they all went, the changes asked for until they began count
+    /// as sent.
+    [[nodiscard]] Step runPushes(const Run& run);
+    [[nodiscard]] QCoro::Task<> sendUnsent(std::shared_ptr<OneShot> done);
     void ended(const Run& run, const Result<Done, AccountError>& outcome);
     void completed();
-    [[nodiscard]] QCoro::Task<> removeProgress(LibraryItem item);
+    [[nodiscard]] QCoro::Task<> tellReset(LibraryItem item, ProgressReset reset);
+    /// Every progress row of the title on the backend, as a backend without resets has them go.
+    [[nodiscard]] Step deleteProgress(AccountAccess access, QString key);
 
     // The steps, in the order a run takes them.
+    [[nodiscard]] Step pushResets(const Run& run);
     [[nodiscard]] Step pushProgress(const Run& run);
     [[nodiscard]] Step pushPartProgress(const Run& run);
     [[nodiscard]] Step pushUserData(const Run& run);
     [[nodiscard]] Step pushCollections(const Run& run);
     [[nodiscard]] Step pushHistory(const Run& run);
+    [[nodiscard]] Step pullResets(const Run& run);
+    [[nodiscard]] Step takeResets(const Run& run);
     [[nodiscard]] Step pullProgress(const Run& run);
     [[nodiscard]] Step pullPartProgress(const Run& run);
     [[nodiscard]] Step pullUserData(const Run& run);
     [[nodiscard]] Step pullCollections(const Run& run);
     [[nodiscard]] Step pullHistory(const Run& run);
     [[nodiscard]] Step insertHistory(const Run& run, QList<HistoryEventRow> rows);
-    /// The step's outcome, but a backend without the table of films' parts lets the run go on.
+    /// The step's outcome, but a backend without the table of films' parts, or of resets, lets the
+    /// run go on; the log says so once.
+    [[nodiscard]] Step unlessMissing(Step step, bool SyncService::*told, const char* consequence);
     [[nodiscard]] Step unlessPartsMissing(Step step);
+    [[nodiscard]] Step unlessResetsMissing(Step step);
     // The pushes and pulls of playback progress and of the user's marks, one way for both.
     template <typename Marks> [[nodiscard]] Step pushMarks(const Run& run);
     template <typename Marks> [[nodiscard]] Step pullMarks(const Run& run);
@@ -150,5 +176,9 @@ private:
     std::optional<std::chrono::milliseconds> m_dueAt; ///< when the run asked for comes, on the clock's monotonic time
     std::optional<QString> m_signedInUser; ///< the account signed in, as last seen
     bool m_partsMissingTold = false; ///< the log said once that the backend lacks the parts' table
+    bool m_resetsMissingTold = false; ///< the same for the table of resets
+    quint64 m_changes = 0; ///< bumped by every change asked to be sent while signed in
+    quint64 m_sentChanges = 0; ///< `m_changes` when the pushes of the last run that sent them all began
+    bool m_quitting = false; ///< the quit has begun: no run starts
     quint64 m_accountChanges = 0; ///< bumped whenever another account (or none) is signed in
 };

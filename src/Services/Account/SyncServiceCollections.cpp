@@ -11,7 +11,7 @@
 #include <QCoroFuture>
 #include <QPointer>
 #include <QSet>
-#include <cmath>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -25,28 +25,39 @@ const SupabaseClient::Query EveryRow { { u"select"_s, u"*"_s } };
 const AccountError Gone = AccountError::notSignedIn();
 const QStringList HistoryIdentity { u"user_id"_s, u"media_key"_s, u"season"_s, u"episode"_s, u"played_at"_s,
     u"event"_s };
-const QString InsertHistory = u"INSERT INTO history (media_id, file_id, played_at, position, duration, event)\n"
-                              u"VALUES (?,?,?,?,?,?);"_s;
+const QString InsertHistory
+    = u"INSERT INTO history (media_id, file_id, played_at, position, duration, event, sync_season, sync_episode)\n"
+      u"VALUES (?,?,?,?,?,?,?,?);"_s;
 
-/// A local event as the backend would hold it, its file found in its title as the step read it; none
-/// for an event older than the number its file holds here, which went up under the one it had then.
+/// The place a local event travels under: the one it was written with; for an event an earlier
+/// version wrote, a film's, or the place its file has now when the file held it then. None for an
+/// episode of such an event whose file is gone or took another number since: it went up under the
+/// one it had, or goes nowhere, never under another.
+std::optional<SyncPlace::Place> eventPlace(const HistoryEntry& entry, const LibraryItem& item)
+{
+    if (entry.place)
+        return entry.place;
+    if (item.media.kind == MediaKind::movie)
+        return SyncPlace::Place { 0, 0 };
+    const auto file = std::find_if(item.files.cbegin(), item.files.cend(),
+        [&entry](const VideoFile& candidate) { return entry.fileID && candidate.id == *entry.fileID; });
+    if (file == item.files.cend())
+        return std::nullopt;
+    const SyncPlace::Place place = SyncMerge::placeOf(item, *file);
+    return SyncMerge::heldItsPlaceAt(*file, place, entry.playedAt) ? std::optional(place) : std::nullopt;
+}
+
+/// A local event as the backend would hold it; none without a place.
 std::optional<HistoryEventRow> rowOf(
     const HistoryEntry& entry, const SyncLibrary& library, const SyncKeys& keys, const QString& userID)
 {
     const auto key = keys.keysByMediaID.constFind(entry.mediaID);
     const LibraryItem* item = library.item(entry.mediaID);
-    if (key == keys.keysByMediaID.cend() || !item)
+    const std::optional<SyncPlace::Place> place
+        = key == keys.keysByMediaID.cend() || !item ? std::nullopt : eventPlace(entry, *item);
+    if (!place)
         return std::nullopt;
-    std::pair<qint64, qint64> place { 0, 0 };
-    for (const VideoFile& file : item->files) {
-        if (entry.fileID && file.id == *entry.fileID) {
-            if (!SyncMerge::heldItsNumberAt(file, entry.playedAt))
-                return std::nullopt;
-            place = SyncMerge::placeOf(file);
-            break;
-        }
-    }
-    return HistoryEventRow { userID, *key, place.first, place.second, entry.playedAt, entry.position, entry.duration,
+    return HistoryEventRow { userID, *key, place->first, place->second, entry.playedAt, entry.position, entry.duration,
         rawValue(entry.event) };
 }
 
@@ -56,29 +67,58 @@ QList<HistoryEntry> localHistory(VimboDatabase& database)
     return read ? std::move(read).value() : QList<HistoryEntry>();
 }
 
-/// The events this side knows, their time taken both down and up to the second: the backend may
-/// have kept the fraction or not.
-QSet<QString> knownEvents(const QList<HistoryEntry>& history, const SyncLibrary& library, const SyncKeys& keys)
+/// A title's event at a second, whatever its place.
+QString momentOf(const HistoryEventRow& row)
 {
-    QSet<QString> known;
-    for (const HistoryEntry& entry : history) {
-        std::optional<HistoryEventRow> row = rowOf(entry, library, keys, {});
-        if (!row)
-            continue;
-        known.insert(SyncRows::historyKey(*row));
-        row->playedAt = QDateTime::fromSecsSinceEpoch(
-            qint64(std::ceil(double(entry.playedAt.toMSecsSinceEpoch()) / 1000.0)), Qt::UTC);
-        known.insert(SyncRows::historyKey(*row));
-    }
-    return known;
+    return SyncRows::key({ row.mediaKey, QString::number(row.playedAt.toSecsSinceEpoch()), row.event });
 }
+
+/// The events this side knows, their time taken both down and up to the second: the backend may
+/// have kept the fraction or not. Beside them, the moments of events held without a place (an
+/// earlier version's, whose episode is gone) and of days' events: a row of such a moment that
+/// lands on no file here is that event again, as an earlier version sent it.
+struct KnownEvents
+{
+    QSet<QString> events;
+    QSet<QString> placeless;
+    QSet<QString> days;
+
+    void add(const HistoryEntry& entry, const SyncLibrary& library, const SyncKeys& keys)
+    {
+        const auto key = keys.keysByMediaID.constFind(entry.mediaID);
+        const LibraryItem* item = library.item(entry.mediaID);
+        if (key == keys.keysByMediaID.cend() || !item)
+            return;
+        const std::optional<SyncPlace::Place> place = eventPlace(entry, *item);
+        const auto [season, episode] = place.value_or(SyncPlace::Place { 0, 0 });
+        HistoryEventRow row { {}, *key, season, episode, {}, 0, 0, rawValue(entry.event) };
+        const qint64 milliseconds = entry.playedAt.toMSecsSinceEpoch();
+        for (const qint64 second : { milliseconds / 1000, (milliseconds + 999) / 1000 }) {
+            row.playedAt = QDateTime::fromSecsSinceEpoch(second, Qt::UTC);
+            if (!place) {
+                placeless.insert(momentOf(row));
+                continue;
+            }
+            events.insert(SyncRows::historyKey(row));
+            if (SyncPlace::isDay(*place))
+                days.insert(momentOf(row));
+        }
+    }
+    /// Whether a row that lands on no file here is an event held here already.
+    [[nodiscard]] bool heldElsewhere(const HistoryEventRow& row) const
+    {
+        return placeless.contains(momentOf(row))
+            || (!SyncPlace::isDay({ row.season, row.episode }) && days.contains(momentOf(row)));
+    }
+};
 
 QList<SQLValue> historyValues(const LibraryItem& item, const std::optional<VideoFile>& file, const HistoryEventRow& row)
 {
     const std::optional<HistoryEvent> event = historyEventFromRawValue(row.event);
     return { SQLValue::text(item.media.id), file ? SQLValue::text(file->id) : SQLValue::null(),
         SQLValue::real(double(row.playedAt.toMSecsSinceEpoch()) / 1000.0), SQLValue::real(row.position),
-        SQLValue::real(row.duration), SQLValue::text(rawValue(event.value_or(HistoryEvent::progress))) };
+        SQLValue::real(row.duration), SQLValue::text(rawValue(event.value_or(HistoryEvent::progress))),
+        SQLValue::integer(row.season), SQLValue::integer(row.episode) };
 }
 
 /// The local history's rows for the backend; reads the database.
@@ -95,22 +135,31 @@ QList<HistoryEventRow> historyRows(
         rows, &SyncRows::historyKey, [](const HistoryEventRow&, const HistoryEventRow&) { return true; });
 }
 
-/// The local history rows of the events of `rows` that this side does not know yet; reads the database.
+/// The local history rows of the events of `rows` that this side does not know yet, each with the
+/// place it came under; reads the database.
 QList<QList<SQLValue>> historyInserts(
     const QList<HistoryEventRow>& rows, VimboDatabase& database, const SyncLibrary& library, const SyncKeys& keys)
 {
-    QSet<QString> known = knownEvents(localHistory(database), library, keys);
+    KnownEvents known;
+    for (const HistoryEntry& entry : localHistory(database))
+        known.add(entry, library, keys);
+    for (const HistoryEventRow& row : rows) {
+        if (SyncPlace::isDay({ row.season, row.episode }))
+            known.days.insert(momentOf(row));
+    }
     QList<QList<SQLValue>> inserts;
     for (const HistoryEventRow& row : rows) {
         const LibraryItem* item = library.item(keys.mediaIDsByKey.value(row.mediaKey));
         const QString key = SyncRows::historyKey(row);
-        if (!item || known.contains(key))
+        if (!item || known.events.contains(key))
             continue;
-        const std::optional<VideoFile> file = SyncMerge::fileFor(*item, row.season, row.episode);
+        const std::optional<VideoFile> file = library.fileFor(*item, row.season, row.episode);
         // Another file's event, or this one's under the number it had, when it came before that number.
-        if (file && !SyncMerge::heldItsNumberAt(*file, row.playedAt))
+        if (file && !SyncMerge::heldItsPlaceAt(*file, { row.season, row.episode }, row.playedAt))
             continue;
-        known.insert(key);
+        if (!file && known.heldElsewhere(row))
+            continue;
+        known.events.insert(key);
         inserts.append(historyValues(*item, file, row));
     }
     return inserts;

@@ -34,16 +34,22 @@ struct ProgressMarks
     using Record = PlaybackProgress;
     static inline const QString Table = u"vimbo_progress"_s;
 
+    /// What the player reported and the store holds back from its list goes too.
     static QList<ProgressRow> rows(
-        const QList<LibraryItem>& items, const SyncKeys& keys, const QString& userID, const QDateTime& now)
+        const LibraryStore::RemoteBasis& basis, const SyncKeys& keys, const QString& userID, const QDateTime& now)
     {
-        return SyncMerge::progressRows(items, keys, userID, now);
+        return SyncMerge::progressRows(withHeld(basis), keys, userID, now);
+    }
+
+    static QList<LibraryItem> withHeld(const LibraryStore::RemoteBasis& basis)
+    {
+        return LibraryStore::withProgress(basis.items, basis.heldProgress.values());
     }
 
     static Result<Pulled<Candidate, Record>, AccountError> pulled(
         const QByteArray& answer, const LibraryStore::RemoteBasis& basis, const SyncKeys& keys)
     {
-        const SyncLibrary library(basis.items, basis.heldProgress);
+        const SyncLibrary library(basis.items, basis.heldProgress, basis.progressResets);
         Result<QList<Candidate>, AccountError> candidates = SyncMerge::progressCandidates(answer, library, keys);
         if (!candidates)
             return candidates.error();
@@ -61,6 +67,11 @@ struct ProgressMarks
             return std::nullopt;
         if (SyncKeys::keyOf(store.items().at(row).media) != candidate.row.mediaKey)
             return std::nullopt;
+        // Reset here since the run read the library.
+        const auto reset = store.progressResets().constFind(candidate.mediaID);
+        if (reset != store.progressResets().cend()
+            && ProgressReset { candidate.mediaID, *reset }.covers(candidate.row.updatedAt))
+            return std::nullopt;
         return store.currentProgress(candidate.mediaID, candidate.fileID);
     }
 
@@ -76,10 +87,10 @@ struct PartProgressMarks : ProgressMarks
 {
     static inline const QString Table = u"vimbo_progress_parts"_s;
 
-    static QList<ProgressRow> rows(const QList<LibraryItem>& items, const SyncKeys& keys, const QString& userID,
-        const QDateTime& now)
+    static QList<ProgressRow> rows(
+        const LibraryStore::RemoteBasis& basis, const SyncKeys& keys, const QString& userID, const QDateTime& now)
     {
-        return SyncMerge::laterPartRows(items, keys, userID, now);
+        return SyncMerge::laterPartRows(withHeld(basis), keys, userID, now);
     }
 };
 
@@ -91,9 +102,9 @@ struct UserDataMarks
     static inline const QString Table = u"vimbo_user_data"_s;
 
     static QList<UserDataRow> rows(
-        const QList<LibraryItem>& items, const SyncKeys& keys, const QString& userID, const QDateTime& now)
+        const LibraryStore::RemoteBasis& basis, const SyncKeys& keys, const QString& userID, const QDateTime& now)
     {
-        return SyncMerge::userDataRows(items, keys, userID, now);
+        return SyncMerge::userDataRows(basis.items, keys, userID, now);
     }
 
     static Result<Pulled<Candidate, Record>, AccountError> pulled(
@@ -129,8 +140,8 @@ struct UserDataMarks
 template <typename Marks> SyncService::Step SyncService::pushMarks(const Run& run)
 {
     const QPointer self(this);
-    auto building = Background::run([items = m_store.items(), keys = run.keys, userID = run.access.session.userID,
-                                        now = m_clock.now()] { return Marks::rows(items, keys, userID, now); });
+    auto building = Background::run([basis = m_store.remoteBasis(), keys = run.keys, userID = run.access.session.userID,
+                                        now = m_clock.now()] { return Marks::rows(basis, keys, userID, now); });
     auto rows = co_await building;
     if (!self)
         co_return SyncServiceMarksGone;

@@ -187,7 +187,7 @@ TEST_F(SyncServiceTest, AFailedPullEndsTheRunWithAFrenchTextAndNoNewDate)
 }
 
 // A backend whose operator has not yet added the parts' table answers 404 for it, run after run:
-// everything else syncs, the log says so once, and a reset film's rows go all the same.
+// everything else syncs, and the log says so once.
 TEST_F(SyncServiceTest, ABackendWithoutThePartsTableStillSyncsTheRestAndSaysSoOnce)
 {
     SyncMachine& computer = machine();
@@ -210,33 +210,68 @@ TEST_F(SyncServiceTest, ABackendWithoutThePartsTableStillSyncsTheRestAndSaysSoOn
     EXPECT_EQ(requestsTo("POST", u"vimbo_progress_parts"_s).size(), 2);
     EXPECT_EQ(requestsTo("GET", u"vimbo_collections"_s).size(), 2) << "the later steps ran";
     EXPECT_EQ(logs.count(u"la table des parties"_s), 1);
-
-    computer.sync->forgetProgress(computer.item(u"La Cité de la peur"_s));
-    TestTasks::turnUntil([&] { return logs.contains(u"Progression effacée du compte"_s); }, m_clock);
-    EXPECT_EQ(requestsTo("DELETE", u"vimbo_progress"_s).size(), 1);
-    EXPECT_EQ(requestsTo("DELETE", u"vimbo_progress_parts"_s).size(), 1);
 }
 
-TEST_F(SyncServiceTest, ForgettingASeriesProgressRemovesAllItsEpisodesInOneRequest)
+// Without the table of resets, a reset title's progress leaves the account as it did before
+// resets travelled, parts included; the runs go on without them and the log says so once.
+TEST_F(SyncServiceTest, ABackendWithoutTheResetsTableStillForgetsTheTitlesProgressThere)
+{
+    SyncMachine& computer = machine();
+    LibraryItem film = TitleFixtures::film(u"La Cité de la peur"_s, 1994);
+    TitleFixtures::addFile(film);
+    TitleFixtures::setProgress(film, film.files.last(), 600, 3000);
+    computer.plant(film);
+    const QString missing = R"({"code":"42P01","message":"relation \"public.vimbo_progress_resets\" does not exist"})";
+    for (const char* method : { "GET", "POST" })
+        m_server.route(method, u"/rest/v1/vimbo_progress_resets"_s, FakeResponse::json(missing.toUtf8(), 404));
+    LogCapture logs;
+
+    computer.store->resetProgress(computer.item(u"La Cité de la peur"_s));
+    TestTasks::turnUntil([&] { return logs.contains(u"Progression effacée du compte"_s); }, m_clock);
+    drive(computer.sync->sync());
+    drive(computer.sync->sync());
+
+    EXPECT_EQ(requestsTo("DELETE", u"vimbo_progress"_s).size(), 1);
+    EXPECT_EQ(requestsTo("DELETE", u"vimbo_progress_parts"_s).size(), 1);
+    EXPECT_EQ(computer.sync->state(), SyncService::State::idle) << computer.sync->failure().toStdString();
+    EXPECT_EQ(requestsTo("GET", u"vimbo_collections"_s).size(), 2) << "the later steps ran";
+    EXPECT_EQ(logs.count(u"la table des réinitialisations"_s), 1);
+}
+
+// One row for the whole title, at once and again with every run, dated as the reset here.
+TEST_F(SyncServiceTest, AResetGoesToTheBackendAsOneRowForTheWholeTitle)
 {
     SyncMachine& computer = machine();
     LibraryItem series = TitleFixtures::series(u"Kaamelott"_s, 2005);
-    computer.sync->forgetProgress(series);
-    TestTasks::turnUntil([&] { return !requestsTo("DELETE", u"vimbo_progress"_s).isEmpty(); }, m_clock);
+    for (qint64 episode : { 1, 2 }) {
+        TitleFixtures::addFile(series, 1, episode);
+        TitleFixtures::setProgress(series, series.files.last(), 600, 3000);
+    }
+    computer.plant(series);
 
-    const RecordedRequest removal = requestsTo("DELETE", u"vimbo_progress"_s).first();
-    EXPECT_EQ(removal.queryValue(u"user_id"_s), u"eq.utilisateur-a"_s);
-    EXPECT_EQ(removal.queryValue(u"media_key"_s),
-        u"eq."_s + MediaKey::make(MediaKind::series, std::nullopt, u"Kaamelott"_s, 2005));
+    const QDateTime resetAt = m_clock.now();
+    computer.store->resetProgress(computer.item(u"Kaamelott"_s));
+    TestTasks::turnUntil([&] { return !requestsTo("POST", u"vimbo_progress_resets"_s).isEmpty(); }, m_clock);
+    drive(computer.sync->sync());
+
+    const QList<RecordedRequest> sent = requestsTo("POST", u"vimbo_progress_resets"_s);
+    ASSERT_GE(sent.size(), 2);
+    const QJsonArray expected { QJsonObject { { "user_id", u"utilisateur-a"_s },
+        { "media_key", MediaKey::make(MediaKind::series, std::nullopt, u"Kaamelott"_s, 2005) },
+        { "reset_at", BackendDate::text(resetAt) } } };
+    for (const RecordedRequest& request : sent)
+        EXPECT_EQ(QJsonDocument::fromJson(request.body).array(), expected);
+    EXPECT_TRUE(requestsTo("POST", u"vimbo_progress"_s).isEmpty()) << "nothing left to send of the show";
+    EXPECT_TRUE(requestsTo("DELETE", u"vimbo_progress"_s).isEmpty());
 }
 
 TEST_F(SyncServiceTest, ForgettingProgressWhileSignedOutSendsNothingAndSaysWhy)
 {
     SyncMachine& signedOut = machine(false);
     LogCapture logs;
-    signedOut.sync->forgetProgress(TitleFixtures::film(u"Drive"_s));
+    signedOut.sync->forgetProgress(TitleFixtures::film(u"Drive"_s), ProgressReset { u"drive"_s, m_clock.now() });
     TestTasks::turnUntil([&] { return logs.contains(u"Effacement distant impossible"_s); }, m_clock);
-    EXPECT_TRUE(logs.contains(u"Effacement distant impossible : Aucun compte connecté."_s));
+    EXPECT_TRUE(logs.contains(u"Effacement distant impossible : Aucun compte connecté."_s)) << logs.text();
     EXPECT_TRUE(m_server.requests().isEmpty());
 }
 
