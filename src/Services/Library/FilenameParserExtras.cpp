@@ -49,11 +49,11 @@ bool endsWithSuffix(QStringView stem)
 
 bool namedByExtraWords(const QString& stem)
 {
+    QString words = stem.toLower();
     const bool mayHold = std::any_of(ExtraWordStarts.cbegin(), ExtraWordStarts.cend(),
-        [&stem](QStringView start) { return stem.contains(start, Qt::CaseInsensitive); });
+        [&words](QStringView start) { return words.contains(start); });
     if (!mayHold)
         return false;
-    QString words = stem.toLower();
     // Dots and underscores separate words; a hyphen joins them ("Bande-annonce") unless spaced.
     words.replace(u'.', u' ').replace(u'_', u' ').replace(u'–', u'-').replace(u'—', u'-');
     words.replace(u" - "_s, u"\u0001"_s).replace(u'-', u' ').replace(u'\u0001', u" - "_s);

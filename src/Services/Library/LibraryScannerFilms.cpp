@@ -400,13 +400,14 @@ QString shownPath(const FilmFolder& folder, const ScannedFile& file)
 QList<ScannedFile> largeEnough(
     const FilmFolder& folder, const QList<ScannedFile>& files, qint64 minimumFileSize, QStringList& warnings)
 {
+    const auto isLarge = [minimumFileSize](const ScannedFile& file) { return file.size >= minimumFileSize; };
+    if (std::all_of(files.cbegin(), files.cend(), isLarge) || std::none_of(files.cbegin(), files.cend(), isLarge))
+        return files;
     QStringList large;
     for (const ScannedFile& file : files) {
-        if (file.size >= minimumFileSize)
+        if (isLarge(file))
             large.append(file.fileName());
     }
-    if (large.isEmpty())
-        return files;
     QList<ScannedFile> kept;
     for (const ScannedFile& file : files) {
         if (file.size >= minimumFileSize || FilmFolderNames::isShortPart(file.fileName(), large))

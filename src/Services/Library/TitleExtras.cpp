@@ -14,9 +14,9 @@ QString folderOf(const QString& path)
     return path.first(std::max<qsizetype>(path.lastIndexOf(u'/'), 0));
 }
 
-QString nameOf(const QString& path)
+QStringView nameOf(const QString& path)
 {
-    return path.sliced(path.lastIndexOf(u'/') + 1);
+    return QStringView(path).sliced(path.lastIndexOf(u'/') + 1);
 }
 
 /// A DVD's video in its folder: a menu (index 0) or a part of one title set.
@@ -50,7 +50,7 @@ QSet<QString> extrasAmong(const QList<Video>& videos)
     QSet<QString> extras;
     QHash<QString, QList<DvdVideo>> discs;
     for (const Video& video : videos) {
-        const QString name = nameOf(video.path);
+        const QStringView name = nameOf(video.path);
         if (const std::optional<FilenameParser::DvdTitleFile> dvd = FilenameParser::dvdTitleFile(name))
             discs[folderOf(video.path)].append({ &video, *dvd });
         else if (FilenameParser::namesAnExtra(name))
