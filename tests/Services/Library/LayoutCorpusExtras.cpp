@@ -4,6 +4,8 @@
 // tools keep for themselves, and the forms of parts some tools write (docs/layout-conventions.md).
 #include "LayoutCorpus.h"
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace LayoutCorpus {
@@ -91,6 +93,19 @@ QList<Layout> extrasBesideFilms()
     }
     layouts.append(filmWithExtra(martianForms().first(), u"Official Trailer-trailer.mp4"_s));
     layouts.append(filmWithExtra(martianForms().first(), u"Theatrical Trailer #1-trailer.mp4"_s));
+    // A suffix after a name that names no film, a release's obfuscated name or its group's abbreviation.
+    for (const auto& [film, extra, title, year] :
+        { std::tuple(u"La Haine (1995)/movie.mkv"_s, u"La Haine (1995)/movie-trailer.mkv"_s, u"La Haine"_s, 1995),
+            std::tuple(u"Heat.1995.MULTi.1080p.WEB.H264-GRP/a8f3c92e1b7d4f60.mkv"_s,
+                u"Heat.1995.MULTi.1080p.WEB.H264-GRP/a8f3c92e1b7d4f60-trailer.mkv"_s, u"Heat"_s, 1995),
+            std::tuple(u"L.Armee.des.ombres.1969.1080p.BluRay.x264-GRP/grp-l-armee-des-ombres-1080p.mkv"_s,
+                u"L.Armee.des.ombres.1969.1080p.BluRay.x264-GRP/Bêtisier-other.mkv"_s, u"L Armee des ombres"_s,
+                1969) }) {
+        layouts.append({ .what = "an extra beside a file that names no film",
+            .files = { film, extra },
+            .titles = { { title, { film }, year } },
+            .sizesMiB = { 2000, 150 } });
+    }
     layouts.append({ .what = "a film's commentary in its Other folder",
         .files = { u"Heat (1995)/Heat (1995).mkv"_s, u"Heat (1995)/Other/Heat - Commentaire de Michael Mann.mkv"_s },
         .titles = { { u"Heat"_s, { u"Heat (1995)/Heat (1995).mkv"_s }, 1995 } } });
