@@ -47,13 +47,33 @@ bool endsWithSuffix(QStringView stem)
     return false;
 }
 
+// Whether one of `ExtraWordStarts` begins at `at`, compared only where its first letter stands.
+bool extraWordStartsAt(QStringView stem, qsizetype at)
+{
+    const QChar first = stem.at(at).toLower();
+    for (const QStringView start : ExtraWordStarts) {
+        if (start.front() == first && stem.sliced(at).startsWith(start, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 bool namedByExtraWords(const QString& stem)
 {
-    QString words = stem.toLower();
-    const bool mayHold = std::any_of(ExtraWordStarts.cbegin(), ExtraWordStarts.cend(),
-        [&words](QStringView start) { return words.contains(start); });
+    static const std::array<bool, 128> firstLetters = [] {
+        std::array<bool, 128> letters {};
+        for (const QStringView start : ExtraWordStarts)
+            letters.at(start.front().unicode()) = true;
+        return letters;
+    }();
+    bool mayHold = false;
+    for (qsizetype at = 0; at < stem.size() && !mayHold; ++at) {
+        const char16_t letter = stem.at(at).unicode() | 0x20; // ASCII lower case
+        mayHold = letter < firstLetters.size() && firstLetters.at(letter) && extraWordStartsAt(stem, at);
+    }
     if (!mayHold)
         return false;
+    QString words = stem.toLower();
     // Dots and underscores separate words; a hyphen joins them ("Bande-annonce") unless spaced.
     words.replace(u'.', u' ').replace(u'_', u' ').replace(u'–', u'-').replace(u'—', u'-');
     words.replace(u" - "_s, u"\u0001"_s).replace(u'-', u' ').replace(u'\u0001', u" - "_s);
