@@ -118,33 +118,31 @@ QList<PlaybackProgress> spread(const Viewing& viewing, const QList<VideoFile>& a
     return records;
 }
 
-/// Of the leaving copies of one part, the one seen furthest (watched, else the furthest position),
-/// the first among equals.
-QList<Leaving>::iterator furthestOfPart(QList<Leaving>& leaving, const std::optional<qint64>& part)
+/// Of the leaving files in the arriving one's place (its part of a film, or its episode), the one
+/// seen furthest (watched, else the furthest position), the first among equals.
+QList<Leaving>::iterator furthestInItsPlace(QList<Leaving>& leaving, const VideoFile& arriving)
 {
     const auto seen = [](const Leaving& l) {
         return l.progress ? std::pair(l.progress->watched ? 1 : 0, l.progress->position) : std::pair(-1, 0.0);
     };
+    const auto inItsPlace = [&arriving](const VideoFile& file) {
+        return file.part == arriving.part && file.season == arriving.season && file.episode == arriving.episode;
+    };
     auto furthest = leaving.end();
     for (auto file = leaving.begin(); file != leaving.end(); ++file) {
-        if (file->file.part == part && (furthest == leaving.end() || seen(*file) > seen(*furthest)))
+        if (inItsPlace(file->file) && (furthest == leaving.end() || seen(*file) > seen(*furthest)))
             furthest = file;
     }
     return furthest;
 }
 
-} // namespace
-
-QList<PlaybackProgress> handedOver(const QList<Leaving>& leaving, const QList<VideoFile>& arriving)
+/// The records of the leaving files that arriving copies of them take as they are, each leaving file
+/// paired once; the arriving files no leaving one pairs with go to `unmatched`.
+QList<PlaybackProgress> paired(QList<Leaving>& unpaired, const QList<VideoFile>& arriving, QList<VideoFile>& unmatched)
 {
-    if (std::none_of(leaving.cbegin(), leaving.cend(), [](const Leaving& file) { return file.progress; }))
-        return {};
     QList<PlaybackProgress> records;
-    QList<Leaving> unpaired = leaving;
-    QList<VideoFile> unmatched;
-    // A copy of one part takes that part's record as it is.
     for (const VideoFile& file : arriving) {
-        const auto same = furthestOfPart(unpaired, file.part);
+        const auto same = furthestInItsPlace(unpaired, file);
         if (same == unpaired.end()) {
             unmatched.append(file);
             continue;
@@ -156,11 +154,31 @@ QList<PlaybackProgress> handedOver(const QList<Leaving>& leaving, const QList<Vi
         }
         unpaired.erase(same);
     }
+    return records;
+}
+
+} // namespace
+
+QList<PlaybackProgress> handedOver(const QList<Leaving>& leaving, const QList<VideoFile>& arriving)
+{
+    if (std::none_of(leaving.cbegin(), leaving.cend(), [](const Leaving& file) { return file.progress; }))
+        return {};
+    QList<Leaving> unpaired = leaving;
+    QList<VideoFile> unmatched;
+    // A copy of one part takes that part's record as it is.
+    const QList<PlaybackProgress> records = paired(unpaired, arriving, unmatched);
     if (unpaired.isEmpty() || unmatched.isEmpty()
         || std::none_of(unpaired.cbegin(), unpaired.cend(), [](const Leaving& file) { return file.progress; }))
         return records;
     return records
         + spread(viewingOf(unpaired), inPartOrder(unmatched, [](const VideoFile& f) -> const VideoFile& { return f; }));
+}
+
+QList<PlaybackProgress> episodesHandedOver(const QList<Leaving>& leaving, const QList<VideoFile>& arriving)
+{
+    QList<Leaving> unpaired = leaving;
+    QList<VideoFile> unmatched;
+    return paired(unpaired, arriving, unmatched);
 }
 
 } // namespace ProgressHandover

@@ -78,7 +78,8 @@ struct LibraryReconciler::Pass
     QSet<QString> seenKeys;
     QSet<QString> seenPaths;
     QHash<QString, QString> storedFileIDs; ///< path → id of the files every reconciled title had
-    QHash<QString, QList<VideoFile>> arrivingFiles; ///< files new to the library, by the stored film they join
+    /// Files new to the library, by the stored title they join: a film's, or an episode its name numbers.
+    QHash<QString, QList<VideoFile>> arrivingFiles;
     QStringList datedOnly; ///< titles the scan only dates, written together
     QSet<QString> changedIDs; ///< stored titles whose row or files the pass wrote
     QSet<QString> goneIDs; ///< titles the pass deleted
@@ -354,7 +355,7 @@ LibraryReconciler::Step LibraryReconciler::reconcileFiles(const Media& media, co
         if (const auto stored = pass.filesByPath.constFind(path); stored != pass.filesByPath.cend())
             pass.storedFileIDs.insert(path, stored->id);
     }
-    const bool storedFilm = media.kind == MediaKind::movie && !pass.newIDs.contains(media.id);
+    const bool storedTitle = !pass.newIDs.contains(media.id);
     const bool identified = media.metadataState == MetadataState::matched || media.manualMatch;
     const QList<ScannedFile> files = media.kind == MediaKind::series && identified
         ? ScannedNumbers::countedAsStored(scanned.files, pass.filesByPath)
@@ -377,7 +378,8 @@ LibraryReconciler::Step LibraryReconciler::reconcileFiles(const Media& media, co
             pass.changedIDs.insert(stored->mediaID); // the title it leaves
         if (Step step = m_database.upsert(row); !step)
             return step;
-        if (!known && storedFilm)
+        // A number a file's place gives (a day among a daily show's) is no episode it replaces.
+        if (!known && storedTitle && (media.kind == MediaKind::movie || (scannedFile.episode && !scannedFile.placed)))
             pass.arrivingFiles[media.id].append(row);
         pass.changedIDs.insert(media.id);
         pass.recordFile(row);
@@ -432,10 +434,10 @@ VideoFile LibraryReconciler::movedOrNewFile(
 // parts) keeps what was seen of it: the arriving files take it over before the leaving ones go.
 LibraryReconciler::Step LibraryReconciler::handOverProgress(Pass& pass)
 {
-    for (auto film = pass.arrivingFiles.cbegin(); film != pass.arrivingFiles.cend(); ++film) {
+    for (auto title = pass.arrivingFiles.cbegin(); title != pass.arrivingFiles.cend(); ++title) {
         if (pass.stopping())
             return StopError;
-        QList<ProgressHandover::Leaving> leaving = leavingFiles(pass, film.key());
+        QList<ProgressHandover::Leaving> leaving = leavingFiles(pass, title.key());
         if (leaving.isEmpty())
             continue;
         QStringList leavingIDs;
@@ -450,7 +452,10 @@ LibraryReconciler::Step LibraryReconciler::handOverProgress(Pass& pass)
             if (record != stored->cend())
                 file.progress = *record;
         }
-        for (const PlaybackProgress& record : ProgressHandover::handedOver(leaving, *film)) {
+        const QList<PlaybackProgress> records = pass.kindByID.value(title.key()) == MediaKind::series
+            ? ProgressHandover::episodesHandedOver(leaving, *title)
+            : ProgressHandover::handedOver(leaving, *title);
+        for (const PlaybackProgress& record : records) {
             if (Step saved = m_database.save(record); !saved)
                 return saved;
         }
@@ -458,7 +463,7 @@ LibraryReconciler::Step LibraryReconciler::handOverProgress(Pass& pass)
     return Done {};
 }
 
-/// The files the film had before the pass that the scan did not find again: the pass's own rows are
+/// The files the title had before the pass that the scan did not find again: the pass's own rows are
 /// all seen, so what is unseen is as it was stored.
 QList<ProgressHandover::Leaving> LibraryReconciler::leavingFiles(const Pass& pass, const QString& mediaID)
 {

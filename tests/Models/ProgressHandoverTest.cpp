@@ -132,4 +132,35 @@ TEST_P(ProgressHandoverTest, WhatWasSeenGoesWithTheFilm)
 INSTANTIATE_TEST_SUITE_P(Copies, ProgressHandoverTest, ::testing::ValuesIn(Cases),
     [](const ::testing::TestParamInfo<Handover>& info) { return "case" + std::to_string(info.index); });
 
+/// A show's file on its episode: "E1a" and "E1b" are two copies of episode 1.
+VideoFile episodeOf(const QString& id, int episode)
+{
+    return { .id = id,
+        .mediaID = u"S"_s,
+        .path = u"/series/"_s + id,
+        .filename = id + u".mkv"_s,
+        .size = 1,
+        .season = 1,
+        .episode = episode };
+}
+
+// An episode's copy takes what was seen of the episode it replaces, as it is, and nothing of the
+// others: a new episode arriving as a watched one leaves is not watched.
+TEST(ProgressHandoverEpisodes, WhatWasSeenGoesWithTheEpisodeToItsCopy)
+{
+    const PlaybackProgress watched { u"E1a"_s, u"S"_s, 2600, 2600, true, 2, Monday };
+    const PlaybackProgress begun { u"E2a"_s, u"S"_s, 600, 2600, false, 0, Tuesday };
+    const QList<ProgressHandover::Leaving> leaving { { episodeOf(u"E1a"_s, 1), watched },
+        { episodeOf(u"E2a"_s, 2), begun }, { episodeOf(u"E4a"_s, 4), std::nullopt } };
+
+    const QList<PlaybackProgress> records = ProgressHandover::episodesHandedOver(
+        leaving, { episodeOf(u"E1b"_s, 1), episodeOf(u"E3"_s, 3), episodeOf(u"E2b"_s, 2) });
+
+    PlaybackProgress firstCopy = watched;
+    firstCopy.fileID = u"E1b"_s;
+    PlaybackProgress secondCopy = begun;
+    secondCopy.fileID = u"E2b"_s;
+    EXPECT_EQ(records, (QList<PlaybackProgress> { firstCopy, secondCopy }));
+}
+
 } // namespace progress_handover

@@ -232,6 +232,48 @@ TEST_F(LibraryReconcilerTest, WhatWasSeenOfAFilmGoesToANewCopyOnlyWhenTheSeenFil
     }
 }
 
+// An episode replaced by another copy of it (a larger one, a PROPER) keeps what was seen of it; a
+// day that takes a watched day's place among a daily show's files, or another episode, takes nothing.
+TEST_F(LibraryReconcilerTest, WhatWasSeenOfAnEpisodeGoesToTheCopyThatReplacesIt)
+{
+    const auto episode = [](const QString& name, int number, bool named) {
+        ScannedFile file = scannedFile("/Series/Dark/" + name, 1, number);
+        file.hasExplicitEpisode = named;
+        file.placed = !named;
+        return file;
+    };
+    const struct
+    {
+        const char* what;
+        ScannedFile seen;
+        ScannedFile arriving;
+        bool watched; ///< whether the arriving file is watched after the pass
+    } cases[] = {
+        { "a larger copy of the episode", episode("Dark.S01E01.720p.mkv", 1, true),
+            episode("Dark - S01E01 - Secrets WEBDL-1080p.mkv", 1, true), true },
+        { "the next episode as the seen one leaves", episode("Dark.S01E01.720p.mkv", 1, true),
+            episode("Dark.S01E02.720p.mkv", 2, true), false },
+        { "a new day in the place of a watched one", episode("Quotidien.2024.03.18.mkv", 1, false),
+            episode("Quotidien.2024.03.19.mkv", 1, false), false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir own;
+        database = std::move(VimboDatabase::open(own.path() + "/vimbo.sqlite", clock)).value();
+        ScannedMedia show { MediaKind::series, "/Series/Dark", "Dark", {}, { c.seen } };
+        reconcile(report({ show }));
+        const VideoFile seen = database->fileAtPath(c.seen.url).value().value();
+        ASSERT_TRUE(database->save(PlaybackProgress { seen.id, seen.mediaID, 2600, 2600, true, 1 }));
+
+        show.files = { c.arriving };
+        EXPECT_TRUE(reconcile(report({ show })).errors.isEmpty());
+
+        const VideoFile arrived = database->fileAtPath(c.arriving.url).value().value();
+        const QList<PlaybackProgress> progress = database->progressOfFiles({ arrived.id }).value();
+        EXPECT_EQ(!progress.isEmpty() && progress.first().watched, c.watched);
+    }
+}
+
 TEST_F(LibraryReconcilerTest, RepeatedLibraryKeyInOneScanIsMergedNotFatal)
 {
     const auto outcome = reconcile(report({ film("/Series/bureau", "Bureau", { "/Series/bureau/1.mkv" }),

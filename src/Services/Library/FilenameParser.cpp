@@ -31,9 +31,9 @@ void readReleaseWords(const GraphemeText& normalized, QStringList& tags, qsizety
 
 // An air date ends the title like a year ("Show 2024 03 14"); its month and day are no alternate
 // title, what follows the date may be one. Whether the date came after a title.
-bool readAirDate(const GraphemeText& normalized, ParsedName& parsed, qsizetype& cut)
+bool readAirDate(const GraphemeText& normalized, const QString& stem, ParsedName& parsed, qsizetype& cut)
 {
-    const std::optional<MarkerSpan> aired = airDateIn(normalized);
+    const std::optional<MarkerSpan> aired = airDateIn(normalized, stem);
     if (!aired)
         return false;
     parsed.alternateTitle = trailingTitleOf(normalized, aired->end);
@@ -91,7 +91,7 @@ NameReading readName(const QString& name, ParseDepth depth, FolderYear folderYea
         // ("The.Girl.in.the.Spiders.Web.2019").
         reading.lastWords = LastWords::releaseWordsInCapitals;
     }
-    reading.dated = readAirDate(titled, parsed, cut);
+    reading.dated = readAirDate(titled, stem, parsed, cut);
     QStringList tags;
     readReleaseWords(titled, tags, cut);
     if (reading.ending && reading.ending->start != cut) {

@@ -80,7 +80,7 @@ struct TitleWords
 [[nodiscard]] GraphemeText withoutPart(
     const GraphemeText& normalized, const QString& stem, FolderYear folderYear, ParsedName& parsed);
 /// Where the name's air date lies ("Show 2024 03 14"): like a year, it ends a title.
-[[nodiscard]] std::optional<MarkerSpan> airDateIn(const GraphemeText& normalized);
+[[nodiscard]] std::optional<MarkerSpan> airDateIn(const GraphemeText& normalized, const QString& stem);
 /// Reads the year; where it lies when it ends the title before `cut`.
 [[nodiscard]] std::optional<MarkerSpan> readYear(
     const GraphemeText& normalized, const QString& stem, ParsedName& parsed, qsizetype cut);

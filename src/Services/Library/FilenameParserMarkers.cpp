@@ -181,13 +181,6 @@ const QString* airDatePattern(QStringView text)
     return numeric ? &NumericAirDate : nullptr;
 }
 
-/// The first air date of the normalised text, as `AirDate` or `NumericAirDate` match it.
-std::optional<UnitMatch> firstAirDateIn(QStringView normalized)
-{
-    const QString* pattern = airDatePattern(normalized);
-    return pattern ? IcuRegex::firstMatch(IcuRegex::cached(*pattern), normalized) : std::nullopt;
-}
-
 /// The day a match of `AirDate` names; invalid when there is no such day.
 QDate dateOf(const UnitMatch& date)
 {
@@ -397,6 +390,18 @@ std::optional<std::pair<LocatedMatch, int>> partMarkerOf(
     return std::nullopt;
 }
 
+/// The first air date of the normalised text, as `AirDate` or `NumericAirDate` match it; none whose
+/// year the name's `stem` writes alone in brackets, a title's ("9-1-1 (2018)").
+std::optional<UnitMatch> firstAirDateIn(QStringView normalized, const QString& stem)
+{
+    const QString* pattern = airDatePattern(normalized);
+    std::optional<UnitMatch> date
+        = pattern ? IcuRegex::firstMatch(IcuRegex::cached(*pattern), normalized) : std::nullopt;
+    if (date && dateOf(*date).isValid() && bracketedYear(stem) == dateOf(*date).year())
+        return std::nullopt;
+    return date;
+}
+
 } // namespace
 
 namespace Internals {
@@ -490,9 +495,9 @@ GraphemeText withoutPart(const GraphemeText& normalized, const QString& stem, Fo
     return GraphemeText(collapsedWhiteSpace(text).trimmed());
 }
 
-std::optional<MarkerSpan> airDateIn(const GraphemeText& normalized)
+std::optional<MarkerSpan> airDateIn(const GraphemeText& normalized, const QString& stem)
 {
-    const std::optional<UnitMatch> date = firstAirDateIn(normalized.text());
+    const std::optional<UnitMatch> date = firstAirDateIn(normalized.text(), stem);
     if (!date)
         return std::nullopt;
     return MarkerSpan { normalized.position(date->start), normalized.endPosition(date->end) };
@@ -515,8 +520,8 @@ std::optional<MarkerSpan> readYear(
 
 std::optional<QDate> airDate(QStringView name)
 {
-    const QString normalized = normalize(withoutExtension(name));
-    const std::optional<UnitMatch> date = firstAirDateIn(normalized);
+    const QString stem = withoutExtension(name);
+    const std::optional<UnitMatch> date = firstAirDateIn(normalize(stem), stem);
     if (!date)
         return std::nullopt;
     const QDate read = dateOf(*date);

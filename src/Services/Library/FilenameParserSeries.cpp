@@ -35,6 +35,10 @@ const QString FolderSAndDigits = QStringLiteral(R"(^s\s*0*(\d{1,2})$)");
 // as spaces.
 const QString AbsoluteRelease
     = QStringLiteral(R"(^\s*(\[[^\]]*\])?\s*(.*\S)\s+-\s+(\d{1,4})(?:v\d)?((?:[\s.]+[^\s.]+)*)[\s.]*$)");
+// A batch's episode as groups writing underscores name it, its number before the groups that end the
+// name: "[Coalgirls]_Mob_Psycho_100_01_(1920x1080_Blu-ray_FLAC)_[A1B2C3D4]"; the groups as above.
+const QString GroupedBatchEpisode
+    = QStringLiteral(R"(^\s*(\[[^\]]*\])\s*(.*\S)\s+(\d{1,4})(?:v\d)?((?:\s*[\[(][^\])]*[\])])+)\s*$)");
 // A bracketed group of two letters: "(US)", "[UK]".
 const QString CountryGroup = QStringLiteral(R"([\[(]\s*(\p{L}{2})\s*[\])])");
 // A season an anime release names after its title, read on the normalised title: group 1 the title,
@@ -212,7 +216,9 @@ std::optional<AbsoluteEpisode> absoluteEpisode(QStringView name)
 {
     QString stem = withoutExtension(name);
     stem.replace(u'_', u' ');
-    const std::optional<UnitMatch> release = firstMatch(AbsoluteRelease, stem);
+    std::optional<UnitMatch> release = firstMatch(AbsoluteRelease, stem);
+    if (!release)
+        release = firstMatch(GroupedBatchEpisode, stem);
     if (!release)
         return std::nullopt;
     AbsoluteEpisode episode { {}, IcuRegex::groupInteger(*release, 3).value_or(0) };

@@ -114,9 +114,10 @@ namespace Internals {
 
 bool holdsYear(const QString& group)
 {
-    // Applied as a one-off search outside the cache; it holds no letters, so case is moot.
+    // Applied as a one-off search outside the cache. A picture's size ("1920x1080") or a longer
+    // number holds no year.
     static const std::unique_ptr<icu::RegexPattern> yearInGroup
-        = IcuRegex::compiledExactCase(QStringLiteral(R"((19|20)\d{2})"));
+        = IcuRegex::compiledExactCase(QStringLiteral(R"((?<![\dxX])(19|20)\d{2}(?![\dxX]))"));
     return IcuRegex::firstMatch(yearInGroup.get(), group).has_value();
 }
 

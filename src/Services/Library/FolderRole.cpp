@@ -247,6 +247,14 @@ bool namesNoFilm(QStringView title)
         || isObfuscated(key);
 }
 
+bool isCameraName(QStringView fileName)
+{
+    static const QString Camera
+        = uR"(^(?:(?:img|vid|mvi|mov|dsc|dscf|dscn|pxl|gopr|dji)_?\d{4}(?:\d{4}_\d{6,9}(?:_\d+)?)?)"
+          uR"(|\d{8}_\d{6})$)"_s;
+    return roleMatches(Camera, FilenameParser::withoutExtension(fileName));
+}
+
 bool isDiscTop(QStringView name)
 {
     static const QSet<QString> tops { u"bdmv"_s, u"video_ts"_s, u"hvdvd_ts"_s, u"avchd"_s };

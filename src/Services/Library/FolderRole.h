@@ -52,6 +52,10 @@ namespace FolderRoles {
 /// Whether a file's title names no film ("movie", "film", a disc rip's "title_t00", a disc's clip
 /// number "00800", a release's obfuscated "a8f3c92e1b7d4f60", none at all).
 [[nodiscard]] bool namesNoFilm(QStringView title);
+/// Whether a file's name is one a camera gives its videos: a phone's ("VID_20190615_153012",
+/// "PXL_20230415_183512345", "IMG_4521") or a camera's after DCF ("MVI_0042", "GOPR0001"). It names
+/// no film; the folder holding it may.
+[[nodiscard]] bool isCameraName(QStringView fileName);
 /// The top of a disc's own folders as the disc formats lay them out (a Blu-ray's "BDMV", holding
 /// "STREAM"; a DVD's "VIDEO_TS"; an HD DVD's "HVDVD_TS"; a camera's "AVCHD"): what lies below names
 /// no film, the folder holding the disc does.

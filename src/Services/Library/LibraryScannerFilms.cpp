@@ -271,7 +271,7 @@ ParsedName readingInFolder(const FilmFolder& folder, QList<FolderName> folders, 
         // A part word after a name that names no film ends no title ("1917_t00 - part1").
         ParsedName reading
             = FilenameParser::parse(name, ParseDepth::Full, namedByFolders ? FolderYear::given : folderYear);
-        if (namedByFolders)
+        if (namedByFolders || FolderRoles::isCameraName(name))
             reading.title.clear();
         if (dvd && dvd->index > 0)
             reading.part = dvd->index;

@@ -166,7 +166,8 @@ QList<ScannedMedia> LibraryScanner::looseShows(const QString& root, const QList<
         if (stopping())
             break;
         const ParsedName parsed = FilenameParser::parse(file.fileName());
-        if (isExtra(file.fileName(), parsed))
+        // A release's sample and a show's extras are no episodes, loose as in a show's folder.
+        if (parsed.isSample || isExtra(file.fileName(), parsed))
             continue;
         const std::optional<FilenameParser::AbsoluteEpisode> absolute
             = FilenameParser::absoluteEpisode(file.fileName());

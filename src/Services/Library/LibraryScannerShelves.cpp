@@ -9,8 +9,9 @@
 
 namespace {
 
-// How far below a folder the walk looks for the shows its episodes name, and how many it reads.
-constexpr int ShowsNamedDepth = 3;
+// How far below a folder the walk looks for the shows its episodes name, and how many it reads:
+// below a shelf, two shelves more, a show's folder and its season's.
+constexpr int ShowsNamedDepth = 4;
 constexpr qsizetype ShowsNamedAtMost = 3;
 
 bool namesTheShow(const QStringList& shows, const QString& title)

@@ -288,6 +288,13 @@ TEST_F(FilenameParserSeries, ADashAndANumberNameTheEpisode)
         { u"[Grp] Mushoku Tensei Season 2 - 01 [1080p].mkv"_s,
             FilenameParser::AbsoluteEpisode { u"Mushoku Tensei"_s, 1, false, 2 } },
         { u"Oshi no Ko 3rd Season - 05.mkv"_s, FilenameParser::AbsoluteEpisode { u"Oshi no Ko"_s, 5, false, 3 } },
+        // A batch written with underscores: the number before the closing groups, whatever the title holds.
+        { u"[Coalgirls]_Mob_Psycho_100_01_(1920x1080_Blu-ray_FLAC)_[A1B2C3D4].mkv"_s,
+            FilenameParser::AbsoluteEpisode { u"Mob Psycho 100"_s, 1, true } },
+        { u"[Coalgirls]_86_02_(1920x1080_Blu-ray_FLAC)_[A1B2C3D4].mkv"_s,
+            FilenameParser::AbsoluteEpisode { u"86"_s, 2, true } },
+        { u"[Group] Clannad 03 [BD 1080p].mkv"_s, FilenameParser::AbsoluteEpisode { u"Clannad"_s, 3, true } },
+        { u"[Group] Clannad 03.mkv"_s, std::nullopt },
     };
     for (const auto& c : cases) {
         const std::optional<FilenameParser::AbsoluteEpisode> read = FilenameParser::absoluteEpisode(c.name);
@@ -358,9 +365,13 @@ TEST_F(FilenameParserSeries, AnAirDateIsReadInTheFormsItIsWritten)
         { u"Quotidien_20241399.mp4"_s, std::nullopt },
         { u"Quotidien.2024.02.30.mkv"_s, std::nullopt },
         { u"Mars 2024.mkv"_s, std::nullopt },
+        // A year alone in brackets is a title's, whatever numbers the title holds.
+        { u"9-1-1 (2018) - S01E01 - Pilot.mkv"_s, std::nullopt },
+        { u"Show 1-2 (2019).mkv"_s, std::nullopt },
     };
     for (const auto& c : cases)
         EXPECT_EQ(FilenameParser::airDate(c.name), c.day) << c.name.toStdString();
+    EXPECT_EQ(FilenameParser::parseSeriesFolder(u"9-1-1 (2018)").title, u"9 1 1"_s);
 }
 
 } // namespace

@@ -491,10 +491,17 @@ TEST_F(FilenameParserTest, NormalizeKeepsOnlyGroupsWithAYear)
         QString expected;
     };
     const Case cases[] = {
-        { u"Movie_Name.(Director's Cut)[2019]"_s, u"Movie Name 2019"_s }, { u"[Group] Show (US) {x}"_s, u"Show x"_s },
-        { u"A  \t B\n"_s, u"A B"_s }, { u"It’s ''Quoted'' «Here»"_s, u"It's Quoted Here"_s },
-        { u"(1915)(abc)[20xx]"_s, u"1915"_s }, { u"Unclosed [bracket 1999"_s, u"Unclosed bracket 1999"_s },
+        { u"Movie_Name.(Director's Cut)[2019]"_s, u"Movie Name 2019"_s },
+        { u"[Group] Show (US) {x}"_s, u"Show x"_s },
+        { u"A  \t B\n"_s, u"A B"_s },
+        { u"It’s ''Quoted'' «Here»"_s, u"It's Quoted Here"_s },
+        { u"(1915)(abc)[20xx]"_s, u"1915"_s },
+        { u"Unclosed [bracket 1999"_s, u"Unclosed bracket 1999"_s },
         { u"E\u0301te\u0301"_s, u"Été"_s }, // decomposed accents are composed
+        // A picture's size or a longer number holds no year.
+        { u"[Coalgirls]_Clannad_(1920x1080_Blu-ray_FLAC)"_s, u"Clannad"_s },
+        { u"Show (BD 1920X1080) [20190615]"_s, u"Show"_s },
+        { u"Show (x264 2019)"_s, u"Show x264 2019"_s },
     };
     for (const Case& c : cases)
         EXPECT_EQ(FilenameParser::normalize(c.input), c.expected) << c.input.toStdString();

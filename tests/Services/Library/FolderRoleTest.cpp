@@ -138,6 +138,13 @@ TEST(FolderRoles, WhatNamesNoFilmAndWhatDatesOne)
         EXPECT_TRUE(FolderRoles::namesNoFilm(title)) << title.toStdString();
     for (const QString& title : { u"Heat"_s, u"Titles"_s, u"Filmage"_s, u"1917"_s, u"300"_s, u"2012"_s })
         EXPECT_FALSE(FolderRoles::namesNoFilm(title)) << title.toStdString();
+    // Phones' and cameras' own names (Android, Pixel, Samsung, iPhone, DCF, GoPro).
+    for (const QString& name :
+        { u"VID_20190615_153012.mp4"_s, u"PXL_20230415_183512345.mp4"_s, u"20190615_153012.mp4"_s, u"IMG_4521.MOV"_s,
+            u"MVI_0042.AVI"_s, u"GOPR0001.MP4"_s, u"VID_20211110_102240_355.mp4"_s })
+        EXPECT_TRUE(FolderRoles::isCameraName(name)) << name.toStdString();
+    for (const QString& name : { u"Heat (1995).mkv"_s, u"IMG.mkv"_s, u"1917.mkv"_s, u"Vidocq (2001).mkv"_s })
+        EXPECT_FALSE(FolderRoles::isCameraName(name)) << name.toStdString();
     for (const QString& name : { u"Raiders (1981)"_s, u"Le Samouraï [1967]"_s })
         EXPECT_TRUE(FolderRoles::isTitleAndYear(name)) << name.toStdString();
     for (const QString& name : { u"2023"_s, u"(2023)"_s, u"Sorties 2023"_s, u"Hunger Games (2012-2015)"_s })

@@ -110,6 +110,12 @@ void LayoutFolder::remove(const QString& file)
         m_problems.append(u"file not removed: "_s + file);
 }
 
+void LayoutFolder::rename(const QString& from, const QString& to)
+{
+    if (!QDir(m_dir.path()).rename(from, to))
+        m_problems.append(u"not renamed: "_s + from);
+}
+
 ScanReport LayoutFolder::scanned()
 {
     const QString folder = root().chopped(1);

@@ -58,6 +58,12 @@ public:
     /// files of one episode in listing order.
     [[nodiscard]] QList<ShownTitle> storedTitles() const;
 
+    /// The database the passes store into; none when it could not be opened.
+    [[nodiscard]] VimboDatabase* database() { return m_database.get(); }
+    /// Renames a folder below the one holding the film and series folders: a disk unplugged takes
+    /// its folders away, and brings them back.
+    void rename(const QString& from, const QString& to);
+
     /// What went wrong below the titles: a file or link not made, a failed scan, a pass's errors.
     [[nodiscard]] const QStringList& problems() const { return m_problems; }
 
