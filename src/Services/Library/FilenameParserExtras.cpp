@@ -47,12 +47,20 @@ bool endsWithSuffix(QStringView stem)
     return false;
 }
 
-// Whether one of `ExtraWordStarts` begins at `at`, compared only where its first letter stands.
+char16_t asciiLower(QChar c)
+{
+    return c.unicode() >= u'A' && c.unicode() <= u'Z' ? c.unicode() | 0x20 : c.unicode();
+}
+
+// Whether one of `ExtraWordStarts` begins at `at`, compared only where its first two letters stand.
 bool extraWordStartsAt(QStringView stem, qsizetype at)
 {
-    const QChar first = stem.at(at).toLower();
+    if (at + 1 >= stem.size())
+        return false;
+    const char16_t first = asciiLower(stem.at(at));
+    const char16_t second = asciiLower(stem.at(at + 1));
     for (const QStringView start : ExtraWordStarts) {
-        if (start.front() == first && stem.sliced(at).startsWith(start, Qt::CaseInsensitive))
+        if (start.at(0) == first && start.at(1) == second && stem.sliced(at).startsWith(start, Qt::CaseInsensitive))
             return true;
     }
     return false;
@@ -68,7 +76,7 @@ bool namedByExtraWords(const QString& stem)
     }();
     bool mayHold = false;
     for (qsizetype at = 0; at < stem.size() && !mayHold; ++at) {
-        const char16_t letter = stem.at(at).unicode() | 0x20; // ASCII lower case
+        const char16_t letter = asciiLower(stem.at(at));
         mayHold = letter < firstLetters.size() && firstLetters.at(letter) && extraWordStartsAt(stem, at);
     }
     if (!mayHold)
@@ -103,7 +111,8 @@ std::optional<DvdTitleFile> dvdTitleFile(QStringView fileName)
 // followed by a part ("1917_t00 - part1").
 bool isDiscRipTitle(QStringView fileName)
 {
-    const QString stem = withoutExtension(fileName);
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    const QStringView stem = dot > 0 ? fileName.first(dot) : fileName;
     const qsizetype mark = stem.lastIndexOf(u"_t", -1, Qt::CaseInsensitive);
     if (mark < 1 || mark + 4 > stem.size() || !stem.at(mark + 2).isDigit() || !stem.at(mark + 3).isDigit())
         return false;
