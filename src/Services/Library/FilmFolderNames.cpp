@@ -1,3 +1,4 @@
+#include "Models/TitleIdentity.h"
 #include "Services/Library/FilmFolderNames.h"
 
 #include "Services/Library/FilenameParser.h"
@@ -28,7 +29,7 @@ std::optional<QString> partOfTitle(const QString& fileName)
 {
     const ParsedName reading = FilenameParser::parse(
         fileName, FilenameParser::ParseDepth::WithoutEpisodeFlags, FilenameParser::FolderYear::given);
-    return reading.part ? std::optional(FolderRoles::titleKey(reading.title)) : std::nullopt;
+    return reading.part ? std::optional(TitleIdentity::titleKey(reading.title)) : std::nullopt;
 }
 
 } // namespace
@@ -46,7 +47,7 @@ std::optional<int> partFolderOf(const QString& relativePath)
 
 QString spelling(QStringView title)
 {
-    return FolderRoles::titleKey(title).remove(u' ');
+    return TitleIdentity::titleKey(title).remove(u' ');
 }
 
 QString shownTitle(const QString& folderTitle, const QString& fileTitle)

@@ -1,6 +1,7 @@
 // The film walk's discs copied one per folder in the film folder, as disc rippers write them: a folder
 // named after the disc's label ("HEAT_DISC1/HEAT_DISC1_t00.mkv", "HEAT_DISC2/…") holds one disc of the
 // film its label names.
+#include "Models/TitleIdentity.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Library/FolderRole.h"
 #include "Services/Library/LibraryScanner.h"
@@ -20,11 +21,6 @@ bool mayNumberADisc(const QString& name)
             || name.contains(u"dvd", Qt::CaseInsensitive));
 }
 
-QString filmKey(const ScannedMedia& film)
-{
-    return FolderRoles::titleKey(film.title) + u'|' + QString::number(film.year.value_or(0));
-}
-
 } // namespace
 
 std::optional<int> LibraryScanner::discOf(const DirectoryEntry& folder, const QList<ScannedMedia>& films)
@@ -39,8 +35,10 @@ void LibraryScanner::joinDiscFolders(QList<FolderWalk>& walks)
     // The folders of each film by disc, in listing order of their first.
     QHash<QString, QMap<int, qsizetype>> discs;
     for (qsizetype index = 0; index < walks.size(); ++index) {
-        if (const std::optional<int> disc = walks.at(index).disc)
-            discs[filmKey(walks.at(index).media.first())].insert(*disc, index);
+        if (const std::optional<int> disc = walks.at(index).disc) {
+            const ScannedMedia& film = walks.at(index).media.first();
+            discs[TitleIdentity::filmKey(film.title, film.year)].insert(*disc, index);
+        }
     }
     for (const QMap<int, qsizetype>& film : std::as_const(discs)) {
         if (film.size() < 2)

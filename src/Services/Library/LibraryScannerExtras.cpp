@@ -1,5 +1,6 @@
 // Where the scan meets a title's extras folders: inside a title's own folder they are its extras,
 // elsewhere a folder named so is read by what it holds (a shelf of short films named "Shorts").
+#include "Models/TitleIdentity.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Library/FolderRole.h"
 #include "Services/Library/LibraryScanner.h"
@@ -46,7 +47,7 @@ bool LibraryScanner::holdsTitles(const QString& folder, const QString& outerTitl
             return true;
         if (!entry.isDirectory && FilenameParser::isVideoName(entry.name) && !FilenameParser::namesAnExtra(entry.name)
             && FolderRoles::isTitleAndYear(FilenameParser::withoutExtension(entry.name))
-            && !FolderRoles::sameFilm(outerTitle, FilenameParser::parse(entry.name).title))
+            && !TitleIdentity::folderSpellsFilm(outerTitle, FilenameParser::parse(entry.name).title))
             return true;
     }
     return false;

@@ -41,9 +41,6 @@ const Rule ExtraIsNoTitle { "extras-129",
     "folder the servers read in a title's folder) is no title" };
 const Rule Unplugged { "links-128", "a title on a disk unplugged and plugged back keeps its record and marks" };
 const Rule OtherNameUpgrade { "identity-133", "a film replaced by a copy under its other name keeps its record" };
-const Rule CountryTag { "identity-133", "a show's files with and without its country tag are one show" };
-const Rule LooseSpelling { "identity-133",
-    "a show's loose files spelling its title otherwise (an apostrophe) are one show" };
 
 /// A combination a rule of another work still reads otherwise, named as `nameOf` names it.
 struct KnownFailure
@@ -59,17 +56,11 @@ const QList<KnownFailure>& knownFailures()
             "films · media servers: Title (Year) · its own folder linked from another disk · a PROPER beside the "
             "release · Sen to Chihiro no Kamikakushi · its disk unplugged and back" },
         { OtherNameUpgrade,
-            "films · media servers: Plex's edition · its own folder linked from another disk · Deleted Scenes · Sen to "
-            "Chihiro no Kamikakushi · an upgrade once watched and rated" },
-        { OtherNameUpgrade,
             "films · download managers: Radarr's article after the title · its own folder on a shelf · Scenes · The "
             "Intouchables · an upgrade once watched and rated" },
         { Unplugged,
             "films · download managers: FileBot's dotted release · its own folder on a linked disk · Behind The Scenes "
             "· Sen to Chihiro no Kamikakushi · its disk unplugged and back" },
-        { OtherNameUpgrade,
-            "films · P2P: YTS · a linked disk reached by two links · .sample beside · The Intouchables · an upgrade "
-            "once watched and rated" },
         { OtherNameUpgrade,
             "films · P2P: YTS · its own folder linked into a shelf · Scènes coupées · Le Fabuleux Destin d'Amélie "
             "Poulain · an upgrade once watched and rated" },
@@ -94,12 +85,6 @@ const QList<KnownFailure>& knownFailures()
         { Unplugged,
             "shows · download sites: Torrent9 · its season on another disk · Extras · The 100 · its disk unplugged and "
             "back" },
-        { CountryTag,
-            "shows · scene: a streaming release · loose in the series folder · a PROPER beside an episode · The Office "
-            "· an upgrade once watched and rated" },
-        { LooseSpelling,
-            "shows · download managers: Sonarr's default · loose in the series folder · .sample beside · Marvel's "
-            "Agents of S.H.I.E.L.D. · an upgrade once watched and rated" },
     };
     return failures;
 }
