@@ -1,6 +1,8 @@
-#include "Models/TitleIdentity.h"
 #include "Services/Library/FilmFolderNames.h"
 
+#include "Models/Media.h"
+#include "Models/Text.h"
+#include "Models/TitleIdentity.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Library/FolderRole.h"
 
@@ -10,9 +12,7 @@ namespace FilmFolderNames {
 
 namespace {
 
-/// How fully a title is spelled: its letters and digits, an article's included, an accented letter
-/// counting twice, and its apostrophes.
-int spelledLength(QStringView title)
+int letterCount(QStringView title)
 {
     int length = 0;
     for (const QChar c : title) {
@@ -22,6 +22,17 @@ int spelledLength(QStringView title)
             ++length;
     }
     return length;
+}
+
+/// How fully a title is spelled: its letters and digits, an accented letter counting twice, and its
+/// apostrophes; with its leading article or without.
+int spelledLength(QStringView title, bool withArticle)
+{
+    if (withArticle)
+        return letterCount(title);
+    const QString folded = Text::folded(title);
+    const qsizetype article = folded.size() - Media::sortKey(title).size();
+    return letterCount(title) - letterCount(QStringView(folded).first(article));
 }
 
 /// The title a file's name marks a part of, when it marks one.
@@ -50,11 +61,15 @@ QString spelling(QStringView title)
     return TitleIdentity::titleKey(title).remove(u' ');
 }
 
-QString shownTitle(const QString& folderTitle, const QString& fileTitle)
+QString shownTitle(const ParsedName& folder, const QString& fileTitle)
 {
-    if (spelledLength(fileTitle) <= spelledLength(folderTitle))
-        return folderTitle;
-    return spelling(folderTitle) == spelling(fileTitle) ? fileTitle : folderTitle;
+    // A dated folder names the film as its user or their film manager wrote it, the article left
+    // out maybe another language's ("Intouchables (2011)/The.Intouchables.2011"); an undated one
+    // may shorten it ("Matrix/The Matrix (1999).mkv").
+    const bool withArticle = !folder.year;
+    if (spelledLength(fileTitle, withArticle) <= spelledLength(folder.title, withArticle))
+        return folder.title;
+    return spelling(folder.title) == spelling(fileTitle) ? fileTitle : folder.title;
 }
 
 bool isShortPart(const QString& fileName, const QStringList& largeFileNames)

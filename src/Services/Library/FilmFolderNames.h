@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Services/Library/ParsedName.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -15,9 +17,10 @@ namespace FilmFolderNames {
 /// is "Le Dîner de cons" spelled otherwise, and so is "Fabuleux Destin d'Amélie Poulain".
 [[nodiscard]] QString spelling(QStringView title);
 /// The title a film's own folder shows until the film is identified: the folder's as its user wrote it,
-/// unless the file spells the same title more fully (accents, apostrophes, an article):
-/// "Le.Fabuleux.Destin.d.Amelie.Poulain.2001/" holding "Le Fabuleux Destin d'Amélie Poulain (2001).mkv".
-[[nodiscard]] QString shownTitle(const QString& folderTitle, const QString& fileTitle);
+/// unless the file spells the same title more fully (accents, apostrophes, an article a folder without
+/// a year leaves out): "Le.Fabuleux.Destin.d.Amelie.Poulain.2001/" holding "Le Fabuleux Destin d'Amélie
+/// Poulain (2001).mkv".
+[[nodiscard]] QString shownTitle(const ParsedName& folder, const QString& fileTitle);
 
 /// Whether a file too short for a film is one's last part all the same, as short as the film's end: a
 /// DVD's title set's, or one named for the title of a larger part lying with it ("Amadeus (1984) -

@@ -476,7 +476,7 @@ std::optional<QString> ownInnerFolderTitle(const FilmFolder& folder, const FilmF
     for (auto name = inner.crbegin(); name != inner.crend(); ++name) {
         const ParsedName reading = folderReadingOf(*name);
         if (!title.isEmpty() && FilmFolderNames::spelling(reading.title) == title)
-            return FilmFolderNames::shownTitle(reading.title, film.reading.title);
+            return FilmFolderNames::shownTitle(reading, film.reading.title);
     }
     return std::nullopt;
 }
@@ -553,7 +553,7 @@ QList<ScannedMedia> filmsOfGroups(
             film.libraryKey = folder.entry.path;
         if (groups.keys.size() == 1 && roleOf(folder, group.first(), alternateMode) == FolderRole::title) {
             if (!alternateMode && !folder.collection && Text::characterCount(folderReading.title) >= 2)
-                film.title = innerTitle.value_or(FilmFolderNames::shownTitle(folderReading.title, reading.title));
+                film.title = innerTitle.value_or(FilmFolderNames::shownTitle(folderReading, reading.title));
             film.year = folderReading.year ? folderReading.year : reading.year;
             if (film.tags.isEmpty())
                 film.tags = folderReading.tags;

@@ -40,7 +40,6 @@ const Rule ExtraIsNoTitle { "extras-129",
     "an extra named as the guides name it (a suffix after a name of its own or after a name that names no film, a "
     "folder the servers read in a title's folder) is no title" };
 const Rule Unplugged { "links-128", "a title on a disk unplugged and plugged back keeps its record and marks" };
-const Rule OtherNameUpgrade { "identity-133", "a film replaced by a copy under its other name keeps its record" };
 
 /// A combination a rule of another work still reads otherwise, named as `nameOf` names it.
 struct KnownFailure
@@ -55,15 +54,9 @@ const QList<KnownFailure>& knownFailures()
         { Unplugged,
             "films · media servers: Title (Year) · its own folder linked from another disk · a PROPER beside the "
             "release · Sen to Chihiro no Kamikakushi · its disk unplugged and back" },
-        { OtherNameUpgrade,
-            "films · download managers: Radarr's article after the title · its own folder on a shelf · Scenes · The "
-            "Intouchables · an upgrade once watched and rated" },
         { Unplugged,
             "films · download managers: FileBot's dotted release · its own folder on a linked disk · Behind The Scenes "
             "· Sen to Chihiro no Kamikakushi · its disk unplugged and back" },
-        { OtherNameUpgrade,
-            "films · P2P: YTS · its own folder linked into a shelf · Scènes coupées · Le Fabuleux Destin d'Amélie "
-            "Poulain · an upgrade once watched and rated" },
         { Unplugged,
             "films · P2P: GalaxyRG · its own folder linked from another disk · Featurettes · The Intouchables · its "
             "disk unplugged and back" },
@@ -151,6 +144,10 @@ const QList<const char*>& heldCombinations()
         "files leaving",
         "films · phones: Pixel · its own folder on a shelf · -other after a name of its own · The Intouchables · "
         "files leaving",
+        "films · download managers: Radarr's article after the title · its own folder on a shelf · Scenes · The "
+        "Intouchables · an upgrade once watched and rated",
+        "films · P2P: YTS · its own folder linked into a shelf · Scènes coupées · Le Fabuleux Destin d'Amélie "
+        "Poulain · an upgrade once watched and rated",
         // Kodi's letters are one film's parts.
         "films · download managers: FileBot's year in brackets · loose in the films folder · Kodi's letters -a, -b "
         "· Qu'est-ce qu'on a fait au Bon Dieu · files leaving",

@@ -316,7 +316,8 @@ QList<Layout> toolFolders()
 }
 
 /// Until identification a film's own folder names it as written when it spells the title more fully
-/// than the file (accents, apostrophes, an article), the file when it spells it more fully; an edition
+/// than the file (accents, apostrophes, its article), the file when it spells it more fully, an article
+/// aside (another language's: "Intouchables (2011)/The.Intouchables.2011.mkv"); an edition
 /// written with its article is no part of the title.
 QList<Layout> spellingsAndEditions()
 {
@@ -338,6 +339,10 @@ QList<Layout> spellingsAndEditions()
         film("a dotted folder, the file spelled more fully",
             u"Le.Fabuleux.Destin.d.Amelie.Poulain.2001/Le Fabuleux Destin d'Amélie Poulain (2001).mkv"_s,
             u"Le Fabuleux Destin d'Amélie Poulain"_s, 2001),
+        film("an own folder without the article the file adds in another language",
+            u"Intouchables (2011)/The.Intouchables.2011.1080p.BluRay.x264-GRP.mkv"_s, u"Intouchables"_s, 2011),
+        film("an own folder without its article, the file with it and no accents",
+            u"Dîner de cons (1998)/Le.Diner.de.cons.1998.DVDRip.avi"_s, u"Dîner de cons"_s, 1998),
         film("an edition with its article, loose", u"Blade.Runner.The.Final.Cut.1982.1080p.BluRay.x264-GRP.mkv"_s,
             u"Blade Runner"_s, 1982),
         film("an edition with its article, director's", u"Das.Boot.The.Directors.Cut.1981.1080p.BluRay.x264.mkv"_s,
