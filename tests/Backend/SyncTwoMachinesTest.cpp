@@ -447,21 +447,81 @@ TEST_F(SyncQuietChangesTest, AQuietPositionNotYetSentGoesUpAtTheQuit)
     EXPECT_EQ(here().sync->lastSync(), sent) << "no run after the quit";
 }
 
-// A film started from the library as a click on « Lire » starts it, played a moment and closed: one
-// « started » event here, at the account and on the other computer, run after run.
-TEST_F(SyncTwoMachinesTest, OnePlayIsOneStartedEventEverywhere)
+/// How the user asks for the film, through the play rule every card, row, button and remote
+/// shares, and how many plays that makes.
+struct PlayAsked
+{
+    enum class Way {
+        once, ///< a click on « Lire »
+        twice, ///< a double click, or a second press while the player opens
+        againWhilePlaying, ///< asked again once the film plays: it goes on
+        refusedThenAgain, ///< refused (the file not there yet), asked again once it is
+        overFromTheStart, ///< « Depuis le début » while it plays: a new play
+    };
+    const char* name;
+    Way way;
+    int starts;
+};
+
+void PrintTo(const PlayAsked& asked, std::ostream* out)
+{
+    *out << asked.name;
+}
+
+const PlayAsked PlaysAsked[] = {
+    { "Once", PlayAsked::Way::once, 1 },
+    { "Twice", PlayAsked::Way::twice, 1 },
+    { "AgainWhilePlaying", PlayAsked::Way::againWhilePlaying, 1 },
+    { "RefusedThenAgain", PlayAsked::Way::refusedThenAgain, 1 },
+    { "OverFromTheStart", PlayAsked::Way::overFromTheStart, 2 },
+};
+
+class OnePlayTest : public SyncTwoMachinesTest, public ::testing::WithParamInterface<PlayAsked>
+{
+};
+
+// However the film was asked for, it played a moment and closed: as many « started » events as
+// plays here, at the account and on the other computer, run after run.
+TEST_P(OnePlayTest, IsOneStartedEventEverywhere)
 {
     ASSERT_TRUE(PlaybackFixtures::unavailable().empty()) << PlaybackFixtures::unavailable();
+    using Way = PlayAsked::Way;
+    const Way way = GetParam().way;
     const LibraryItem planted = film(u"Le Long Film"_s, 157336);
     plantBoth(planted);
-    VideoFile onDisk = a->item(u"Le Long Film"_s).files.first();
-    onDisk.path = PlaybackFixtures::path(u"Long.mkv"_s);
-    ASSERT_TRUE(a->database->upsert(onDisk));
-    QCoro::waitFor(a->store->reloadFromDatabase());
+    const auto placeAt = [this](const QString& path) {
+        VideoFile onDisk = a->item(u"Le Long Film"_s).files.first();
+        onDisk.path = path;
+        ASSERT_TRUE(a->database->upsert(onDisk));
+        QCoro::waitFor(a->store->reloadFromDatabase());
+    };
+    placeAt(PlaybackFixtures::path(u"Long.mkv"_s));
     PlayerOf watching(*a, m_settings);
+    const auto play = [&](bool fromStart = false) {
+        playFromLibrary(*a->store, watching.coordinator, a->item(u"Le Long Film"_s), std::nullopt, fromStart);
+    };
+    const auto playedTo = [&](double seconds) {
+        return TestWait::until([&] { return watching.player.position() >= seconds; });
+    };
 
-    playFromLibrary(*a->store, watching.coordinator, a->item(u"Le Long Film"_s), std::nullopt);
-    ASSERT_TRUE(TestWait::until([&] { return watching.player.position() >= 2.5; }));
+    if (way == Way::refusedThenAgain) {
+        placeAt(m_sandbox.path(u"pas-encore-la.mkv"_s));
+        play();
+        ASSERT_TRUE(watching.coordinator.lastError());
+        placeAt(PlaybackFixtures::path(u"Long.mkv"_s));
+    }
+    play();
+    if (way == Way::twice)
+        play();
+    if (way == Way::againWhilePlaying || way == Way::overFromTheStart) {
+        ASSERT_TRUE(playedTo(1.5));
+        const double before = watching.player.position();
+        play(way == Way::overFromTheStart);
+        if (way == Way::againWhilePlaying) {
+            EXPECT_GE(watching.player.position(), before) << "asked again, the film went back";
+        }
+    }
+    ASSERT_TRUE(playedTo(2.5));
     watching.player.close();
     for (int round = 0; round < 2; ++round) {
         a->syncNow();
@@ -474,14 +534,18 @@ TEST_F(SyncTwoMachinesTest, OnePlayIsOneStartedEventEverywhere)
         return std::count_if(events.cbegin(), events.cend(),
             [](const HistoryEntry& event) { return event.event == HistoryEvent::started; });
     };
-    EXPECT_EQ(starts(*a->database->history(-1)), 1);
-    EXPECT_EQ(starts(*b->database->history(-1)), 1);
+    EXPECT_EQ(starts(*a->database->history(-1)), GetParam().starts) << "here";
+    EXPECT_EQ(starts(*b->database->history(-1)), GetParam().starts) << "on the other computer";
     const auto rows = run(m_client->select<HistoryEventRow>(u"vimbo_history"_s, {}, *a->account->session()));
     ASSERT_TRUE(rows.ok()) << rows.error().description().toStdString();
     EXPECT_EQ(std::count_if(rows->cbegin(), rows->cend(),
                   [](const HistoryEventRow& row) { return row.event == u"started"_s; }),
-        1);
+        GetParam().starts)
+        << "at the account";
 }
+
+INSTANTIATE_TEST_SUITE_P(Asked, OnePlayTest, ::testing::ValuesIn(PlaysAsked),
+    [](const ::testing::TestParamInfo<PlayAsked>& info) { return std::string(info.param.name); });
 
 TEST_F(SyncTwoMachinesTest, SigningOutLeavesTheLibraryAndStopsTheRuns)
 {

@@ -88,7 +88,7 @@ TEST_F(EpisodeRowTest, MarkingUpToHereCoversEarlierFilesOnly)
     EXPECT_FALSE(itemOf(show).progressFor(third).watched);
 }
 
-TEST_F(EpisodeRowTest, PlayRecordsTheStartAndFollowsTheResumeRule)
+TEST_F(EpisodeRowTest, PlayFollowsTheResumeRuleAndARefusedPlayRecordsNoStart)
 {
     addProgress({ .fileID = first.id, .mediaID = show.id, .position = 600, .duration = 2400 });
     reload();
@@ -98,8 +98,9 @@ TEST_F(EpisodeRowTest, PlayRecordsTheStartAndFollowsTheResumeRule)
     EXPECT_EQ(row.resumeHint(), "Reprendre à 10:00 · 30 min restantes");
 
     row.play();
-    EXPECT_EQ(historyRows(QStringLiteral("started")), 1);
-    EXPECT_TRUE(playback.lastError()); // no player in tests: the coordinator refuses and says so
+    row.playFromStart();
+    EXPECT_EQ(refusedPlays.count(), 2); // no player in tests: the coordinator refuses and says so
+    EXPECT_EQ(historyRows(QStringLiteral("started")), 0);
 }
 
 TEST_F(EpisodeRowTest, BadgeTellsMissingFromHollowFromSoundFiles)

@@ -29,7 +29,9 @@ TEST_F(LibraryActionsTest, ATitleWithoutFilesOnlyWarns)
     EXPECT_FALSE(playback.lastError()); // the coordinator was not asked
 }
 
-TEST_F(LibraryActionsTest, TheStartIsRecordedEvenWhenTheCoordinatorRefuses)
+// A play the coordinator refuses was no play: its start is not recorded, and asked again once the
+// film can play, the play has its one start.
+TEST_F(LibraryActionsTest, APlayTheCoordinatorRefusesRecordsNoStart)
 {
     const Media media = addMedia(QStringLiteral("Portrait de la jeune fille en feu"));
     addFile(media, QStringLiteral("portrait.mkv"));
@@ -37,8 +39,9 @@ TEST_F(LibraryActionsTest, TheStartIsRecordedEvenWhenTheCoordinatorRefuses)
 
     actions().play(media.id);
 
-    EXPECT_EQ(historyRows(QStringLiteral("started")), 1);
-    EXPECT_TRUE(playback.lastError()); // no player here: refused, and said by the coordinator
+    EXPECT_EQ(refusedPlays.count(), 1); // no player here: refused, and said by the coordinator
+    EXPECT_EQ(historyRows(QStringLiteral("started")), 0);
+    EXPECT_TRUE(store->history().isEmpty());
     EXPECT_FALSE(store->banner());
 }
 

@@ -4,6 +4,7 @@
 #include "Components/LibraryActions.h"
 #include "LibraryStoreFixture.h"
 #include "LibraryStoreMetadataFixture.h"
+#include "RefusedPlays.h"
 #include "Services/Network/ImageCache.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
@@ -30,6 +31,7 @@ protected:
 
     ImageCache images;
     PlaybackCoordinator playback;
+    RefusedPlays refusedPlays { playback };
     AppState appState;
 };
 

@@ -76,7 +76,7 @@ TEST_F(TitleActionsTest, FavouriteAndDislikeExcludeEachOtherAndRenameTheirHelp)
     EXPECT_EQ(actions->favoriteHelp(), u"Retirer des favoris"_s);
 }
 
-TEST_F(TitleActionsTest, PlayAndStartOverRecordTheStartOrWarnWithoutFiles)
+TEST_F(TitleActionsTest, PlayAndStartOverAskTheCoordinatorOrWarnWithoutFiles)
 {
     const Media empty = addMedia(u"Vide"_s);
     const Media film = addMedia(u"Heat"_s);
@@ -84,10 +84,11 @@ TEST_F(TitleActionsTest, PlayAndStartOverRecordTheStartOrWarnWithoutFiles)
     open();
 
     actionsFor(empty)->play();
-    EXPECT_EQ(historyRows(u"started"_s), 0);
+    EXPECT_EQ(refusedPlays.count(), 0);
     EXPECT_EQ(store->banner()->text(), u"Aucun fichier lisible pour « Vide »."_s);
 
     actionsFor(film)->play();
     actionsFor(film)->startOver();
-    EXPECT_EQ(historyRows(u"started"_s), 2);
+    EXPECT_EQ(refusedPlays.count(), 2);
+    EXPECT_EQ(historyRows(u"started"_s), 0) << "refused, so not started";
 }

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -95,6 +96,66 @@ TEST_F(TitlePlayTest, LirePlaysTheTitleInThePlayerWindowThenOnlyBringsItForward)
 // The now-playing bar's model shows what the coordinator follows while the player holds the file,
 // its window in front or not; its stop button stops the film, whose position the player reports,
 // and the bar goes.
+// A double click on an episode is one play, whichever part of its row takes it: the second click
+// finds the episode in the player, which comes forward and goes on; one start in the history.
+TEST_F(TitlePlayTest, ADoubleClickOnAnEpisodePlaysItOnce)
+{
+    const Media show = addMedia(u"Kaamelott"_s, MediaKind::series);
+    VideoFile episode = addFile(show, u"Kaamelott.S01E01.mkv"_s, 1, 1);
+    episode.path = PlaybackFixtures::path(u"Long.mkv"_s);
+    ASSERT_TRUE(database->upsert(episode));
+    open();
+    connectPlayback(player, playback, *settings, *store);
+    QmlScene scene(&images, QSize(1180, 1400));
+    auto services = this->services();
+    services.player = &player;
+    LibraryActions::install(scene.engine(), services);
+    PlayerWindowController playerWindow(scene.engine(), clock);
+    playerWindow.follow(player, [] { return PlayerWindowController::Placement {}; });
+    QQuickItem* page
+        = scene.show("MediaDetailView { width: 1180; height: 1400; mediaID: \"" + show.id.toUtf8() + "\" }");
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scene.window()));
+    ASSERT_TRUE(TestWait::until([&] { return !QuickTree::named(page, u"thumbnail"_s).isEmpty(); }, Patience));
+    QQuickItem* thumbnail = QuickTree::named(page, u"thumbnail"_s).value(0);
+    const auto playButton = [thumbnail]() -> QQuickItem* {
+        for (QQuickItem* item : thumbnail->findChildren<QQuickItem*>()) {
+            if (item->inherits("QQuickAbstractButton") && item->isVisible())
+                return item;
+        }
+        return nullptr;
+    };
+    const struct
+    {
+        const char* name;
+        std::function<QQuickItem*()> target;
+    } controls[] = {
+        { "its thumbnail's play button",
+            [&] {
+                const std::optional<QPoint> over = SettledClick::place(*thumbnail);
+                if (over)
+                    QTest::mouseMove(&scene.window(), *over);
+                return TestWait::until([&] { return playButton() != nullptr; }, Patience) ? playButton() : nullptr;
+            } },
+        { "its title", [&] { return QuickTree::named(page, u"episodeTitle"_s).value(0); } },
+    };
+    for (const auto& control : controls) {
+        SCOPED_TRACE(control.name);
+        const qint64 started = historyRows(u"started"_s);
+        QQuickItem* target = control.target();
+        ASSERT_TRUE(target);
+        const std::optional<QPoint> place = SettledClick::place(*target);
+        ASSERT_TRUE(place);
+
+        QTest::mouseDClick(&scene.window(), Qt::LeftButton, {}, *place);
+
+        ASSERT_TRUE(TestWait::until([&] { return player.isPlaying() && player.fileID() == episode.id; }, Patience));
+        EXPECT_EQ(historyRows(u"started"_s), started + 1);
+        player.close();
+        ASSERT_TRUE(TestWait::until([&] { return !playerWindow.window(); }, Patience));
+    }
+}
+
 TEST_F(TitlePlayTest, TheNowPlayingBarFollowsWhatPlaysInThePlayerAndItsStopStopsIt)
 {
     const Media film = addMedia(u"La Haine"_s);

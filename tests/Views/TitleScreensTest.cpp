@@ -12,6 +12,7 @@
 #include "LibraryStoreMetadataFixture.h"
 #include "QmlScene.h"
 #include "QuickTree.h"
+#include "RefusedPlays.h"
 #include "SceneSettle.h"
 #include "Services/Metadata/MissingEpisodesService.h"
 #include "Services/Network/HTTPClient.h"
@@ -206,6 +207,7 @@ protected:
     HTTPClient http { clock };
     ImageCache images;
     PlaybackCoordinator playback;
+    RefusedPlays refusedPlays { playback };
     AppState appState;
     QQuickItem* page = nullptr;
     TitlePage* model = nullptr;
@@ -409,13 +411,13 @@ TEST_F(TitleScreensTest, ADoubleClickOnAnEpisodeRowPlaysItEvenOnItsOverview)
     for (const char* part : { "overview", "episodeTitle" }) {
         QQuickItem* target = QuickTree::named(page, QString::fromLatin1(part)).value(1);
         ASSERT_TRUE(target) << part;
-        const qint64 started = historyRows(u"started"_s);
+        const qint64 asked = refusedPlays.count();
         const std::optional<QPoint> place = SettledClick::place(*target);
         ASSERT_TRUE(place) << part;
 
         QTest::mouseDClick(&scene->window(), Qt::LeftButton, {}, *place);
 
-        EXPECT_TRUE(until([&] { return historyRows(u"started"_s) == started + 1; })) << part << " does not play";
+        EXPECT_TRUE(until([&] { return refusedPlays.count() == asked + 1; })) << part << " does not play once";
     }
 }
 

@@ -22,7 +22,13 @@ void playFromLibrary(LibraryStore& store, PlaybackCoordinator& playback, const L
             QStringLiteral("Aucun fichier lisible pour ") + FrenchText::quoted(item.media.title) + QStringLiteral("."));
         return;
     }
-    // The start is in the history even when the coordinator then refuses the file.
-    store.markPlaybackStart(item, choice->file);
-    playback.play(item, choice->file, choice->resume && !fromStart);
+    // Asked again for what it plays (a double click, a second press), the player comes forward and
+    // goes on: one play, one start. Only « depuis le début » starts it over.
+    if (!fromStart && playback.holds(choice->file)) {
+        playback.bringForward();
+        return;
+    }
+    // A file the coordinator refuses (and says why) was not played: a retry is the one start.
+    if (playback.play(item, choice->file, choice->resume && !fromStart))
+        store.markPlaybackStart(item, choice->file);
 }

@@ -24,8 +24,9 @@ struct PlayChoice
 [[nodiscard]] std::optional<PlayChoice> choosePlay(const LibraryItem& item, const std::optional<VideoFile>& file);
 
 /// The one rule by which every card, row, grid and menu plays a library title: choose the file,
-/// record the start in the history, then hand the file to the coordinator, which checks it and
-/// reports its own failures. A title without files only posts a warning banner. `fromStart`
-/// plays the chosen file from its beginning whatever its progress.
+/// hand it to the coordinator, which checks it and reports its own failures, and record the start
+/// in the history once the coordinator has taken it. A file the player holds already is only
+/// brought forward. A title without files only posts a warning banner. `fromStart` plays the
+/// chosen file from its beginning whatever its progress, the one held included.
 void playFromLibrary(LibraryStore& store, PlaybackCoordinator& playback, const LibraryItem& item,
     const std::optional<VideoFile>& file = std::nullopt, bool fromStart = false);

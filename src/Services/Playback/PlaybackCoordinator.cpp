@@ -73,14 +73,14 @@ PlaybackCoordinator::PlaybackCoordinator(AppSettings& settings, ImageCache& imag
 
 PlaybackCoordinator::~PlaybackCoordinator() = default;
 
-void PlaybackCoordinator::play(const LibraryItem& item, const VideoFile& file, bool resume)
+bool PlaybackCoordinator::play(const LibraryItem& item, const VideoFile& file, bool resume)
 {
     setLastError(std::nullopt);
     setLastMessage(std::nullopt);
     if (const auto refused = refusal(file)) {
         qCInfo(lcPlayback).noquote() << "Lecture refusée :" << *refused;
         setLastError(refused);
-        return;
+        return false;
     }
     stopTracking();
     const PlaybackProgress saved = item.progressFor(file);
@@ -89,6 +89,18 @@ void PlaybackCoordinator::play(const LibraryItem& item, const VideoFile& file, b
     configurePlayer(item, file);
     m_enLecture = Playing { item, file };
     m_native->open(file.path, playerTitleOf(item.media, file), file.id, item.media.id, start, true);
+    return true;
+}
+
+bool PlaybackCoordinator::holds(const VideoFile& file) const
+{
+    return m_native && m_enLecture && m_enLecture->file.id == file.id && m_native->fileID() == file.id;
+}
+
+void PlaybackCoordinator::bringForward() const
+{
+    if (m_native)
+        m_native->requestPresentation();
 }
 
 std::optional<QString> PlaybackCoordinator::refusal(const VideoFile& file) const
@@ -211,7 +223,7 @@ void PlaybackCoordinator::offer(const QueuedItem& next, bool countdown, bool res
 {
     auto playIt = [self = QPointer(this), next, resume] {
         if (self)
-            self->play(next.item, next.file, resume);
+            (void)self->play(next.item, next.file, resume);
     };
     m_native->offerNext(playerTitleOf(next.item.media, next.file),
         countdown ? std::optional<int>(OfferCountdownSeconds) : std::nullopt, std::move(playIt), kind);

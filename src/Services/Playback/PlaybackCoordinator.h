@@ -61,8 +61,13 @@ public:
     Q_INVOKABLE void clearLastMessage() { setLastMessage(std::nullopt); }
 
     /// Checks and opens `file` of `item`, from its saved position (less the rewind) when `resume`.
-    /// A failure only sets `lastError`: a playback already followed goes on.
-    void play(const LibraryItem& item, const VideoFile& file, bool resume);
+    /// A refusal (no player, a missing file, a hollow download) only sets `lastError` and returns
+    /// false: a playback already followed goes on.
+    bool play(const LibraryItem& item, const VideoFile& file, bool resume);
+    /// Whether the player holds `file`, opened by the last play and not closed since.
+    [[nodiscard]] bool holds(const VideoFile& file) const;
+    /// Shows the player's window in front, when it holds a file.
+    void bringForward() const;
     /// Appends a title to the queue: the given file, else the next file to watch, else the first.
     [[nodiscard]] bool enqueue(const LibraryItem& item, const std::optional<VideoFile>& file = std::nullopt);
     /// Offers the next part of the film playing, else the head of the queue, in the player's up-next

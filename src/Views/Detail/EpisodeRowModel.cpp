@@ -4,6 +4,7 @@
 #include "Platform/FileManager.h"
 #include "Services/Library/SignatureVideo.h"
 #include "Services/Playback/NativePlayer.h" // the coordinator keeps a QPointer to it
+#include "Services/Playback/PlayFromLibrary.h"
 #include "Services/Playback/PlaybackCoordinator.h"
 #include "Store/LibraryStore.h"
 
@@ -103,22 +104,20 @@ void EpisodeRowModel::setDiskState(bool present, bool hollow)
 
 void EpisodeRowModel::play()
 {
-    startPlayback(m_state.inProgress);
+    startPlayback(false);
 }
 
 void EpisodeRowModel::playFromStart()
 {
-    startPlayback(false);
+    startPlayback(true);
 }
 
-void EpisodeRowModel::startPlayback(bool resume)
+// The library's play rule: it resumes an episode in progress, and the history keeps the start of
+// what the coordinator takes, which refuses a missing or hollow file and says why.
+void EpisodeRowModel::startPlayback(bool fromStart)
 {
-    if (!loaded() || !m_store || !m_playback)
-        return;
-    // The history keeps the start before the coordinator opens the file; the coordinator itself
-    // refuses a missing or hollow file and says why.
-    m_store->markPlaybackStart(*m_item, *m_file);
-    m_playback->play(*m_item, *m_file, resume);
+    if (loaded() && m_store && m_playback)
+        playFromLibrary(*m_store, *m_playback, *m_item, *m_file, fromStart);
 }
 
 void EpisodeRowModel::toggleWatched()

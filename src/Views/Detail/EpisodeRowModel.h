@@ -99,7 +99,7 @@ signals:
 
 private:
     void refresh();
-    void startPlayback(bool resume);
+    void startPlayback(bool fromStart);
     void setDiskState(bool present, bool hollow);
     QCoro::Task<> askPresence(QString path, quint64 generation);
     QCoro::Task<> examine(QString fileID, QString path);

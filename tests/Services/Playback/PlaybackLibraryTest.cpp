@@ -1,9 +1,13 @@
 #include "Persistence/VimboDatabase.h"
 #include "PlayerTestFixture.h"
+#include "Services/Playback/PlayFromLibrary.h"
 #include "Services/Playback/PlaybackConnections.h"
 #include "Store/LibraryStore.h"
 
 #include <QCoroTask>
+#include <QFile>
+#include <QSignalSpy>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,6 +31,12 @@ protected:
     /// A title with one fixture file, stored, then the store loaded over it.
     LibraryItem stored(const QString& title, const QString& fixture)
     {
+        return storedAt(title, PlaybackFixtures::path(fixture));
+    }
+
+    /// A title whose one file is at `path`, stored, then the store loaded over it.
+    LibraryItem storedAt(const QString& title, const QString& path)
+    {
         Media media;
         media.id = QStringLiteral("M1");
         media.title = title;
@@ -37,7 +47,7 @@ protected:
         VideoFile file;
         file.id = QStringLiteral("F1");
         file.mediaID = media.id;
-        file.path = PlaybackFixtures::path(fixture);
+        file.path = path;
         file.filename = QFileInfo(file.path).fileName();
         file.addedAt = media.addedAt;
         EXPECT_TRUE(m_database->upsert(file));
@@ -45,6 +55,14 @@ protected:
         connectPlayback(m_player, m_coordinator, m_settings, *m_store);
         QCoro::waitFor(m_store->waitForLoad());
         return m_store->item(media.id).value_or(LibraryItem {});
+    }
+
+    [[nodiscard]] qsizetype startsInDatabase()
+    {
+        const auto events = m_database->history(-1);
+        return events ? std::count_if(events->cbegin(), events->cend(),
+                            [](const HistoryEntry& event) { return event.event == HistoryEvent::started; })
+                      : -1;
     }
 
     [[nodiscard]] std::optional<PlaybackProgress> progressInDatabase()
@@ -108,6 +126,77 @@ TEST_F(PlaybackLibraryTest, ClosingThePlayerPublishesItsLastPosition)
     ASSERT_TRUE(saved);
     ASSERT_GE(saved->position, 2.5);
     EXPECT_DOUBLE_EQ(m_store->item("M1")->progressFor(item.files.first()).position, saved->position);
+}
+
+// A play the coordinator refuses (the file gone from the disk, empty, or a download that holds
+// only zeros) is no play: the history keeps no start of it, and the same request once the film is
+// back is the play's one start.
+TEST_F(PlaybackLibraryTest, ARefusedPlayRecordsNoStartAndTheRequestMadeAgainIsTheOneStart)
+{
+    const struct
+    {
+        const char* name;
+        std::optional<QByteArray> bytes;
+    } refused[] = {
+        { "gone from the disk", std::nullopt },
+        { "empty", QByteArray() },
+        { "a download holding only zeros", QByteArray(64 * 1024, '\0') },
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.name);
+        const QString path = m_dir.filePath(QString::fromLatin1(row.name) + QStringLiteral(".mkv"));
+        if (row.bytes) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(*row.bytes), row.bytes->size());
+        }
+        const LibraryItem item = storedAt("Le Long Film", path);
+        const qsizetype before = startsInDatabase();
+        const qsizetype shown = m_store->history().size();
+
+        playFromLibrary(*m_store, m_coordinator, item);
+        ASSERT_TRUE(m_coordinator.lastError());
+        EXPECT_EQ(startsInDatabase(), before);
+        EXPECT_EQ(m_store->history().size(), shown);
+
+        ASSERT_TRUE(!QFile::exists(path) || QFile::remove(path));
+        ASSERT_TRUE(QFile::copy(PlaybackFixtures::path("Long.mkv"), path));
+        playFromLibrary(*m_store, m_coordinator, *m_store->item("M1"));
+        ASSERT_TRUE(waitFor([this] { return m_player.isPlaying(); }));
+        EXPECT_EQ(startsInDatabase(), before + 1);
+        m_player.close();
+        ASSERT_TRUE(waitFor([this] { return m_player.fileID().isEmpty(); }));
+    }
+}
+
+// Asked again for the film it plays (a second press, from a card, a row or the TV screen), the
+// player comes forward and goes on where it is: one play, one start. « Depuis le début » is a new
+// play, from its start; a film closed since plays anew.
+TEST_F(PlaybackLibraryTest, AskedAgainForWhatItPlaysThePlayerGoesOnAndOnlyARestartStartsAnew)
+{
+    const LibraryItem item = stored("Le Long Film", "Long.mkv");
+    QSignalSpy forward(&m_player, &NativePlayer::presentationRequested);
+    playFromLibrary(*m_store, m_coordinator, item);
+    ASSERT_TRUE(waitFor([this] { return m_player.position() >= 2; }));
+
+    playFromLibrary(*m_store, m_coordinator, *m_store->item("M1"));
+    EXPECT_EQ(forward.count(), 1);
+    EXPECT_GE(m_player.position(), 2) << "the film went back to its start";
+    EXPECT_EQ(startsInDatabase(), 1);
+
+    double lowest = m_player.position();
+    const QMetaObject::Connection following = QObject::connect(
+        &m_player, &NativePlayer::positionChanged, [&] { lowest = std::min(lowest, m_player.position()); });
+    playFromLibrary(*m_store, m_coordinator, *m_store->item("M1"), std::nullopt, true);
+    QObject::disconnect(following);
+    EXPECT_EQ(startsInDatabase(), 2);
+    EXPECT_LT(lowest, 2) << "started over";
+
+    m_player.close();
+    ASSERT_TRUE(waitFor([this] { return m_player.fileID().isEmpty(); }));
+    playFromLibrary(*m_store, m_coordinator, *m_store->item("M1"));
+    EXPECT_EQ(startsInDatabase(), 3);
+    EXPECT_EQ(forward.count(), 1);
 }
 
 } // namespace

@@ -305,9 +305,9 @@ TEST_F(WatchScreensTest, AnUntitledSessionIsNamedAndTheLocalCopyPlaysByTheShared
     EXPECT_EQ(bar.title(), u"Séance en cours"_s);
 
     ASSERT_TRUE(card.hasLocalCopy());
-    const qint64 started = historyRows(u"started"_s);
+    const qint64 asked = refusedPlays.count();
     card.playOrDownload();
-    EXPECT_EQ(historyRows(u"started"_s), started + 1) << "the start is recorded as any library play";
+    EXPECT_EQ(refusedPlays.count(), asked + 1) << "played as any library play";
     EXPECT_FALSE(appState.pendingDownload());
 }
 
