@@ -79,12 +79,7 @@ LibraryScanner::FolderWalk LibraryScanner::shelf(
                 loose.append(ScannedFile { entry.path, entry.size, entry.modifiedAt });
             continue;
         }
-        const FolderRole role = FolderRoles::byName(entry.name, excludedFolderNames);
-        // A show's folder named otherwise than its episodes is read as a shelf: its extras folder
-        // ("Attack on Titan/Clips/Making of.mkv") is no show, unless its videos name one.
-        if (role == FolderRole::shelf && FolderRoles::isTitleExtrasFolder(entry.name)
-            && showsNamedBelow(entry.path).isEmpty())
-            continue;
+        const FolderRole role = shelvedRole(entry, gathered);
         if (role == FolderRole::season) {
             collectEpisodes(entry.path, FilenameParser::folderSeason(entry.name), gathered);
         } else if (role == FolderRole::shelf) {
@@ -152,13 +147,54 @@ bool LibraryScanner::isAnotherShowsFolder(const DirectoryEntry& entry, const QSt
 {
     if (FolderRoles::byName(entry.name, excludedFolderNames) != FolderRole::shelf)
         return false;
+    // Named after the show, its extras, specials or a season ("Friends Bonus", "Friends Specials").
+    const QString rest = FolderRoles::withoutLeadingTitle(entry.name, title);
+    if (rest != entry.name && FolderRoles::insideTitle(rest, {}, excludedFolderNames) != FolderRole::title)
+        return false;
     const QString inner = FilenameParser::parseSeriesFolder(entry.name).title;
     if (inner.isEmpty() || TitleIdentity::sameShowTitle(inner, title))
         return false;
     const QStringList named = showsNamedBelow(entry.path);
     if (!named.isEmpty())
         return !namesTheShow(named, title);
-    return !FolderRoles::isTitleExtrasFolder(entry.name) && holdsVideo(entry.path, 1);
+    return !FolderRoles::isTitleExtrasFolder(entry.name) && holdsVideo(entry.path, 1)
+        && !spellsTheShow(entry.path, title);
+}
+
+// A video lying in the folder that spells the show's title among its words is the show's, whatever
+// the folder is called ("Breaking Bad/El Camino/El.Camino.A.Breaking.Bad.Movie.2019").
+bool LibraryScanner::spellsTheShow(const QString& folder, const QString& title) const
+{
+    const QString key = u' ' + TitleIdentity::titleKey(title) + u' ';
+    for (const DirectoryEntry& entry : entries(folder)) {
+        if (!entry.isDirectory && FilenameParser::isVideoName(entry.name)
+            && (u' ' + TitleIdentity::titleKey(FilenameParser::withoutExtension(entry.name)) + u' ').contains(key))
+            return true;
+    }
+    return false;
+}
+
+// On a shelf a folder named like extras is read by what it holds: a shelf of shows ("Other/Dark/"), a
+// show of that name ("Extras/Extras.S01E01.mkv"); holding videos that name no show it is no show, and
+// is told of: stray extras, or those of a show's folder read as a shelf for naming its episodes
+// otherwise ("Attack on Titan/Clips/Making of.mkv").
+FolderRole LibraryScanner::shelvedRole(const DirectoryEntry& entry, Gathered& gathered) const
+{
+    const FolderRole role = FolderRoles::byName(entry.name, excludedFolderNames);
+    if (role == FolderRole::system || role == FolderRole::season || FolderRoles::neverHoldsTitles(entry.name)
+        || !FolderRoles::namesExtras(entry.name, excludedFolderNames))
+        return role;
+    const QList<DirectoryEntry> inside = entries(entry.path);
+    const bool holdsFolders = std::any_of(inside.cbegin(), inside.cend(), [this](const DirectoryEntry& item) {
+        return item.isDirectory && !FolderRoles::namesExtras(item.name, excludedFolderNames)
+            && !FolderRoles::neverHoldsTitles(item.name);
+    });
+    if (holdsFolders || !showsNamedBelow(entry.path).isEmpty())
+        return FolderRole::shelf;
+    if (holdsVideo(entry.path, 1))
+        gathered.warnings.append(
+            QStringLiteral("Ignoré (bonus hors d'une série) : ") + entry.path.sliced(gathered.root.size() + 1));
+    return FolderRole::extras;
 }
 
 QStringList LibraryScanner::showsNamedBelow(const QString& folder, int depth) const
