@@ -94,6 +94,7 @@ private:
     /// Whether a folder lying in the folder of the show `title` is another show's.
     [[nodiscard]] bool isAnotherShowsFolder(const DirectoryEntry& entry, const QString& title) const;
     [[nodiscard]] QStringList showsNamedIn(const QList<DirectoryEntry>& entries, const QStringList& titles) const;
+    [[nodiscard]] bool holdsUnnamedEpisodes(const QList<DirectoryEntry>& entries) const;
     /// The shows the episodes below a folder name, up to a few.
     [[nodiscard]] QStringList showsNamedBelow(const QString& folder, int depth = 1) const;
     void collectEpisodes(const QString& folder, std::optional<int> hintedSeason, Gathered& gathered) const;
