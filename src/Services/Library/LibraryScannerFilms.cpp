@@ -588,12 +588,18 @@ QList<ScannedMedia> filmsOfGroups(
 
 QList<ScannedMedia> LibraryScanner::scanMovies(const QString& root, ScanReport& report) const
 {
-    Gathered atRoot { root, {}, {} };
+    Gathered atRoot { root, FolderVisits::walkOf(MediaKind::movie, -1) };
     const QList<DirectoryEntry> entries = this->entries(root, atRoot);
     report.warnings += atRoot.warnings;
-    // Film folders share nothing: each is walked and its names read on its own.
-    const QList<FolderWalk> inFolders = InParallel::map(
-        entries, [this](const DirectoryEntry& entry) { return entry.isDirectory ? moviesIn(entry) : FolderWalk(); });
+    // Film folders are each walked and their names read on their own; a folder or a video two of them
+    // reach is read by the first.
+    const auto walk = [this](const DirectoryEntry& entry, FolderVisits::Walk order) {
+        return entry.isDirectory ? moviesIn(entry, order) : FolderWalk();
+    };
+    QList<FolderWalk> inFolders = InParallel::mapIndexed(entries, [&](qsizetype index) {
+        return walk(entries.at(index), FolderVisits::walkOf(MediaKind::movie, index));
+    });
+    walkOvertakenAgain(MediaKind::movie, entries, inFolders, walk);
     QList<FilmFile> looseFiles;
     QStringList warnings; // in listing order
     for (qsizetype index = 0; index < entries.size() && !stopping(); ++index) {
@@ -623,9 +629,9 @@ QList<ScannedMedia> LibraryScanner::scanMovies(const QString& root, ScanReport& 
     return films;
 }
 
-LibraryScanner::FolderWalk LibraryScanner::moviesIn(const DirectoryEntry& folder) const
+LibraryScanner::FolderWalk LibraryScanner::moviesIn(const DirectoryEntry& folder, FolderVisits::Walk order) const
 {
-    Gathered gathered { folder.path.chopped(folder.name.size() + 1), {}, {} };
+    Gathered gathered { folder.path.chopped(folder.name.size() + 1), order };
     collectVideoFiles(folder.path, gathered);
     FolderWalk walk = gathered.files.isEmpty() ? FolderWalk() : moviesFromFolder(folder, gathered.files);
     walk.warnings = gathered.warnings + walk.warnings;
