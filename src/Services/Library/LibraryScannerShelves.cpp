@@ -95,10 +95,11 @@ LibraryScanner::FolderWalk LibraryScanner::shelf(
 }
 
 // A folder names a show only when it is that show's own: its name reads as a show its episodes or
-// season packs name (by any title the show's record knows), or they name none. A folder whose name is
-// no show's ("VF", "VOSTFR"), that holds another show's folder, or whose episodes and packs name shows
-// none of them its own ("Téléchargements/Lupin.S03E01") is a shelf. A folder named otherwise whose
-// episodes name the folder's show is one of its parts ("Naruto/Arc Chunin/[Group] Naruto - 025").
+// season packs name (by any title the show's record knows), or they name none, or one of its own or
+// its seasons' episodes names none. A folder whose name is no show's ("VF", "VOSTFR"), that holds
+// another show's folder, or whose episodes and packs name shows none of them its own
+// ("Téléchargements/Lupin.S03E01") is a shelf. A folder named otherwise whose episodes name the
+// folder's show is one of its parts ("Naruto/Arc Chunin/[Group] Naruto - 025").
 FolderRole LibraryScanner::seriesRole(const DirectoryEntry& folder, const QList<DirectoryEntry>& entries) const
 {
     const QString title = FilenameParser::parseSeriesFolder(folder.name).title;
@@ -106,7 +107,7 @@ FolderRole LibraryScanner::seriesRole(const DirectoryEntry& folder, const QList<
         return FolderRole::shelf;
     const QStringList titles = QStringList { title } + knownShowTitles.value(folder.path);
     const QStringList named = showsNamedIn(entries, titles);
-    if (!named.isEmpty() && !readsAsAnyOf(named, titles))
+    if (!named.isEmpty() && !readsAsAnyOf(named, titles) && !holdsUnnamedEpisodes(entries))
         return FolderRole::shelf;
     for (const DirectoryEntry& entry : entries) {
         if (entry.isDirectory && isAnotherShowsFolder(entry, title))
@@ -138,6 +139,27 @@ QStringList LibraryScanner::showsNamedIn(const QList<DirectoryEntry>& entries, c
             add(show);
     }
     return named;
+}
+
+// An episode whose name gives no show ("Season 1/S01E01.mkv") is the folder's own show's: the folder
+// is that show's, whatever its other episodes and packs name ("Specials/Money Heist - S00E01").
+bool LibraryScanner::holdsUnnamedEpisodes(const QList<DirectoryEntry>& entries) const
+{
+    const auto unnamed = [](const DirectoryEntry& entry) {
+        return !entry.isDirectory && FilenameParser::isVideoName(entry.name)
+            && FilenameParser::parse(entry.name, FilenameParser::ParseDepth::WithoutEpisodeFlags).episode
+            && FilenameParser::showTitle(entry.name).isEmpty();
+    };
+    for (const DirectoryEntry& entry : entries) {
+        if (unnamed(entry))
+            return true;
+        if (entry.isDirectory && FolderRoles::byName(entry.name, excludedFolderNames) == FolderRole::season) {
+            const QList<DirectoryEntry> inner = this->entries(entry.path);
+            if (std::any_of(inner.cbegin(), inner.cend(), unnamed))
+                return true;
+        }
+    }
+    return false;
 }
 
 // A folder named for another show whose episodes name no other, or holding videos that name none
