@@ -57,9 +57,10 @@ LibraryScanner::FolderWalk LibraryScanner::seriesFolder(
     QList<DirectoryEntry> entries = this->entries(folder.path, gathered);
     if (seriesRole(folder, entries) == FolderRole::shelf)
         return shelf(folder, std::move(entries), gathered);
-    // The show's walk lists the folder again and tells what it leaves out itself.
+    // The show's walk lists the folder again and tells what it leaves out itself. A folder whose
+    // every entry another path of the scan reads holds nothing of its own to warn about.
     FolderWalk found = show(folder, walk);
-    if (found.media.isEmpty() && !stopping() && holdsVideo(folder.path, 0))
+    if (found.media.isEmpty() && !entries.isEmpty() && !stopping() && holdsVideo(folder.path, 0))
         found.warnings.append(noEpisodeWarning(folder.path.sliced(root.size() + 1)));
     return found;
 }
