@@ -81,7 +81,8 @@ double scanAndReconcileSeconds(const QString& root, VimboDatabase& database, Lib
         return 0;
     }
     const double scanned = double(timer.nsecsElapsed()) / 1e9;
-    outcome = LibraryReconciler(database, Clock::system()).reconcile(report.value());
+    outcome
+        = LibraryReconciler(database, Clock::system(), LibraryScanner::namesForReconciler()).reconcile(report.value());
     const double total = double(timer.nsecsElapsed()) / 1e9;
     std::printf("  scan %.2f s, reconcile %.2f s\n", scanned, total - scanned);
     return total;

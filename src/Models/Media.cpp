@@ -57,5 +57,5 @@ size_t qHash(const Media& m, size_t seed)
     seed = Hashing::combine(seed, m.posterURL, m.backdropURL, m.trailerURL, m.tmdbID, m.imdbID, m.tmdbRating,
         m.tmdbVotes, m.imdbRating, m.imdbVotes, m.rottenTomatoes, m.metascore, m.certification);
     return Hashing::combine(seed, m.status, m.networks, m.production, m.language, m.metadataState, m.metadataError,
-        m.metadataUpdatedAt, m.manualMatch, m.addedAt, m.updatedAt);
+        m.metadataUpdatedAt, m.manualMatch, m.alternativeTitles, m.identifiedAs, m.addedAt, m.updatedAt);
 }

@@ -46,6 +46,12 @@ struct Media
     std::optional<QString> metadataError; ///< user-readable text of the last identification problem
     std::optional<QDateTime> metadataUpdatedAt;
     bool manualMatch = false; ///< the user chose the identification: automatic updates keep it
+    /// The other titles the catalogue knows the title by (another country's, another language's):
+    /// a copy or a season pack named by one of them is the same title.
+    QList<QString> alternativeTitles;
+    /// The title as the scan read it when an automatic identification found the record: a reading
+    /// that changes since is looked for again.
+    std::optional<QString> identifiedAs;
     QDateTime addedAt;
     QDateTime updatedAt;
 

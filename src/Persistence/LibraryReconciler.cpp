@@ -1,7 +1,6 @@
 #include "Persistence/LibraryReconciler.h"
 
-#include "Models/ProgressHandover.h"
-#include "Models/TitleMatcher.h"
+#include "Persistence/LibraryReconcilerPass.h"
 #include "Persistence/PurgeGuard.h"
 #include "Persistence/ScannedNumbers.h"
 #include "Persistence/VimboDatabase.h"
@@ -13,7 +12,6 @@
 namespace {
 
 const QString FailureText = QStringLiteral("Certaines entrées n'ont pas pu être enregistrées : ");
-const SQLiteError StopError { 0, QStringLiteral("mise à jour interrompue") };
 
 QString newID()
 {
@@ -64,53 +62,10 @@ QList<ScannedMedia> withUniqueKeys(const QList<ScannedMedia>& media)
 
 } // namespace
 
-/// What one pass reads once and carries from step to step. The file rows are read once and kept
-/// in step with every write of the pass, so that no scanned file costs a query.
-struct LibraryReconciler::Pass
-{
-    StopSwitch::Stopped stopped;
-    QDateTime now;
-    QList<Media> stored;
-    QHash<QString, qsizetype> storedByKey; ///< library key → place in `stored`
-    QHash<QString, MediaKind> kindByID; ///< every title of the pass, stored or inserted
-    QHash<QString, VideoFile> filesByPath;
-    QHash<QString, QStringList> pathsByMedia;
-    QSet<QString> seenKeys;
-    QSet<QString> seenPaths;
-    QHash<QString, QString> storedFileIDs; ///< path → id of the files every reconciled title had
-    /// Files new to the library, by the stored title they join: a film's, or an episode its name numbers.
-    QHash<QString, QList<VideoFile>> arrivingFiles;
-    QStringList datedOnly; ///< titles the scan only dates, written together
-    QSet<QString> changedIDs; ///< stored titles whose row or files the pass wrote
-    QSet<QString> goneIDs; ///< titles the pass deleted
-    QSet<QString> newIDs; ///< titles the pass inserted
-    QSet<QString> scannedKeys; ///< every library key of the report
-    /// The stored films the report lost, by title and year, until another copy of one takes it.
-    std::optional<QHash<QString, qsizetype>> lostFilms;
-    QSet<QString> replacedIDs; ///< stored films another copy took
-    Outcome outcome;
-
-    /// Asked at every step, a title, a file, a batch of rows: a quit waits for none of them.
-    bool stopping()
-    {
-        outcome.stopped = outcome.stopped || (stopped && stopped());
-        return outcome.stopped;
-    }
-
-    void recordFile(const VideoFile& file)
-    {
-        const auto previous = filesByPath.constFind(file.path);
-        if (previous != filesByPath.cend() && previous->mediaID != file.mediaID)
-            pathsByMedia[previous->mediaID].removeOne(file.path);
-        if (previous == filesByPath.cend() || previous->mediaID != file.mediaID)
-            pathsByMedia[file.mediaID].append(file.path);
-        filesByPath.insert(file.path, file);
-    }
-};
-
-LibraryReconciler::LibraryReconciler(VimboDatabase& database, Clock& clock)
+LibraryReconciler::LibraryReconciler(VimboDatabase& database, Clock& clock, NameReading reading)
     : m_database(database)
     , m_clock(clock)
+    , m_reading(std::move(reading))
 {
 }
 
@@ -138,7 +93,7 @@ LibraryReconciler::Outcome LibraryReconciler::reconcile(const ScanReport& report
         // Nothing of a stopped pass is stored: what it wrote so far is rolled back with its transaction.
         for (const ScannedMedia& scanned : scannedMedia) {
             if (pass.stopping())
-                return StopError;
+                return Pass::StopError;
             if (Step step = reconcileTitle(scanned, pass); !step)
                 return step;
         }
@@ -152,7 +107,7 @@ LibraryReconciler::Outcome LibraryReconciler::reconcile(const ScanReport& report
             return step;
         if (Step step = removeLostTitles(report, pass); !step)
             return step;
-        return pass.stopping() ? Step(StopError) : Step(Done {});
+        return pass.stopping() ? Step(Pass::StopError) : Step(Done {});
     });
     if (pass.outcome.stopped) {
         qCInfo(lcReconciler) << "Mise à jour de la médiathèque interrompue : rien n'en a été enregistré.";
@@ -210,6 +165,8 @@ LibraryReconciler::Step LibraryReconciler::reconcileTitle(const ScannedMedia& sc
 
     Media media;
     std::optional<Media> before = found.value();
+    if (before)
+        pass.claimedIDs.insert(before->id);
     if (!before) {
         media = newTitle(scanned, pass.now);
         ++pass.outcome.added;
@@ -225,14 +182,7 @@ LibraryReconciler::Step LibraryReconciler::reconcileTitle(const ScannedMedia& sc
             pass.seenKeys.insert(media.libraryKey);
             media.libraryKey = scanned.libraryKey;
         }
-        // What the scan parsed from names never overwrites an identification.
-        if (media.metadataState != MetadataState::matched && !media.manualMatch) {
-            if (!scanned.title.isEmpty())
-                media.title = scanned.title;
-            if (scanned.year)
-                media.year = *scanned.year;
-            media.sortTitle = Media::sortKey(media.title);
-        }
+        takeReading(media, scanned);
         media.updatedAt = pass.now;
     }
     if (Step step = writeTitle(media, before, pass); !step)
@@ -261,7 +211,7 @@ LibraryReconciler::Step LibraryReconciler::writeDates(Pass& pass)
     constexpr qsizetype TitlesPerUpdate = 500;
     for (qsizetype from = 0; from < pass.datedOnly.size(); from += TitlesPerUpdate) {
         if (pass.stopping())
-            return StopError;
+            return Pass::StopError;
         const qsizetype count = std::min(TitlesPerUpdate, pass.datedOnly.size() - from);
         QList<SQLValue> values { SQLValue::from(pass.now) };
         values.reserve(count + 1);
@@ -278,12 +228,15 @@ LibraryReconciler::Step LibraryReconciler::writeDates(Pass& pass)
 
 Result<std::optional<Media>, SQLiteError> LibraryReconciler::storedTitle(const ScannedMedia& scanned, Pass& pass)
 {
-    if (const auto known = pass.storedByKey.constFind(scanned.libraryKey); known != pass.storedByKey.cend())
+    // A record goes to one scanned title of the pass only: the first that finds it.
+    if (const auto known = pass.storedByKey.constFind(scanned.libraryKey);
+        known != pass.storedByKey.cend() && !pass.claimedIDs.contains(pass.stored.at(*known).id))
         return std::optional(pass.stored.at(*known));
     // A title renamed by the program keeps its files' paths: find it through them.
     for (const ScannedFile& file : scanned.files) {
         const auto row = pass.filesByPath.constFind(file.url);
-        if (row == pass.filesByPath.cend() || pass.kindByID.value(row->mediaID) != scanned.kind)
+        if (row == pass.filesByPath.cend() || pass.kindByID.value(row->mediaID) != scanned.kind
+            || pass.claimedIDs.contains(row->mediaID))
             continue;
         auto owner = m_database.mediaOwningPath(file.url);
         if (!owner)
@@ -292,45 +245,6 @@ Result<std::optional<Media>, SQLiteError> LibraryReconciler::storedTitle(const S
             return owner.value();
     }
     return replacedFilm(scanned, pass);
-}
-
-namespace {
-
-QString filmKey(QStringView title, std::optional<qint64> year)
-{
-    return TitleMatcher::normalize(title) + u'|' + (year ? QString::number(*year) : QString());
-}
-
-} // namespace
-
-// A film whose files all gave way to another copy of it keeps its record: a larger copy in place of
-// the one lying in the film folder, or beside it in a folder shared with other films, where the scan
-// keys a film by its largest file. The stored film the report lost under the scanned title and year,
-// or under its original title once identified, is taken once.
-std::optional<Media> LibraryReconciler::replacedFilm(const ScannedMedia& scanned, Pass& pass)
-{
-    if (scanned.kind != MediaKind::movie)
-        return std::nullopt;
-    if (!pass.lostFilms) {
-        pass.lostFilms.emplace();
-        for (qsizetype index = 0; index < pass.stored.size(); ++index) {
-            const Media& media = pass.stored.at(index);
-            if (media.kind != MediaKind::movie || pass.scannedKeys.contains(media.libraryKey))
-                continue;
-            pass.lostFilms->insert(filmKey(media.title, media.year), index);
-            if (media.originalTitle)
-                pass.lostFilms->insert(filmKey(*media.originalTitle, media.year), index);
-        }
-    }
-    if (pass.lostFilms->isEmpty())
-        return std::nullopt;
-    const auto lost = pass.lostFilms->constFind(filmKey(scanned.title, scanned.year));
-    if (lost == pass.lostFilms->cend())
-        return std::nullopt;
-    const qsizetype index = *lost;
-    pass.lostFilms->removeIf([index](const auto& entry) { return entry.value() == index; });
-    pass.replacedIDs.insert(pass.stored.at(index).id);
-    return pass.stored.at(index);
 }
 
 Media LibraryReconciler::newTitle(const ScannedMedia& scanned, const QDateTime& now) const
@@ -355,7 +269,7 @@ LibraryReconciler::Step LibraryReconciler::reconcileFiles(const Media& media, co
         if (const auto stored = pass.filesByPath.constFind(path); stored != pass.filesByPath.cend())
             pass.storedFileIDs.insert(path, stored->id);
     }
-    const bool storedTitle = !pass.newIDs.contains(media.id);
+    const bool storedFilm = media.kind == MediaKind::movie && !pass.newIDs.contains(media.id);
     const bool identified = media.metadataState == MetadataState::matched || media.manualMatch;
     const QList<ScannedFile> files = media.kind == MediaKind::series && identified
         ? ScannedNumbers::countedAsStored(scanned.files, pass.filesByPath)
@@ -379,7 +293,7 @@ LibraryReconciler::Step LibraryReconciler::reconcileFiles(const Media& media, co
         if (Step step = m_database.upsert(row); !step)
             return step;
         // A number a file's place gives (a day among a daily show's) is no episode it replaces.
-        if (!known && storedTitle && (media.kind == MediaKind::movie || (scannedFile.episode && !scannedFile.placed)))
+        if (!known && storedFilm)
             pass.arrivingFiles[media.id].append(row);
         pass.changedIDs.insert(media.id);
         pass.recordFile(row);
@@ -430,58 +344,13 @@ VideoFile LibraryReconciler::movedOrNewFile(
     return row;
 }
 
-// A film whose files give way to other copies of it (a larger copy, a whole encode in place of its
-// parts) keeps what was seen of it: the arriving files take it over before the leaving ones go.
-LibraryReconciler::Step LibraryReconciler::handOverProgress(Pass& pass)
-{
-    for (auto title = pass.arrivingFiles.cbegin(); title != pass.arrivingFiles.cend(); ++title) {
-        if (pass.stopping())
-            return StopError;
-        QList<ProgressHandover::Leaving> leaving = leavingFiles(pass, title.key());
-        if (leaving.isEmpty())
-            continue;
-        QStringList leavingIDs;
-        for (const ProgressHandover::Leaving& file : std::as_const(leaving))
-            leavingIDs.append(file.file.id);
-        auto stored = m_database.progressOfFiles(leavingIDs);
-        if (!stored)
-            return stored.error();
-        for (ProgressHandover::Leaving& file : leaving) {
-            const auto record = std::find_if(stored->cbegin(), stored->cend(),
-                [&file](const PlaybackProgress& p) { return p.fileID == file.file.id; });
-            if (record != stored->cend())
-                file.progress = *record;
-        }
-        const QList<PlaybackProgress> records = pass.kindByID.value(title.key()) == MediaKind::series
-            ? ProgressHandover::episodesHandedOver(leaving, *title)
-            : ProgressHandover::handedOver(leaving, *title);
-        for (const PlaybackProgress& record : records) {
-            if (Step saved = m_database.save(record); !saved)
-                return saved;
-        }
-    }
-    return Done {};
-}
-
-/// The files the title had before the pass that the scan did not find again: the pass's own rows are
-/// all seen, so what is unseen is as it was stored.
-QList<ProgressHandover::Leaving> LibraryReconciler::leavingFiles(const Pass& pass, const QString& mediaID)
-{
-    QList<ProgressHandover::Leaving> files;
-    for (const QString& path : pass.pathsByMedia.value(mediaID)) {
-        if (!pass.seenPaths.contains(path))
-            files.append({ pass.filesByPath.value(path), std::nullopt });
-    }
-    return files;
-}
-
 LibraryReconciler::Step LibraryReconciler::deleteUnseenFiles(Pass& pass)
 {
     for (auto file = pass.storedFileIDs.cbegin(); file != pass.storedFileIDs.cend(); ++file) {
         if (pass.seenPaths.contains(file.key()))
             continue;
         if (pass.stopping())
-            return StopError;
+            return Pass::StopError;
         pass.changedIDs.insert(pass.filesByPath.value(file.key()).mediaID);
         auto deleted = m_database.db().run(
             QStringLiteral("DELETE FROM video_files WHERE id = ?;"), { SQLValue::text(file.value()) });
@@ -509,7 +378,7 @@ LibraryReconciler::Step LibraryReconciler::removeLostTitles(const ScanReport& re
             continue;
         for (const QString& id : std::as_const(lost)) {
             if (pass.stopping())
-                return StopError;
+                return Pass::StopError;
             auto deleted
                 = m_database.db().run(QStringLiteral("DELETE FROM media WHERE id = ?;"), { SQLValue::text(id) });
             if (!deleted)

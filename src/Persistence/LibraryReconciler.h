@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <functional>
 
 class Clock;
 class VimboDatabase;
@@ -34,7 +35,17 @@ public:
         bool stopped = false;
     };
 
-    LibraryReconciler(VimboDatabase& database, Clock& clock);
+    /// What the reconciler reads of names that the rows do not hold: the title and year a film's file
+    /// name reads as (a film is found again by the names of the files it had as well as by its own
+    /// titles), and the episode a show's file names, empty when it names none (what was seen of an
+    /// episode goes to another copy of that episode only). Without them, neither is looked at.
+    struct NameReading
+    {
+        std::function<std::pair<QString, std::optional<qint64>>(const QString& fileName)> film;
+        std::function<QString(const VideoFile& file)> episode;
+    };
+
+    LibraryReconciler(VimboDatabase& database, Clock& clock, NameReading reading = {});
 
     /// `stopped` is asked at every step: before each title, each batch of dates, each deletion,
     /// before the pass is committed and while its changes are counted.
@@ -48,16 +59,29 @@ private:
     [[nodiscard]] Step readStored(const ScanReport& report, Pass& pass);
     [[nodiscard]] Step reconcileTitle(const ScannedMedia& scanned, Pass& pass);
     [[nodiscard]] Result<std::optional<Media>, SQLiteError> storedTitle(const ScannedMedia& scanned, Pass& pass);
-    [[nodiscard]] static std::optional<Media> replacedFilm(const ScannedMedia& scanned, Pass& pass);
+    [[nodiscard]] std::optional<Media> replacedFilm(const ScannedMedia& scanned, Pass& pass) const;
+    /// Every key a stored film may be found again by: its titles', its former files' names'.
+    [[nodiscard]] QStringList filmKeysOf(const Media& media, const Pass& pass) const;
     [[nodiscard]] Step writeTitle(const Media& media, const std::optional<Media>& before, Pass& pass);
     [[nodiscard]] Step writeDates(Pass& pass);
     [[nodiscard]] Media newTitle(const ScannedMedia& scanned, const QDateTime& now) const;
+    static void takeReading(Media& media, const ScannedMedia& scanned);
     [[nodiscard]] static VideoFile refreshedFile(VideoFile row, const ScannedFile& scanned, bool identified);
     [[nodiscard]] static VideoFile movedOrNewFile(
         const Media& media, const ScannedFile& scanned, const VideoFile& elsewhere, const QDateTime& now);
     [[nodiscard]] Step reconcileFiles(const Media& media, const ScannedMedia& scanned, Pass& pass);
     [[nodiscard]] Step handOverProgress(Pass& pass);
+    [[nodiscard]] Step handOverEpisodes(Pass& pass);
     [[nodiscard]] static QList<ProgressHandover::Leaving> leavingFiles(const Pass& pass, const QString& mediaID);
+    /// One episode's files that leave and those found again.
+    struct EpisodeCopies
+    {
+        QList<ProgressHandover::Leaving> leaving;
+        QList<ProgressHandover::Leaving> staying;
+    };
+    [[nodiscard]] QHash<QString, EpisodeCopies> episodeCopies(const Pass& pass, const QString& show) const;
+    [[nodiscard]] Step readProgress(QList<ProgressHandover::Leaving>& files);
+    [[nodiscard]] Step saveAll(const QList<PlaybackProgress>& records);
     [[nodiscard]] Step deleteUnseenFiles(Pass& pass);
     [[nodiscard]] Step removeLostTitles(const ScanReport& report, Pass& pass);
     [[nodiscard]] bool confirmMassRemoval(MediaKind kind, int existing, int losing, Outcome& outcome);
@@ -65,4 +89,5 @@ private:
 
     VimboDatabase& m_database;
     Clock& m_clock;
+    NameReading m_reading;
 };

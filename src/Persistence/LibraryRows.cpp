@@ -44,17 +44,19 @@ enum : size_t {
     metadataError_,
     metadataUpdatedAt_,
     manualMatch_,
+    alternativeTitles_,
+    identifiedAs_,
     addedAt_,
     updatedAt_,
 };
 } // namespace MediaColumn
-const std::array<QString, MediaReader::ColumnCount> MediaColumns
-    = { u"id"_s, u"library_key"_s, u"title"_s, u"kind"_s, u"sort_title"_s, u"original_title"_s, u"year"_s,
-          u"overview"_s, u"tagline"_s, u"runtime"_s, u"genres"_s, u"directors"_s, u"creators"_s, u"cast_json"_s,
-          u"poster_url"_s, u"backdrop_url"_s, u"trailer_url"_s, u"certification"_s, u"status"_s, u"networks"_s,
-          u"production"_s, u"language"_s, u"tmdb_id"_s, u"imdb_id"_s, u"tmdb_rating"_s, u"tmdb_votes"_s,
-          u"imdb_rating"_s, u"imdb_votes"_s, u"rt_score"_s, u"metascore"_s, u"metadata_state"_s, u"metadata_error"_s,
-          u"metadata_updated_at"_s, u"manual_match"_s, u"added_at"_s, u"updated_at"_s };
+const std::array<QString, MediaReader::ColumnCount> MediaColumns = { u"id"_s, u"library_key"_s, u"title"_s, u"kind"_s,
+    u"sort_title"_s, u"original_title"_s, u"year"_s, u"overview"_s, u"tagline"_s, u"runtime"_s, u"genres"_s,
+    u"directors"_s, u"creators"_s, u"cast_json"_s, u"poster_url"_s, u"backdrop_url"_s, u"trailer_url"_s,
+    u"certification"_s, u"status"_s, u"networks"_s, u"production"_s, u"language"_s, u"tmdb_id"_s, u"imdb_id"_s,
+    u"tmdb_rating"_s, u"tmdb_votes"_s, u"imdb_rating"_s, u"imdb_votes"_s, u"rt_score"_s, u"metascore"_s,
+    u"metadata_state"_s, u"metadata_error"_s, u"metadata_updated_at"_s, u"manual_match"_s, u"alternative_titles"_s,
+    u"identified_as"_s, u"added_at"_s, u"updated_at"_s };
 using MediaPlaces = std::array<Row::Column, MediaReader::ColumnCount>;
 
 // The folded title stands in for a sort key that was never stored.
@@ -110,6 +112,8 @@ void readMetadata(const Row& row, const MediaPlaces& at, Media& media)
     media.metadataError = row.text(at[metadataError_]);
     media.metadataUpdatedAt = row.date(at[metadataUpdatedAt_]);
     media.manualMatch = row.boolean(at[manualMatch_]);
+    media.alternativeTitles = strings(row, at[alternativeTitles_]);
+    media.identifiedAs = row.text(at[identifiedAs_]);
 }
 
 // The columns of `video_files` and `progress` as the readers look them up, in the order of their
@@ -316,8 +320,8 @@ QList<SQLValue> parameters(const Media& media)
         JSONCoding::encodeList(media.cast), media.posterURL, media.backdropURL, media.trailerURL, media.tmdbID,
         media.imdbID, media.tmdbRating, media.tmdbVotes, media.imdbRating, media.imdbVotes, media.rottenTomatoes,
         media.metascore, media.certification, media.status, media.networks, media.production, media.language,
-        rawValue(media.metadataState), media.metadataError, media.metadataUpdatedAt, media.manualMatch, media.addedAt,
-        media.updatedAt);
+        rawValue(media.metadataState), media.metadataError, media.metadataUpdatedAt, media.manualMatch,
+        media.alternativeTitles, media.identifiedAs, media.addedAt, media.updatedAt);
 }
 
 QList<SQLValue> parameters(const VideoFile& file)

@@ -29,7 +29,7 @@ namespace LibraryRows {
 class MediaReader
 {
 public:
-    static constexpr size_t ColumnCount = 36;
+    static constexpr size_t ColumnCount = 38;
 
     explicit MediaReader(QDateTime now)
         : m_now(std::move(now))

@@ -351,6 +351,17 @@ StepResult addSyncPlacesAndResets(SQLiteDatabase& db)
                                      ");"));
 }
 
+// The other titles the catalogue knows a title by, and the reading an automatic identification
+// searched: a copy named otherwise is the title found again, a reading that changes is searched again.
+StepResult addTitleNames(SQLiteDatabase& db)
+{
+    const StepResult alternatives = addColumn(db, QStringLiteral("media"), QStringLiteral("alternative_titles"),
+        QStringLiteral("TEXT NOT NULL DEFAULT '[]'"));
+    if (!alternatives)
+        return alternatives;
+    return addColumn(db, QStringLiteral("media"), QStringLiteral("identified_as"), QStringLiteral("TEXT"));
+}
+
 struct Step
 {
     int version;
@@ -370,6 +381,7 @@ const Step Steps[] = {
     { 9, addNumberedAt, QStringLiteral("Schéma migré en v9 (numéros des épisodes par leur place)") },
     { 10, addSyncPlacesAndResets,
         QStringLiteral("Schéma migré en v10 (historique et réinitialisations entre ordinateurs)") },
+    { 11, addTitleNames, QStringLiteral("Schéma migré en v11 (autres titres des œuvres)") },
 };
 static_assert(sizeof(Steps) / sizeof(Steps[0]) == CurrentVersion, "each version has its step");
 

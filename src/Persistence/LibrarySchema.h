@@ -9,7 +9,7 @@ class SQLiteDatabase;
 namespace LibrarySchema {
 
 /// The schema version this program writes (SQLite's user_version).
-constexpr int CurrentVersion = 10;
+constexpr int CurrentVersion = 11;
 
 /// Runs every step above the file's version, in order. Each step and its version number are
 /// written in one transaction, so a step either lands whole or leaves the file as it was; the

@@ -66,6 +66,8 @@ const QStringList MediaColumns = {
     u"metadata_error"_s,
     u"metadata_updated_at"_s,
     u"manual_match"_s,
+    u"alternative_titles"_s,
+    u"identified_as"_s,
     u"added_at"_s,
     u"updated_at"_s,
 };

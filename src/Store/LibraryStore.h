@@ -505,6 +505,8 @@ private:
     };
     [[nodiscard]] QCoro::Task<> enrichNext(std::shared_ptr<Refresh> refresh);
     void cancelRefresh();
+    /// The episodes that arrived in identified shows since their enrichment, filled from their seasons.
+    [[nodiscard]] QCoro::Task<> fillArrivedEpisodes();
     /// Database work on the thread pool, kept until it ends: the store waits for it when it goes,
     /// so that no read or write outlives the database it was handed.
     template <typename Work> [[nodiscard]] auto onDatabase(Work work)

@@ -7,6 +7,7 @@
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
 #include "Services/Metadata/MetadataService.h"
+#include "Services/Metadata/SeriesEpisodes.h"
 #include "Store/LibraryStore.h"
 
 #include <QCoroFuture>
@@ -91,6 +92,28 @@ QCoro::Task<> LibraryStore::enrichNext(std::shared_ptr<Refresh> refresh)
         }
         setPhase(LibraryPhase::enriching(++refresh->done, refresh->targets.size()));
     }
+}
+
+// An episode that arrives in a show already identified (a weekly show's new one, a daily show's new
+// day) takes its details from the show's record at its scan, not at the show's next refresh.
+QCoro::Task<> LibraryStore::fillArrivedEpisodes()
+{
+    const QPointer self(this);
+    QList<LibraryItem> waiting;
+    for (const LibraryItem& item : std::as_const(m_items)) {
+        if (item.media.kind == MediaKind::series && item.media.metadataState == MetadataState::matched
+            && std::any_of(item.files.cbegin(), item.files.cend(), &SeriesEpisodes::awaitsDetails))
+            waiting.append(item);
+    }
+    for (const LibraryItem& item : std::as_const(waiting)) {
+        const QList<VideoFile> files = co_await m_metadata->fillArrivedEpisodes(item.media, item.files);
+        if (!self)
+            co_return;
+        const qsizetype index = indexOfMedia(item.media.id);
+        if (files != item.files && index >= 0)
+            applyEnrichment(EnrichmentResult { m_items.at(index).media, files, {} });
+    }
+    co_await flushWrites();
 }
 
 void LibraryStore::cancelRefresh()

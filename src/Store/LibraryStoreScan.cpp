@@ -34,6 +34,23 @@ QString scanDateText(const QDateTime& date)
     return text;
 }
 
+/// The titles each show of the library is known by, by its library key: a folder or a season pack
+/// named by another of them is that show's.
+QHash<QString, QStringList> knownShowTitles(const QList<LibraryItem>& items)
+{
+    QHash<QString, QStringList> known;
+    for (const LibraryItem& item : items) {
+        const Media& media = item.media;
+        if (media.kind != MediaKind::series)
+            continue;
+        QStringList titles = QStringList { media.title } + media.alternativeTitles;
+        if (media.originalTitle)
+            titles.append(*media.originalTitle);
+        known.insert(media.libraryKey, titles);
+    }
+    return known;
+}
+
 } // namespace
 
 QCoro::Task<> LibraryStore::scan(ScanReason reason)
@@ -88,11 +105,13 @@ QCoro::Task<> LibraryStore::scanSteps(ScanReason reason)
     setPhase(LibraryPhase::scanning(u"Lecture des dossiers…"_s));
     setScanWarnings({});
     // The futures are named: g++ 12 destroys temporaries of a co_await expression twice.
-    QFuture<Result<ScanReport, ScanError>> walk = Background::run([roots, stopped = m_scanStop.reader()] {
-        LibraryScanner scanner;
-        scanner.stopped = stopped;
-        return scanner.scan(roots.movies, roots.series);
-    });
+    QFuture<Result<ScanReport, ScanError>> walk
+        = Background::run([roots, stopped = m_scanStop.reader(), known = knownShowTitles(m_items)] {
+              LibraryScanner scanner;
+              scanner.stopped = stopped;
+              scanner.knownShowTitles = known;
+              return scanner.scan(roots.movies, roots.series);
+          });
     const Result<ScanReport, ScanError> walked = co_await walk;
     if (!self)
         co_return;
@@ -115,10 +134,10 @@ QCoro::Task<> LibraryStore::scanSteps(ScanReason reason)
     VimboDatabase* database = &self->m_database;
     Clock* clock = &self->m_clock;
     const ScanReport& report = walked.value();
-    QFuture<LibraryReconciler::Outcome> reconcile
-        = self->onDatabase([database, clock, report, stopped = self->m_scanStop.reader()] {
-              return LibraryReconciler(*database, *clock).reconcile(report, stopped);
-          });
+    QFuture<LibraryReconciler::Outcome> reconcile = self->onDatabase([database, clock, report,
+                                                                         stopped = self->m_scanStop.reader()] {
+        return LibraryReconciler(*database, *clock, LibraryScanner::namesForReconciler()).reconcile(report, stopped);
+    });
     const LibraryReconciler::Outcome outcome = co_await reconcile;
     if (!self)
         co_return;
@@ -140,6 +159,9 @@ QCoro::Task<> LibraryStore::scanSteps(ScanReason reason)
     startWatching();
     if (m_settings.autoFetchMetadata()) {
         co_await refreshMetadata(MetadataScope::missingOrStale());
+        if (!self)
+            co_return;
+        co_await fillArrivedEpisodes();
         if (!self)
             co_return;
     }

@@ -2,6 +2,7 @@
 
 #include "Persistence/PurgeGuard.h"
 #include "Persistence/VimboDatabase.h"
+#include "Services/Library/LibraryScanner.h"
 #include "TestClock.h"
 
 #include <QTemporaryDir>
@@ -50,7 +51,7 @@ protected:
     LibraryReconciler::Outcome reconcile(const ScanReport& scan)
     {
         clock.advance(std::chrono::seconds(60));
-        return LibraryReconciler(*database, clock).reconcile(scan);
+        return LibraryReconciler(*database, clock, LibraryScanner::namesForReconciler()).reconcile(scan);
     }
 
     QList<Media> titles() { return database->allMedia().value(); }
@@ -290,10 +291,12 @@ TEST_F(LibraryReconcilerTest, IdentifiedTitleKeepsItsNameAndRenamedFolderIsFound
     Media matched = *title("/Films/Dune");
     matched.title = "Dune : Première partie";
     matched.metadataState = MetadataState::matched;
+    matched.identifiedAs = "Dune";
     ASSERT_TRUE(database->upsert(matched).ok());
 
-    // The program renamed the folder's key but the file path is known.
-    const auto outcome = reconcile(report({ film("/Films/Dune (2021)", "dune 2021", { "/Films/Dune/Dune.mkv" }) }));
+    // The program renamed the folder's key but the file path is known; the folder's name reads as the
+    // title the identification searched.
+    const auto outcome = reconcile(report({ film("/Films/Dune (2021)", "Dune", { "/Films/Dune/Dune.mkv" }) }));
 
     EXPECT_EQ(outcome.added, 0);
     EXPECT_EQ(outcome.updated, 1);
@@ -481,6 +484,158 @@ TEST_F(LibraryReconcilerTest, AFilmReplacedByAnotherCopyStaysItsTitle)
         EXPECT_EQ(holder->id == stored.id, c.kept);
         EXPECT_EQ(holder->title, c.kept ? stored.title : "Heat");
         EXPECT_EQ(holder->addedAt == stored.addedAt, c.kept);
+    }
+}
+
+// A record goes to one title of a pass: a shelf taken for a show, read as two shows at last, gives
+// its record to the first that finds it through its files; the second, whose files it held too, is a
+// title of its own that keeps those files' rows.
+TEST_F(LibraryReconcilerTest, ARecordGoesToOneTitleOfAPass)
+{
+    const QString first = "/Séries/Vidéothèque/Engrenages/Saison 1/Engrenages - S01E01.mkv";
+    const QString second = "/Séries/Vidéothèque/Lupin/Season 00/Lupin S00E01.mkv";
+    const auto show = [](const QString& key, const QString& name, const QStringList& paths) {
+        ScannedMedia media = film(key, name, paths);
+        media.kind = MediaKind::series;
+        return media;
+    };
+    reconcile(report({ show("/Séries/Vidéothèque", "Vidéothèque", { first, second }) }));
+    const Media shelf = *title("/Séries/Vidéothèque");
+    const QHash<QString, QString> fileIDs { { files().at(0).path, files().at(0).id },
+        { files().at(1).path, files().at(1).id } };
+
+    const auto outcome = reconcile(report({ show("/Séries/Vidéothèque/Engrenages", "Engrenages", { first }),
+        show("/Séries/Vidéothèque/Lupin", "Lupin", { second }) }));
+
+    EXPECT_EQ(outcome.added, 1);
+    ASSERT_EQ(titles().size(), 2);
+    const Media engrenages = *title("/Séries/Vidéothèque/Engrenages");
+    const Media lupin = *title("/Séries/Vidéothèque/Lupin");
+    EXPECT_EQ(engrenages.id, shelf.id);
+    EXPECT_NE(lupin.id, shelf.id);
+    for (const VideoFile& file : files()) {
+        EXPECT_EQ(file.mediaID, file.path == first ? engrenages.id : lupin.id) << file.path.toStdString();
+        EXPECT_EQ(file.id, fileIDs.value(file.path)) << file.path.toStdString();
+    }
+}
+
+// A film whose files all gave way to a copy named otherwise keeps its record when any name the
+// record knows reads as the copy's: its titles without their article, its original and alternative
+// titles once identified, and the names of the files it had. The copy lies loose, or on a shelf.
+TEST_F(LibraryReconcilerTest, AFilmFoundAgainUnderAnyOfItsNamesKeepsItsRecord)
+{
+    const struct
+    {
+        const char* what;
+        QString storedKey; ///< the stored film's key, its only file's path when it ends in ".mkv"
+        QString storedFile;
+        QString storedTitle;
+        qint64 storedYear;
+        std::optional<QString> original;
+        QStringList alternatives;
+        QString newFile; ///< the copy, keyed by its path
+        QString newTitle;
+        qint64 newYear;
+        bool kept;
+    } cases[] = {
+        { "its title without its article", "/Films/The.Matrix.1999.720p.mkv", "/Films/The.Matrix.1999.720p.mkv",
+            "The Matrix", 1999, {}, {}, "/Films/Matrix.1999.1080p.mkv", "Matrix", 1999, true },
+        { "on a shelf, without its article", "/Films/Polars/Le.Cercle.Rouge.1970.720p.mkv",
+            "/Films/Polars/Le.Cercle.Rouge.1970.720p.mkv", "Le Cercle Rouge", 1970, {}, {},
+            "/Films/Polars/Cercle.Rouge.1970.1080p.mkv", "Cercle Rouge", 1970, true },
+        { "its original title", "/Films/Les.Evades.1994.mkv", "/Films/Les.Evades.1994.mkv", "Les Évadés", 1994,
+            "The Shawshank Redemption", {}, "/Films/The.Shawshank.Redemption.1994.1080p.mkv",
+            "The Shawshank Redemption", 1994, true },
+        { "an alternative title", "/Films/Leon.1994.720p.mkv", "/Films/Leon.1994.720p.mkv", "Léon", 1994, "Léon",
+            { "Leon: The Professional", "Le Professionnel" }, "/Films/Leon.The.Professional.1994.Extended.1080p.mkv",
+            "Leon The Professional", 1994, true },
+        { "the name of its former file, its own folder gone", "/Films/Amélie (2001)",
+            "/Films/Amélie (2001)/Le.Fabuleux.Destin.d.Amelie.Poulain.2001.720p.mkv", "Amélie", 2001, {}, {},
+            "/Films/Le.Fabuleux.Destin.d.Amelie.Poulain.2001.1080p.mkv", "Le Fabuleux Destin d Amelie Poulain", 2001,
+            true },
+        { "another year's film of its title", "/Films/Heat.1995.mkv", "/Films/Heat.1995.mkv", "Heat", 1995, {}, {},
+            "/Films/Heat.1986.mkv", "Heat", 1986, false },
+        { "a film whose title begins as its", "/Films/Alien.1979.mkv", "/Films/Alien.1979.mkv", "Alien", 1979, {}, {},
+            "/Films/Alien.Covenant.1979.mkv", "Alien Covenant", 1979, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir own;
+        database = std::move(VimboDatabase::open(own.path() + "/vimbo.sqlite", clock)).value();
+        ScannedMedia before = film(c.storedKey, c.storedTitle, { c.storedFile });
+        before.year = c.storedYear;
+        reconcile(report({ before }));
+        Media stored = *title(c.storedKey);
+        stored.originalTitle = c.original;
+        stored.alternativeTitles = c.alternatives;
+        stored.metadataState = c.original ? MetadataState::matched : MetadataState::pending;
+        ASSERT_TRUE(database->upsert(stored).ok());
+        ScannedMedia copy = film(c.newFile, c.newTitle, { c.newFile });
+        copy.year = c.newYear;
+
+        const LibraryReconciler::Outcome outcome = reconcile(report({ copy }));
+
+        const std::optional<Media> holder = title(c.newFile);
+        ASSERT_TRUE(holder);
+        EXPECT_EQ(holder->id == stored.id, c.kept);
+        EXPECT_EQ(outcome.added, c.kept ? 0 : 1);
+        EXPECT_EQ(outcome.removed, c.kept ? 0 : 1);
+    }
+}
+
+// An automatic identification made for a reading the scan no longer gives (a folder's name taken
+// for the film's) is made again for the new reading; a reading any title of the record spells, the
+// one the identification searched included, keeps it; and a match the user chose always stays.
+TEST_F(LibraryReconcilerTest, AnAutomaticIdentificationOfAnotherReadingIsMadeAgain)
+{
+    const struct
+    {
+        const char* what;
+        MediaKind kind;
+        QString storedTitle;
+        std::optional<QString> identifiedAs;
+        QStringList alternatives;
+        bool manual;
+        QString read;
+        bool again;
+    } cases[] = {
+        { "a shelf's name taken for the film's", MediaKind::movie, "Enfants", {}, {}, false, "Ratatouille", true },
+        { "the reading it was identified by", MediaKind::movie, "Le Fabuleux Destin d'Amélie Poulain", "Amelie", {},
+            false, "Amelie", false },
+        { "the record's own title", MediaKind::movie, "Le Fabuleux Destin d'Amélie Poulain", "Amelie", {}, false,
+            "Le.Fabuleux.Destin.d.Amelie.Poulain", false },
+        { "one of its alternative titles", MediaKind::movie, "Léon", "Leon", { "Leon: The Professional" }, false,
+            "Leon The Professional", false },
+        { "the user's own match", MediaKind::movie, "Enfants", {}, {}, true, "Ratatouille", false },
+        { "a show's country now read", MediaKind::series, "The Office", "The Office", {}, false, "The Office (US)",
+            true },
+        { "a show identified with its country", MediaKind::series, "The Office (US)", "The Office (US)", {}, false,
+            "The Office (US)", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir own;
+        database = std::move(VimboDatabase::open(own.path() + "/vimbo.sqlite", clock)).value();
+        ScannedMedia scanned = film("/Bibliothèque/Titre", c.storedTitle, { "/Bibliothèque/Titre/titre.mkv" });
+        scanned.kind = c.kind;
+        reconcile(report({ scanned }));
+        Media stored = *title(scanned.libraryKey);
+        stored.tmdbID = 42;
+        stored.metadataState = MetadataState::matched;
+        stored.identifiedAs = c.identifiedAs;
+        stored.alternativeTitles = c.alternatives;
+        stored.manualMatch = c.manual;
+        ASSERT_TRUE(database->upsert(stored).ok());
+        scanned.title = c.read;
+
+        reconcile(report({ scanned }));
+
+        const Media after = *title(scanned.libraryKey);
+        EXPECT_EQ(after.id, stored.id);
+        EXPECT_EQ(after.metadataState, c.again ? MetadataState::pending : MetadataState::matched);
+        EXPECT_EQ(after.tmdbID, c.again ? std::nullopt : std::optional<qint64>(42));
+        EXPECT_EQ(after.title, c.again ? c.read : c.storedTitle);
+        EXPECT_EQ(after.manualMatch, c.manual);
     }
 }
 

@@ -39,7 +39,8 @@ const std::map<QString, QList<ColumnInfo>>& expectedTables()
                 col("language", "TEXT"), col("metadata_state", "TEXT", true, "'pending'"),
                 col("metadata_error", "TEXT"), col("metadata_updated_at", "REAL"),
                 col("manual_match", "INTEGER", true, "0"), col("added_at", "REAL", true),
-                col("updated_at", "REAL", true) } },
+                col("updated_at", "REAL", true), col("alternative_titles", "TEXT", true, "'[]'"),
+                col("identified_as", "TEXT") } },
         { QStringLiteral("video_files"),
             { col("id", "TEXT", false, "", 1), col("media_id", "TEXT", true), col("path", "TEXT", true),
                 col("filename", "TEXT", true), col("size", "INTEGER", true, "0"), col("season", "INTEGER"),
@@ -134,6 +135,7 @@ const QStringList MigrationLines = {
     QStringLiteral("Schéma migré en v8 (parties des films)"),
     QStringLiteral("Schéma migré en v9 (numéros des épisodes par leur place)"),
     QStringLiteral("Schéma migré en v10 (historique et réinitialisations entre ordinateurs)"),
+    QStringLiteral("Schéma migré en v11 (autres titres des œuvres)"),
 };
 
 const QString DatabaseCategory = QStringLiteral("com.vimbo.app.database");
@@ -303,7 +305,7 @@ TEST_P(LibraryMigration, BringsTheFileToTheCurrentVersionKeepingItsRows)
     EXPECT_TRUE(integrity->isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(FromEachOlderVersion, LibraryMigration, ::testing::Range(1, 10),
+INSTANTIATE_TEST_SUITE_P(FromEachOlderVersion, LibraryMigration, ::testing::Range(1, LibrarySchema::CurrentVersion),
     [](const ::testing::TestParamInfo<int>& info) { return "Version" + std::to_string(info.param); });
 
 // The last step run again over its own outcome, as on a file whose version an older copy of the

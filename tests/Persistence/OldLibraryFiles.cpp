@@ -83,6 +83,15 @@ const char* const EighthChange = "ALTER TABLE video_files ADD COLUMN part INTEGE
 
 const char* const NinthChange = "ALTER TABLE video_files ADD COLUMN numbered_at REAL;";
 
+const char* const TenthChange = R"sql(
+ALTER TABLE history ADD COLUMN sync_season INTEGER;
+ALTER TABLE history ADD COLUMN sync_episode INTEGER;
+CREATE TABLE progress_resets (
+  media_id TEXT PRIMARY KEY REFERENCES media(id) ON DELETE CASCADE,
+  reset_at REAL NOT NULL
+);
+)sql";
+
 const char* const CommonRows = R"sql(
 INSERT INTO media (id, kind, library_key, title, sort_title, genres, added_at, updated_at) VALUES
   ('m1', 'movie', '/films/Alpha.mkv', 'Alpha', 'alpha', '["Drame"]', 1000.5, 1001),
@@ -126,7 +135,7 @@ void write(const QString& path, int version)
     ASSERT_TRUE(opened) << opened.error().description().toStdString();
     SQLiteDatabase& db = **opened;
     const char* const changes[] = { FirstSchema, SecondChange, ThirdChange, FourthChange, FifthChange, SixthChange,
-        SeventhChange, EighthChange, NinthChange };
+        SeventhChange, EighthChange, NinthChange, TenthChange };
     for (int step = 0; step < version; ++step)
         apply(db, QString::fromUtf8(changes[step]));
     apply(db, QString::fromUtf8(CommonRows) + userDataRows(version));

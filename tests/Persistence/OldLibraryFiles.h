@@ -2,7 +2,7 @@
 
 #include <QString>
 
-/// Library files as earlier versions of the program wrote them (schema versions 1 to 9), each
+/// Library files as earlier versions of the program wrote them (schema versions 1 to 10), each
 /// with the same few rows, to check that migration keeps them.
 ///
 /// Rows: titles "m1" and "m2" with one file each ("f1", "f2"); progress of "f1"; marks on both
@@ -11,7 +11,7 @@
 /// the key "wishlist".
 namespace OldLibraryFiles {
 
-/// Writes the file at `path` at schema `version` (1 to 9). Fails the calling test on error.
+/// Writes the file at `path` at schema `version` (1 to 10). Fails the calling test on error.
 void write(const QString& path, int version);
 
 } // namespace OldLibraryFiles

@@ -454,6 +454,67 @@ TEST_F(LibraryStoreRefreshTest, cancelledRefreshAppliesNothingMoreAndEndsIdle)
 
 namespace {
 
+/// An episode of a show in the series folder, written an hour before the test clock's now.
+void makeEpisode(const QString& path, const QDateTime& now)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile video(path);
+    ASSERT_TRUE(video.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(video.resize(50LL * 1000 * 1000)); // sparse: above the scanner's smallest episode
+    ASSERT_TRUE(video.setFileTime(now.addSecs(-3600), QFileDevice::FileModificationTime));
+}
+
+/// A TMDB season answer listing episodes 1 to `count`, each with its name, synopsis, still and day.
+FakeResponse seasonAnswer(int count)
+{
+    QByteArray episodes;
+    for (int episode = 1; episode <= count; ++episode)
+        episodes += (episode > 1 ? "," : "") + QByteArray(R"({"episode_number":)") + QByteArray::number(episode)
+            + R"(,"name":"Épisode )" + QByteArray::number(episode) + R"(","overview":"Résumé.","still_path":"/s1e)"
+            + QByteArray::number(episode) + R"(.jpg","air_date":"2014-04-)" + QByteArray::number(14 + episode) + "\"}";
+    return FakeResponse::json(R"({"season_number":1,"episodes":[)" + episodes + "]}");
+}
+
+// An episode that arrives in a show already identified (a weekly show's next one) takes its details
+// at its scan, from the show's season: asked again since it was answered before the episode aired,
+// and not again once it holds it.
+TEST_F(LibraryStoreRefreshTest, anEpisodeArrivingInAnIdentifiedShowTakesItsDetailsAtItsScan)
+{
+    const QString series = sandbox.root() + u"/Séries"_s;
+    makeEpisode(series + u"/Fargo/Fargo.S01E01.720p.WEB.mkv"_s, clock.now());
+    settings->setSeriesFolder(QUrl::fromLocalFile(series));
+    settings->setAutoFetchMetadata(true);
+    settings->setRenameAfterMatch(false);
+    tmdbHost.route("GET", u"/3/search/tv"_s,
+        FakeResponse::json(
+            R"({"page":1,"results":[{"id":60622,"name":"Fargo","original_name":"Fargo","first_air_date":"2014-04-15"}]})"));
+    tmdbHost.route("GET", u"/3/tv/60622"_s,
+        FakeResponse::json(
+            R"({"id":60622,"name":"Fargo","first_air_date":"2014-04-15","seasons":[{"season_number":1,"episode_count":10}]})"));
+    tmdbHost.routeSequence("GET", u"/3/tv/60622/season/1"_s, { seasonAnswer(1), seasonAnswer(2), seasonAnswer(2) });
+    LibraryStore& library = openWithServers();
+    drive(library.scan(LibraryStore::ScanReason::manual));
+    ASSERT_EQ(library.items().size(), 1);
+    ASSERT_EQ(library.items().first().media.metadataState, MetadataState::matched);
+
+    makeEpisode(series + u"/Fargo/Fargo.S01E02.720p.WEB.mkv"_s, clock.now());
+    drive(library.scan(LibraryStore::ScanReason::manual));
+
+    ASSERT_EQ(library.items().size(), 1);
+    const QList<VideoFile> files = library.items().first().files;
+    ASSERT_EQ(files.size(), 2);
+    const auto second = std::find_if(files.cbegin(), files.cend(), [](const VideoFile& f) { return f.episode == 2; });
+    ASSERT_NE(second, files.cend());
+    EXPECT_EQ(second->episodeTitle, u"Épisode 2"_s);
+    EXPECT_EQ(second->episodeStill, tmdbImageBase + u"w300/s1e2.jpg"_s);
+    EXPECT_EQ(second->episodeAirDate, u"2014-04-16"_s);
+    EXPECT_EQ(tmdbHost.requestCount(u"/3/tv/60622/season/1"_s), 2);
+
+    drive(library.scan(LibraryStore::ScanReason::manual));
+    EXPECT_EQ(tmdbHost.requestCount(u"/3/tv/60622/season/1"_s), 2)
+        << "a season holding its episodes is not asked again";
+}
+
 TEST_F(LibraryStoreRefreshTest, scanIdentifiesNewTitlesThenRenamesTheirFiles)
 {
     const QString films = sandbox.root() + u"/Films"_s;

@@ -1,6 +1,7 @@
 #include "Services/Library/DuplicateFinder.h"
 
-#include "Models/MediaKey.h"
+#include "Models/TitleIdentity.h"
+#include "Services/Library/EpisodeNumbering.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Library/FilmParts.h"
 #include "Services/Library/ReleaseLanguage.h"
@@ -20,24 +21,6 @@ int resolutionOf(const QString& lowerName)
     if (lowerName.contains(QLatin1String("720")))
         return 720;
     return 0;
-}
-
-// Two episode files are copies only when their names give the same episode: a marker or a number
-// in each (then their stored season and episode, which enrichment may have placed), or one air
-// date. A number the scan gave by a file's place among its show's files names nothing: such a file,
-// and one that has no number at all, is no copy of another.
-std::optional<QString> namedEpisode(const VideoFile& file)
-{
-    const ParsedName parsed = FilenameParser::parse(file.filename);
-    if (!parsed.hasExplicitEpisode) {
-        if (const std::optional<QDate> aired = FilenameParser::airDate(file.filename))
-            return QStringLiteral(":d") + aired->toString(Qt::ISODate);
-    }
-    const bool numbered = parsed.hasExplicitEpisode || parsed.looseNumber || parsed.part
-        || FilenameParser::specialEpisode(file.filename).value_or(FilenameParser::SpecialEpisode {}).number;
-    if (!numbered || !file.season || !file.episode)
-        return std::nullopt;
-    return QString::asprintf(":s%02llde%02lld", *file.season, *file.episode);
 }
 
 // A part of a film stored as several files is no copy of the film, nor of its other parts: a film's
@@ -106,9 +89,9 @@ DuplicatePlace duplicatePlace(const Media& media, const QString& titleKey, const
 {
     DuplicatePlace place { titleKey, media.title, {} };
     if (media.kind == MediaKind::series) {
-        const std::optional<QString> episode = namedEpisode(file);
+        const QString episode = EpisodeNumbering::namedEpisode(file);
         // A file that names no episode is a place of its own.
-        place.key += episode.value_or(QStringLiteral(":") + file.path);
+        place.key += u':' + (episode.isEmpty() ? file.path : episode);
         if (const std::optional<QString> code = file.episodeCode())
             place.title += u' ' + *code;
     } else if (const std::optional<int> part = partNamedBy(media, file)) {
@@ -202,7 +185,7 @@ QList<DuplicateGroup> scan(
         if (stopped && stopped())
             return {};
         const Media& media = item.media;
-        const QString titleKey = MediaKey::make(media.kind, media.tmdbID, media.title, media.year);
+        const QString titleKey = TitleIdentity::recordKey(media.kind, media.tmdbID, media.title, media.year);
         for (const VideoFile& file : item.files) {
             if (!QFileInfo::exists(file.path))
                 continue;

@@ -1,6 +1,7 @@
 // The numbering of a show's episodes by the series walk of LibraryScanner.
 #include "Services/Library/EpisodeNumbering.h"
 
+#include "Models/TitleIdentity.h"
 #include "Services/Library/DirectoryListing.h"
 
 #include <QHash>
@@ -238,6 +239,20 @@ void numberLooseGroup(QList<ScannedFile>& files)
     resolveLooseNumbers(files, std::nullopt);
     placeBySeason(files, false);
     sortInEpisodeOrder(files);
+}
+
+// A marker or a number in the name (then the stored season and episode, which enrichment may have
+// placed), or one air date. A number the scan gave by a file's place names nothing.
+QString namedEpisode(const VideoFile& file)
+{
+    const ParsedName parsed = FilenameParser::parse(file.filename);
+    if (!parsed.hasExplicitEpisode) {
+        if (const std::optional<QDate> aired = FilenameParser::airDate(file.filename))
+            return u'd' + aired->toString(Qt::ISODate);
+    }
+    const bool numbered = parsed.hasExplicitEpisode || parsed.looseNumber || parsed.part
+        || FilenameParser::specialEpisode(file.filename).value_or(FilenameParser::SpecialEpisode {}).number;
+    return numbered ? TitleIdentity::episodeKey(file.season, file.episode) : QString();
 }
 
 } // namespace EpisodeNumbering

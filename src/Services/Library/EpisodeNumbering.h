@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/ScanReport.h"
+#include "Models/VideoFile.h"
 #include "Services/Library/FilenameParser.h"
 
 #include <QList>
@@ -28,5 +29,11 @@ void applyParse(ScannedFile& file, const ParsedName& parsed,
 /// The files lying in the series folder under one title, in episode order; a file that gives no
 /// number keeps none.
 void numberLooseGroup(QList<ScannedFile>& files);
+
+/// The episode a stored file's name names, as `TitleIdentity::episodeKey` writes it ("s01e05", its
+/// stored numbers once a marker, a number, a part or a special names one) or the day it aired
+/// ("d2024-03-14"); empty for a file whose number the scan gave by its place: two files are copies
+/// of one episode only when their names name it.
+[[nodiscard]] QString namedEpisode(const VideoFile& file);
 
 } // namespace EpisodeNumbering

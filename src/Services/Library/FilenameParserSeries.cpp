@@ -1,3 +1,4 @@
+#include "Models/TitleIdentity.h"
 #include "Platform/IcuRegex.h"
 #include "Services/Library/FilenameParser.h"
 
@@ -157,13 +158,9 @@ ParsedName parseSeriesFolder(QStringView name)
 
 QString countryTag(QStringView showFolderName)
 {
-    // The countries media servers' guides and episode databases set apart shows of one title with.
-    static const QSet<QString> countries { u"US"_s, u"UK"_s, u"GB"_s, u"AU"_s, u"NZ"_s, u"CA"_s, u"IE"_s, u"FR"_s,
-        u"BE"_s, u"CH"_s, u"DE"_s, u"AT"_s, u"IT"_s, u"ES"_s, u"NL"_s, u"SE"_s, u"NO"_s, u"DK"_s, u"FI"_s, u"JP"_s,
-        u"KR"_s, u"CN"_s, u"BR"_s, u"MX"_s, u"AR"_s, u"IN"_s, u"IL"_s, u"PL"_s, u"RU"_s };
     for (const UnitMatch& group : IcuRegex::matches(IcuRegex::cached(CountryGroup), showFolderName)) {
         const QString country = group.groups.at(1).toUpper();
-        if (countries.contains(country))
+        if (TitleIdentity::isCountry(country))
             return country;
     }
     return {};

@@ -10,6 +10,8 @@ using namespace Qt::StringLiterals;
 
 namespace FilenameParser {
 
+using namespace Internals;
+
 namespace {
 
 // The articles a title may be sorted without, English and French, as `Media::sortKey` knows them.

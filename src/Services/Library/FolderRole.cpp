@@ -1,7 +1,7 @@
 #include "Services/Library/FolderRole.h"
 
-#include "Models/Media.h"
 #include "Models/Text.h"
+#include "Models/TitleIdentity.h"
 #include "Platform/IcuRegex.h"
 #include "Services/Library/FilenameParser.h"
 
@@ -68,24 +68,6 @@ QString folderNameKey(QStringView name)
     return Text::composed(name.toString().toLower());
 }
 
-// The countries `FilenameParser::countryTag` knows end a show's title in its files ("The.Office.US").
-QString withoutCountry(const QString& key)
-{
-    const qsizetype space = key.lastIndexOf(u' ');
-    if (space < 0 || key.size() - space != 3)
-        return key;
-    return FilenameParser::countryTag(u'(' + key.sliced(space + 1) + u')').isEmpty() ? key : key.first(space);
-}
-
-// Languages a film's file name may end with, as a player's subtitle or audio files do ("samourai.fr").
-QString withoutLanguage(const QString& key)
-{
-    static const QSet<QString> languages { u"fr"_s, u"en"_s, u"de"_s, u"es"_s, u"it"_s, u"nl"_s, u"pt"_s, u"ja"_s,
-        u"ko"_s, u"zh"_s, u"ru"_s };
-    const qsizetype space = key.lastIndexOf(u' ');
-    return space > 0 && languages.contains(key.sliced(space + 1)) ? key.first(space) : key;
-}
-
 } // namespace
 
 namespace FolderRoles {
@@ -133,39 +115,11 @@ bool isSeasonFolder(QStringView name)
         || FilenameParser::isSpecialsFolder(name) || roleMatches(ShowPartFolder, FilenameParser::normalize(name));
 }
 
-QString titleKey(QStringView title)
-{
-    QString key = Media::sortKey(title);
-    for (QChar& c : key) {
-        if (!c.isLetterOrNumber())
-            c = u' ';
-    }
-    key = Media::sortKey(key.simplified());
-    static const QStringList Elided { u"l "_s, u"d "_s };
-    for (const QString& article : Elided) {
-        if (key.startsWith(article))
-            return key.sliced(article.size());
-    }
-    return key;
-}
-
-bool sameFilm(QStringView folderTitle, QStringView fileTitle)
-{
-    const QString folder = titleKey(folderTitle).remove(u' ');
-    const QString file = titleKey(fileTitle);
-    return folder == QString(file).remove(u' ') || folder == withoutLanguage(file).remove(u' ');
-}
-
-bool sameShow(QStringView a, QStringView b)
-{
-    return withoutCountry(titleKey(a)).remove(u' ') == withoutCountry(titleKey(b)).remove(u' ');
-}
-
 bool namesNoFilm(QStringView title)
 {
     static const QSet<QString> Generic { u"movie"_s, u"film"_s };
     static const QString DiscRip = uR"(^title ?t?\d{1,3}$)"_s;
-    const QString key = titleKey(title);
+    const QString key = TitleIdentity::titleKey(title);
     return Text::characterCount(title) < 2 || Generic.contains(key) || roleMatches(DiscRip, key) || isClipNumber(key);
 }
 

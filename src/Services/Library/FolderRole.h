@@ -13,7 +13,8 @@ enum class FolderRole {
     system, ///< kept by a system, a NAS or a desktop for itself (a recycle bin): never read
 };
 
-/// What a folder's name alone says of its role, and the comparisons of titles the roles rest on.
+/// What a folder's name alone says of its role; the comparisons of titles the roles rest on are
+/// `TitleIdentity`'s.
 namespace FolderRoles {
 
 /// The role a name gives whatever the folder holds: system, extras or season; shelf otherwise,
@@ -31,14 +32,6 @@ namespace FolderRoles {
 /// A show's season, disc or specials folder ("Saison 2", "Series 3", "Dark.S01.1080p", "Specials").
 [[nodiscard]] bool isSeasonFolder(QStringView name);
 
-/// A title as its files and folders may spell it: folded, its punctuation and a leading or elided
-/// article set aside ("L'Été meurtrier !" and "L.Ete.meurtrier" read as one).
-[[nodiscard]] QString titleKey(QStringView title);
-/// Whether a film's folder reads as its file's title, their spaces set aside too ("Marvel's" and
-/// "Marvels") and a language the file's name ends with ("Le Samouraï" and "samourai.fr").
-[[nodiscard]] bool sameFilm(QStringView folderTitle, QStringView fileTitle);
-/// The same for two titles of shows, a country at the end of either set aside ("The Office US", "The Office").
-[[nodiscard]] bool sameShow(QStringView a, QStringView b);
 /// Whether a file's title names no film ("movie", "film", a disc rip's "title_t00", a disc's clip
 /// number "00800", none at all).
 [[nodiscard]] bool namesNoFilm(QStringView title);

@@ -5,6 +5,7 @@
 #include "Persistence/MediaFolders.h"
 #include "Platform/InParallel.h"
 #include "Platform/LogCategories.h"
+#include "Services/Library/EpisodeNumbering.h"
 #include "Services/Library/FilenameParser.h"
 
 #include <QElapsedTimer>
@@ -45,6 +46,15 @@ QSet<QString> LibraryScanner::defaultExcludedFolderNames()
         QStringLiteral("bonus"), QStringLiteral("featurettes"), QStringLiteral("trailers"), QStringLiteral("trailer"),
         QStringLiteral("subs"), QStringLiteral("sub"), QStringLiteral("subtitles"), QStringLiteral("sous-titres"),
         QStringLiteral("proof"), QStringLiteral("screens"), QStringLiteral("artwork"), QStringLiteral("@eadir") };
+}
+
+LibraryReconciler::NameReading LibraryScanner::namesForReconciler()
+{
+    const auto film = [](const QString& fileName) {
+        const ParsedName reading = FilenameParser::parse(fileName);
+        return std::pair(reading.title, reading.year ? std::optional<qint64>(*reading.year) : std::nullopt);
+    };
+    return { film, &EpisodeNumbering::namedEpisode };
 }
 
 Result<ScanReport, ScanError> LibraryScanner::scan(

@@ -4,10 +4,13 @@
 #include "Models/ScanError.h"
 #include "Models/ScanReport.h"
 #include "Models/StopSwitch.h"
+#include "Models/TitleIdentity.h"
+#include "Persistence/LibraryReconciler.h"
 #include "Services/Library/DirectoryListing.h"
 #include "Services/Library/FolderRole.h"
 #include "Services/Library/FolderVisits.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -34,8 +37,14 @@ public:
     QSet<QString> excludedFolderNames = defaultExcludedFolderNames();
     /// Asked before each folder and each name is read, from several threads at once.
     StopSwitch::Stopped stopped;
+    /// The titles the library's records know each show by (shown, original, alternative), by the
+    /// show's library key: a folder or a season pack named by another of them is that show's.
+    QHash<QString, QStringList> knownShowTitles;
 
     [[nodiscard]] static QSet<QString> defaultExcludedFolderNames();
+    /// What the reconciler reads of names as the scan reads them: the title and year of a film's file
+    /// name on its own, the episode a show's file names.
+    [[nodiscard]] static LibraryReconciler::NameReading namesForReconciler();
 
     [[nodiscard]] Result<ScanReport, ScanError> scan(const std::optional<QString>& moviesRoot,
         const std::optional<QString>& seriesRoot, const Progress& progress = {}) const;
@@ -84,14 +93,19 @@ private:
     [[nodiscard]] FolderRole seriesRole(const DirectoryEntry& folder, const QList<DirectoryEntry>& entries) const;
     /// Whether a folder lying in the folder of the show `title` is another show's.
     [[nodiscard]] bool isAnotherShowsFolder(const DirectoryEntry& entry, const QString& title) const;
-    [[nodiscard]] bool isAnotherShowsSeasonPack(const DirectoryEntry& entry, const QString& title) const;
+    [[nodiscard]] QStringList showsNamedIn(const QList<DirectoryEntry>& entries, const QStringList& titles) const;
     /// The shows the episodes below a folder name, up to a few.
     [[nodiscard]] QStringList showsNamedBelow(const QString& folder, int depth = 1) const;
     void collectEpisodes(const QString& folder, std::optional<int> hintedSeason, Gathered& gathered) const;
     [[nodiscard]] bool holdsVideo(const QString& folder, int depth) const;
     [[nodiscard]] QList<ScannedMedia> looseShows(const QString& root, const QList<ScannedFile>& looseFiles) const;
-    [[nodiscard]] static QList<ScannedMedia> mergeShows(const QList<ScannedMedia>& shows);
+    [[nodiscard]] QList<ScannedMedia> mergeShows(const QList<ScannedMedia>& shows) const;
+    [[nodiscard]] static QList<QList<ScannedMedia>> yearClusters(QList<ScannedMedia> same);
     [[nodiscard]] static ScannedMedia combine(QList<ScannedMedia> cluster);
+    [[nodiscard]] QList<ScannedMedia> joinedByTheirShows(
+        QList<ScannedMedia> shows, const QList<ScannedMedia>& loose) const;
+    /// What a scanned show is known by: its title, and those its record knows.
+    [[nodiscard]] TitleIdentity::Names namesOf(const ScannedMedia& show) const;
 
     /// The real paths of the library folders of the scan under way: a link into one is read there.
     QStringList m_libraryFolders;

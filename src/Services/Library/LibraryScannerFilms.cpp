@@ -2,6 +2,7 @@
 // below it, a film in parts as one title.
 #include "Models/FrenchText.h"
 #include "Models/Text.h"
+#include "Models/TitleIdentity.h"
 #include "Platform/InParallel.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Library/FilmCopies.h"
@@ -16,9 +17,15 @@ namespace {
 using FilenameParser::FolderYear;
 using FilenameParser::ParseDepth;
 using FilmCopies::FilmFile;
-using FolderRoles::titleKey;
+using TitleIdentity::titleKey;
 
 const QString OtherCopyWarning = QStringLiteral("Ignoré (autre version de %1) : %2");
+
+/// The key the scan groups a film's files by: the identity's.
+QString scannedFilmKey(const QString& title, std::optional<int> year)
+{
+    return TitleIdentity::filmKey(title, year ? std::optional<qint64>(*year) : std::nullopt);
+}
 
 /// Files of one title, in the order their keys first came.
 struct FilmGroups
@@ -97,9 +104,7 @@ void addCopiesTitle(const QList<FilmFile>& copies, QHash<QString, ScannedMedia>&
 // of its own. The copies left out are named in `warnings`.
 QHash<QString, ScannedMedia> looseMovies(const QList<FilmFile>& loose, QStringList& warnings)
 {
-    const auto keyOf = [](const ParsedName& reading) {
-        return titleKey(reading.title) + QLatin1Char('|') + QString::number(reading.year.value_or(0));
-    };
+    const auto keyOf = [](const ParsedName& reading) { return scannedFilmKey(reading.title, reading.year); };
     FilmGroups groups;
     for (const FilmFile& film : loose)
         groups.add(keyOf(film.reading), film);
@@ -187,7 +192,7 @@ void datedByItsFolder(ParsedName& reading, const QList<FolderName>& folders)
         return;
     for (auto folder = folders.crbegin(); folder != folders.crend(); ++folder) {
         if (folder->reading.year
-            && (FolderRoles::sameFilm(folder->reading.title, reading.title)
+            && (TitleIdentity::folderSpellsFilm(folder->reading.title, reading.title)
                 || FolderRoles::isTitleAndYear(folder->name))) {
             reading.year = folder->reading.year;
             return;
@@ -297,7 +302,7 @@ std::optional<ReleaseFolder> releaseHolding(const FilmFolder& folder, const QLis
 {
     for (qsizetype index = folders.size() - 1; index >= 0; --index) {
         const FolderName& name = folders.at(index);
-        if (FolderRoles::sameFilm(name.reading.title, reading.title))
+        if (TitleIdentity::folderSpellsFilm(name.reading.title, reading.title))
             return std::nullopt;
         qsizetype end = folder.entry.path.size();
         for (qsizetype inner = 1; inner <= index; ++inner)
@@ -323,8 +328,7 @@ void namedByTheirReleases(QList<FilmFile>& candidates, const QList<std::optional
     for (qsizetype index = 0; index < candidates.size(); ++index) {
         const ParsedName& reading = candidates.at(index).reading;
         if (releases.at(index) && !reading.isSample)
-            films[releases.at(index)->path].insert(
-                titleKey(reading.title) + QLatin1Char('|') + QString::number(reading.year.value_or(0)));
+            films[releases.at(index)->path].insert(scannedFilmKey(reading.title, reading.year));
     }
     for (qsizetype index = 0; index < candidates.size(); ++index) {
         const std::optional<ReleaseFolder>& release = releases.at(index);
@@ -461,20 +465,59 @@ std::optional<QString> ownInnerFolderTitle(const FilmFolder& folder, const FilmF
     return std::nullopt;
 }
 
-// A folder lying in the film folder is the own folder of the one film it holds when its name reads
-// as that film's title (or names it for a file without a title of its own, "movie.mkv"), or when it
-// holds that film's parts alone. Otherwise it is a shelf, even of one film so far ("Enfants/"): it
-// neither names the film nor dates it, and the film is known by its own file.
+// A folder lying in the film folder names the one film it holds when its name reads as that film's
+// title (or names it for a file without a title of its own, "movie.mkv"), or when it holds that
+// film's parts alone. Otherwise it is a shelf, even of one film so far ("Enfants/"): it neither names
+// the film nor dates it.
 FolderRole roleOf(const FilmFolder& folder, const FilmFile& film, bool alternateMode)
 {
-    const bool own
-        = alternateMode || folder.holdsOneFilmsParts || FolderRoles::sameFilm(folder.reading.title, film.reading.title);
+    const bool own = alternateMode || folder.holdsOneFilmsParts
+        || TitleIdentity::folderSpellsFilm(folder.reading.title, film.reading.title);
     return own ? FolderRole::title : FolderRole::shelf;
 }
 
-/// One film per group, in the order the groups came, keyed by its largest file; a film's own folder
-/// holding it is that film, keyed by the folder, named after it when its name gives a title and no
-/// folder nearer the files named them. Every file a film leaves out is named in `warnings`.
+/// Whether the file's own name gives the year, not only its folder.
+bool namesTheYear(const FilmFile& film, int year)
+{
+    return FilenameParser::parse(film.file.fileName(), ParseDepth::WithoutEpisodeFlags).year == year;
+}
+
+// A dated folder that names one of the two films it would hold is that film's own: the other, when
+// its names give that year, whatever title they spell, is a copy of it ("Les Évadés (1994)/
+// Les.Evades.1994.720p.mkv" and "The.Shawshank.Redemption.1994.1080p.mkv", an upgrade under the film's
+// other title). A name without a year of its own may be another film the folder dates, and a folder
+// of three titles or more is a collection ("Twilight (2008)" holding both parts of "Révélation").
+void joinCopiesOfTheFolderFilm(const FilmFolder& folder, FilmGroups& groups)
+{
+    const std::optional<int>& year = folder.reading.year;
+    if (!year || folder.collection || groups.keys.size() != 2)
+        return;
+    const QString ofTheYear = u'|' + QString::number(*year);
+    const auto named = std::find_if(groups.keys.cbegin(), groups.keys.cend(), [&](const QString& key) {
+        return key.endsWith(ofTheYear)
+            && TitleIdentity::folderSpellsFilm(folder.reading.title, groups.files.value(key).first().reading.title);
+    });
+    if (named == groups.keys.cend())
+        return;
+    const QString film = *named;
+    QStringList kept;
+    for (const QString& key : std::as_const(groups.keys)) {
+        const QList<FilmFile>& files = groups.files.value(key);
+        const bool copy = key != film && key.endsWith(ofTheYear)
+            && std::all_of(
+                files.cbegin(), files.cend(), [&](const FilmFile& file) { return namesTheYear(file, *year); });
+        if (copy)
+            groups.files[film] += groups.files.take(key);
+        else
+            kept.append(key);
+    }
+    groups.keys = kept;
+}
+
+/// One film per group, in the order the groups came, keyed by its largest file. A folder holding one
+/// film is that film's key whatever its name spells, so that a copy named otherwise is the film found
+/// again; it names the film after itself when its name gives the film's title and no folder nearer
+/// the files named them. Every file a film leaves out is named in `warnings`.
 QList<ScannedMedia> filmsOfGroups(
     const FilmFolder& folder, const FilmGroups& groups, bool alternateMode, QStringList& warnings)
 {
@@ -490,8 +533,9 @@ QList<ScannedMedia> filmsOfGroups(
             reading.year, files.kept, reading.tags };
         const std::optional<QString> innerTitle
             = alternateMode ? std::nullopt : ownInnerFolderTitle(folder, group.first());
-        if (groups.keys.size() == 1 && roleOf(folder, group.first(), alternateMode) == FolderRole::title) {
+        if (groups.keys.size() == 1)
             film.libraryKey = folder.entry.path;
+        if (groups.keys.size() == 1 && roleOf(folder, group.first(), alternateMode) == FolderRole::title) {
             if (!alternateMode && !folder.collection && Text::characterCount(folderReading.title) >= 2)
                 film.title = innerTitle.value_or(folderReading.title);
             film.year = folderReading.year ? folderReading.year : reading.year;
@@ -581,14 +625,15 @@ LibraryScanner::FolderWalk LibraryScanner::moviesFromFolder(
         const QString& title = Text::characterCount(reading.title) >= 2 || isDatedShortTitle(reading)
             ? reading.title
             : folderReading.title;
-        return titleKey(title) + QLatin1Char('|')
-            + QString::number(reading.year.value_or(folderReading.year.value_or(0)));
+        return scannedFilmKey(title, reading.year ? reading.year : folderReading.year);
     };
     FilmGroups groups;
     for (const FilmFile& film : std::as_const(candidates)) {
         if (!film.reading.isSample)
             groups.add(keyOf(film.reading), film);
     }
+    if (!alternateMode)
+        joinCopiesOfTheFolderFilm(filmFolder, groups);
     walk.media = filmsOfGroups(filmFolder, groups, alternateMode, walk.warnings);
     return walk;
 }

@@ -3,6 +3,7 @@
 #include "Models/FrenchText.h"
 #include "Models/Media.h"
 #include "Models/Text.h"
+#include "Models/TitleIdentity.h"
 #include "Platform/InParallel.h"
 #include "Services/Library/EpisodeNumbering.h"
 #include "Services/Library/FilenameParser.h"
@@ -45,6 +46,16 @@ QStringList sharedEpisodeWarnings(const QString& root, const QList<ScannedMedia>
     return warnings;
 }
 
+// A country in brackets sets a show apart from another of its title ("The Office (US)", "The Office
+// (UK)"): the title keeps it, to be shown and searched with.
+QString titleWithCountry(const QString& title, const QString& folderName)
+{
+    const QString country = FilenameParser::countryTag(folderName);
+    if (country.isEmpty() || !TitleIdentity::countryOf(title).isEmpty())
+        return title;
+    return title + QStringLiteral(" (") + country + u')';
+}
+
 } // namespace
 
 QList<ScannedMedia> LibraryScanner::scanSeries(const QString& root, ScanReport& report) const
@@ -71,7 +82,7 @@ QList<ScannedMedia> LibraryScanner::scanSeries(const QString& root, ScanReport& 
     }
     if (stopping())
         return {}; // what was read so far goes unused
-    const QList<ScannedMedia> all = mergeShows(shows) + looseShows(root, looseFiles) + shelved;
+    const QList<ScannedMedia> all = joinedByTheirShows(mergeShows(shows), looseShows(root, looseFiles) + shelved);
     report.warnings += sharedEpisodeWarnings(root, all);
     return all;
 }
@@ -88,7 +99,8 @@ LibraryScanner::FolderWalk LibraryScanner::show(const DirectoryEntry& folder) co
     if (files.isEmpty())
         return walk;
     const QList<ScannedFile> numbered = EpisodeNumbering::numberShow(files, hint);
-    walk.media.append({ MediaKind::series, folder.path, reading.title, reading.year, numbered, reading.tags });
+    walk.media.append({ MediaKind::series, folder.path, titleWithCountry(reading.title, folder.name), reading.year,
+        numbered, reading.tags });
     return walk;
 }
 
@@ -151,15 +163,20 @@ QList<ScannedMedia> LibraryScanner::looseShows(const QString& root, const QList<
         QString title = absolute ? absolute->title : FilenameParser::wholeTitle(file.fileName());
         if (title.isEmpty())
             title = parsed.title;
-        const QString key = Media::sortKey(title);
-        if (key.isEmpty())
+        title = titleWithCountry(title, file.fileName());
+        // One show's names group alike however they write it ("The Office (US) - S01E01", "The.Office.US.S01E02").
+        const QString key = TitleIdentity::showKey(title);
+        if (Media::sortKey(title).isEmpty())
             continue;
         if (!groups.contains(key)) {
             keys.append(key);
-            groups.insert(key, ScannedMedia { MediaKind::series, root + QLatin1Char('/') + key });
+            groups.insert(key, ScannedMedia { MediaKind::series, root + QLatin1Char('/') + Media::sortKey(title) });
         }
         ScannedMedia& group = groups[key];
         group.title = title;
+        // "Doctor.Who.2005.S01E02": the year of a show's own name sets it apart from its remakes.
+        if (parsed.hasExplicitEpisode && parsed.year && !group.year)
+            group.year = *parsed.year;
         group.files.append(file);
     }
     QList<ScannedMedia> shows;
@@ -171,51 +188,89 @@ QList<ScannedMedia> LibraryScanner::looseShows(const QString& root, const QList<
     return shows;
 }
 
-QList<ScannedMedia> LibraryScanner::mergeShows(const QList<ScannedMedia>& shows)
+TitleIdentity::Names LibraryScanner::namesOf(const ScannedMedia& show) const
 {
-    QList<QString> keys;
-    QHash<QString, QList<ScannedMedia>> byKey;
+    return { QStringList { show.title } + knownShowTitles.value(show.libraryKey), show.year };
+}
+
+// Show folders whose titles are one show's (by any title its record knows, a country told apart)
+// are one show, unless their years are apart: clusters are anchored on their first dated show,
+// within two years of it the same show.
+QList<ScannedMedia> LibraryScanner::mergeShows(const QList<ScannedMedia>& shows) const
+{
+    QList<QList<ScannedMedia>> same;
+    QHash<QString, qsizetype> byKey;
     for (const ScannedMedia& show : shows) {
-        // A country in a show folder's name sets it apart: "The Office (US)", "The Office (UK)".
-        const QString key
-            = Media::sortKey(show.title) + u'|' + FilenameParser::countryTag(show.libraryKey.section(u'/', -1));
-        if (!byKey.contains(key))
-            keys.append(key);
-        byKey[key].append(show);
+        const QStringList keys = namesOf(show).showKeys();
+        const auto known
+            = std::find_if(keys.cbegin(), keys.cend(), [&byKey](const QString& key) { return byKey.contains(key); });
+        const qsizetype index = known == keys.cend() ? same.size() : byKey.value(*known);
+        if (index == same.size())
+            same.append(QList<ScannedMedia>());
+        same[index].append(show);
+        for (const QString& key : std::as_const(keys))
+            byKey.insert(key, index);
     }
     QList<ScannedMedia> merged;
-    for (const QString& key : std::as_const(keys)) {
-        QList<ScannedMedia> same = byKey.value(key);
-        if (same.size() == 1) {
-            merged.append(same.first());
-            continue;
-        }
-        std::stable_sort(same.begin(), same.end(),
-            [](const ScannedMedia& a, const ScannedMedia& b) { return a.year.value_or(0) < b.year.value_or(0); });
-        // Clusters are anchored on their first dated show: within two years of it, the same show.
-        QList<QList<ScannedMedia>> clusters;
-        QList<std::optional<int>> anchors;
-        for (const ScannedMedia& show : std::as_const(same)) {
-            qsizetype target = -1;
-            if (!clusters.isEmpty() && !show.year)
-                target = 0;
-            for (qsizetype i = 0; target < 0 && i < clusters.size(); ++i) {
-                if (!anchors[i] || std::abs(*anchors[i] - *show.year) < 3)
-                    target = i;
-            }
-            if (target < 0) {
-                clusters.append(QList<ScannedMedia>());
-                anchors.append(std::nullopt);
-                target = clusters.size() - 1;
-            }
-            clusters[target].append(show);
-            if (!anchors[target] && show.year)
-                anchors[target] = show.year;
-        }
-        for (const QList<ScannedMedia>& cluster : std::as_const(clusters))
-            merged.append(combine(cluster));
+    for (const QList<ScannedMedia>& group : std::as_const(same)) {
+        for (const QList<ScannedMedia>& cluster : yearClusters(group))
+            merged.append(cluster.size() == 1 ? cluster.first() : combine(cluster));
     }
     return merged;
+}
+
+QList<QList<ScannedMedia>> LibraryScanner::yearClusters(QList<ScannedMedia> same)
+{
+    std::stable_sort(same.begin(), same.end(),
+        [](const ScannedMedia& a, const ScannedMedia& b) { return a.year.value_or(0) < b.year.value_or(0); });
+    QList<QList<ScannedMedia>> clusters;
+    QList<std::optional<int>> anchors;
+    for (const ScannedMedia& show : std::as_const(same)) {
+        qsizetype target = -1;
+        if (!clusters.isEmpty() && !show.year)
+            target = 0;
+        for (qsizetype i = 0; target < 0 && i < clusters.size(); ++i) {
+            if (!anchors[i] || std::abs(*anchors[i] - *show.year) < 3)
+                target = i;
+        }
+        if (target < 0) {
+            clusters.append(QList<ScannedMedia>());
+            anchors.append(std::nullopt);
+            target = clusters.size() - 1;
+        }
+        clusters[target].append(show);
+        if (!anchors[target] && show.year)
+            anchors[target] = show.year;
+    }
+    return clusters;
+}
+
+// Episodes lying loose in the series folder or on a shelf, and season packs read so, join the one
+// show folder that is their show ("Fargo/" and a loose "Fargo.S01E02.mkv"); the same show's loose
+// episodes lying in two places are one show. A show that may be either of two stays apart.
+QList<ScannedMedia> LibraryScanner::joinedByTheirShows(
+    QList<ScannedMedia> shows, const QList<ScannedMedia>& loose) const
+{
+    const qsizetype folders = shows.size();
+    for (const ScannedMedia& group : loose) {
+        const TitleIdentity::Names names = namesOf(group);
+        QList<qsizetype> matches;
+        for (qsizetype index = 0; index < shows.size(); ++index) {
+            if (names.sameShow(namesOf(shows.at(index))))
+                matches.append(index);
+        }
+        // A folder is the show's place before any loose group.
+        if (matches.size() > 1 && matches.first() < folders && matches.at(1) >= folders)
+            matches.resize(1);
+        if (matches.size() != 1) {
+            shows.append(group);
+            continue;
+        }
+        ScannedMedia& show = shows[matches.first()];
+        show.files += group.files;
+        sortInEpisodeOrder(show.files);
+    }
+    return shows;
 }
 
 ScannedMedia LibraryScanner::combine(QList<ScannedMedia> cluster)

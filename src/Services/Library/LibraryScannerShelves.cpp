@@ -1,6 +1,7 @@
 // The series walk's folders, at any depth: a show's own folder, or a shelf of shows (anime, a
 // language, what is still to watch) whose every title is a show of its own.
 #include "Models/FrenchText.h"
+#include "Models/TitleIdentity.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Library/FolderRole.h"
 #include "Services/Library/LibraryScanner.h"
@@ -16,28 +17,29 @@ constexpr qsizetype ShowsNamedAtMost = 3;
 
 bool namesTheShow(const QStringList& shows, const QString& title)
 {
-    return std::any_of(
-        shows.cbegin(), shows.cend(), [&title](const QString& show) { return FolderRoles::sameShow(show, title); });
+    return std::any_of(shows.cbegin(), shows.cend(),
+        [&title](const QString& show) { return TitleIdentity::sameShowTitle(show, title); });
 }
 
-// Episodes lying in a folder name several shows, none of them the folder's ("À regarder/Dark.S01E01",
-// "À regarder/Lupin.S01E01"): the folder is a shelf. A folder that holds its own show's episodes
-// is that show's, whatever else lies in it.
-bool holdsSeveralShows(const QList<DirectoryEntry>& entries, const QString& title)
+// A folder reads as its episodes' show when it spells it, or shortens it ("Frieren" holding
+// "[SubsPlease] Sousou no Frieren - 01").
+bool readsAsAnyOf(const QStringList& shows, const QStringList& titles)
 {
-    QStringList shows;
-    for (const DirectoryEntry& entry : entries) {
-        if (entry.isDirectory || !FilenameParser::isVideoName(entry.name))
-            continue;
-        const QString show = FilenameParser::showTitle(entry.name);
-        if (show.isEmpty())
-            continue;
-        if (FolderRoles::sameShow(show, title))
-            return false;
-        if (!namesTheShow(shows, show))
-            shows.append(show);
-    }
-    return shows.size() >= 2;
+    return std::any_of(titles.cbegin(), titles.cend(), [&shows](const QString& title) {
+        return std::any_of(shows.cbegin(), shows.cend(), [&title](const QString& show) {
+            return TitleIdentity::sameShowTitle(show, title) || TitleIdentity::showTitleWithin(title, show);
+        });
+    });
+}
+
+// A season pack names its show and a season ("Chernobyl.S01.1080p.WEB-DL"); one named for its season
+// alone ("S01.1080p.WEB") names none.
+QString packShow(const DirectoryEntry& entry)
+{
+    if (FilenameParser::seasonNumber(entry.name) || !FilenameParser::seasonHint(entry.name))
+        return {};
+    const QString pack = FilenameParser::parseSeriesFolder(entry.name).title;
+    return FilenameParser::seasonHint(pack) ? QString() : pack;
 }
 
 QString noEpisodeWarning(const QString& shown)
@@ -77,6 +79,11 @@ LibraryScanner::FolderWalk LibraryScanner::shelf(
             continue;
         }
         const FolderRole role = FolderRoles::byName(entry.name, excludedFolderNames);
+        // A show's folder named otherwise than its episodes is read as a shelf: its extras folder
+        // ("Attack on Titan/Clips/Making of.mkv") is no show, unless its videos name one.
+        if (role == FolderRole::shelf && FolderRoles::isTitleExtrasFolder(entry.name)
+            && showsNamedBelow(entry.path).isEmpty())
+            continue;
         if (role == FolderRole::season) {
             collectEpisodes(entry.path, FilenameParser::folderSeason(entry.name), gathered);
         } else if (role == FolderRole::shelf) {
@@ -91,51 +98,66 @@ LibraryScanner::FolderWalk LibraryScanner::shelf(
     return walk;
 }
 
-// A folder is a shelf when its name is no show's ("VF", "VOSTFR"), when it holds another show's
-// folder, or when its episodes name several shows, none its own. A folder named otherwise whose
+// A folder names a show only when it is that show's own: its name reads as a show its episodes or
+// season packs name (by any title the show's record knows), or they name none. A folder whose name is
+// no show's ("VF", "VOSTFR"), that holds another show's folder, or whose episodes and packs name shows
+// none of them its own ("Téléchargements/Lupin.S03E01") is a shelf. A folder named otherwise whose
 // episodes name the folder's show is one of its parts ("Naruto/Arc Chunin/[Group] Naruto - 025").
 FolderRole LibraryScanner::seriesRole(const DirectoryEntry& folder, const QList<DirectoryEntry>& entries) const
 {
     const QString title = FilenameParser::parseSeriesFolder(folder.name).title;
     if (title.isEmpty())
         return FolderRole::shelf;
+    const QStringList titles = QStringList { title } + knownShowTitles.value(folder.path);
+    const QStringList named = showsNamedIn(entries, titles);
+    if (!named.isEmpty() && !readsAsAnyOf(named, titles))
+        return FolderRole::shelf;
     for (const DirectoryEntry& entry : entries) {
         if (entry.isDirectory && isAnotherShowsFolder(entry, title))
             return FolderRole::shelf;
     }
-    return holdsSeveralShows(entries, title) ? FolderRole::shelf : FolderRole::title;
+    return FolderRole::title;
+}
+
+// The shows a folder's own episodes, its season folders' and its season packs name, up to the first
+// that bears one of `titles`: the folder's own show is told from the first season folder read.
+QStringList LibraryScanner::showsNamedIn(const QList<DirectoryEntry>& entries, const QStringList& titles) const
+{
+    QStringList named;
+    const auto add = [&named](const QString& show) {
+        if (!show.isEmpty() && !namesTheShow(named, show))
+            named.append(show);
+    };
+    for (const DirectoryEntry& entry : entries) {
+        if (!entry.isDirectory && FilenameParser::isVideoName(entry.name))
+            add(FilenameParser::showTitle(entry.name));
+    }
+    for (const DirectoryEntry& entry : entries) {
+        if (readsAsAnyOf(named, titles))
+            return named;
+        if (!entry.isDirectory || FolderRoles::byName(entry.name, excludedFolderNames) != FolderRole::season)
+            continue;
+        add(packShow(entry));
+        for (const QString& show : showsNamedBelow(entry.path))
+            add(show);
+    }
+    return named;
 }
 
 // A folder named for another show whose episodes name no other, or holding videos that name none
 // ("VOSTFR/Dark"); a title's extras folder holding videos that name no show is the title's own
-// ("Breaking Bad/Other/Table read.mkv").
+// ("Breaking Bad/Other/Table read.mkv"). Season folders and packs are the show's own (above).
 bool LibraryScanner::isAnotherShowsFolder(const DirectoryEntry& entry, const QString& title) const
 {
-    const FolderRole role = FolderRoles::byName(entry.name, excludedFolderNames);
-    if (role == FolderRole::season)
-        return isAnotherShowsSeasonPack(entry, title);
-    if (role != FolderRole::shelf)
+    if (FolderRoles::byName(entry.name, excludedFolderNames) != FolderRole::shelf)
         return false;
     const QString inner = FilenameParser::parseSeriesFolder(entry.name).title;
-    if (inner.isEmpty() || FolderRoles::sameShow(inner, title))
+    if (inner.isEmpty() || TitleIdentity::sameShowTitle(inner, title))
         return false;
     const QStringList named = showsNamedBelow(entry.path);
     if (!named.isEmpty())
         return !namesTheShow(named, title);
     return !FolderRoles::isTitleExtrasFolder(entry.name) && holdsVideo(entry.path, 1);
-}
-
-// A season pack is named for its show and a season ("Chernobyl.S01.1080p.WEB-DL"); one of another
-// show, whose episodes do not name the folder's, is that show's folder ("Terminées/Chernobyl.S01…").
-bool LibraryScanner::isAnotherShowsSeasonPack(const DirectoryEntry& entry, const QString& title) const
-{
-    if (FilenameParser::seasonNumber(entry.name) || !FilenameParser::seasonHint(entry.name))
-        return false;
-    // A pack named for its season alone ("S01.1080p.WEB") names no show.
-    const QString pack = FilenameParser::parseSeriesFolder(entry.name).title;
-    if (pack.isEmpty() || FilenameParser::seasonHint(pack) || FolderRoles::sameShow(pack, title))
-        return false;
-    return !namesTheShow(showsNamedBelow(entry.path), title);
 }
 
 QStringList LibraryScanner::showsNamedBelow(const QString& folder, int depth) const

@@ -1,6 +1,7 @@
 #include "Services/Metadata/MetadataCopy.h"
 
 #include "Models/Text.h"
+#include "Models/TitleIdentity.h"
 #include "Services/Metadata/TMDBFields.h"
 
 #include <charconv>
@@ -47,6 +48,7 @@ template <typename Detail> void copyCommon(Media& media, const Detail& detail, c
     media.status = detail.status;
     media.production = namesOf(detail.productionCompanies);
     media.language = detail.originalLanguage;
+    media.alternativeTitles = detail.alternativeTitles ? detail.alternativeTitles->all() : QStringList();
 }
 
 /// A film's own IMDb id wins over its external ids, even when it is blank.
@@ -82,7 +84,11 @@ void copyMovieDetail(Media& media, const TMDBMovieDetail& detail, const QString&
 
 void copySeriesDetail(Media& media, const TMDBTVDetail& detail, const QString& imageBase)
 {
+    // The country a folder's name sets the show apart with stays in its title.
+    const QString country = TitleIdentity::countryOf(media.title);
     media.title = trimmed(detail.name).value_or(media.title);
+    if (!country.isEmpty() && TitleIdentity::countryOf(media.title).isEmpty())
+        media.title += QStringLiteral(" (") + country + u')';
     media.originalTitle = trimmed(detail.originalName);
     media.year = firstPresent(TMDBFields::year(detail.firstAirDate), media.year);
     copyCommon(media, detail, imageBase);

@@ -16,7 +16,8 @@ namespace MetadataCopy {
 /// `imageBase`), TMDB ratings, certification (France, else the United States) and production.
 void copyMovieDetail(Media& media, const TMDBMovieDetail& detail, const QString& imageBase);
 
-/// A series' details over the title, with creators and networks in place of directors.
+/// A series' details over the title, with creators and networks in place of directors; a country
+/// the title ended with ("The Office (US)", "The Office US") stays at its end, in brackets.
 void copySeriesDetail(Media& media, const TMDBTVDetail& detail, const QString& imageBase);
 
 /// OMDb's IMDb rating as a number: a decimal with a point, nothing before or after it; none for

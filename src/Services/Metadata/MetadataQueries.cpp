@@ -1,5 +1,6 @@
 #include "Services/Metadata/MetadataQueries.h"
 
+#include "Models/TitleIdentity.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Metadata/TMDBClient.h"
 #include "Services/Metadata/TMDBFields.h"
@@ -96,10 +97,26 @@ namespace MetadataQueries {
 QStringList searchQueries(const Media& media)
 {
     QueryList queries;
-    queries.add(media.title);
+    // A show's country is no part of its name: the search answers are told apart by it instead.
+    const QString title = TitleIdentity::withoutBracketedCountry(media.title);
+    queries.add(title);
     addFromKey(queries, media);
-    addShortenedTitles(queries, media.title);
+    addShortenedTitles(queries, title);
     return queries.firstTexts(MaxQueries);
+}
+
+QList<TMDBTVSummary> ofCountry(QList<TMDBTVSummary> summaries, const QString& country)
+{
+    if (country.isEmpty())
+        return summaries;
+    // TMDB writes the codes of ISO 3166-1, where the United Kingdom is "GB".
+    const QString code = country == u"UK" ? QStringLiteral("GB") : country;
+    const auto fromThere = [&code](const TMDBTVSummary& summary) {
+        return summary.originCountry.value_or(QList<QString>()).contains(code);
+    };
+    if (std::any_of(summaries.cbegin(), summaries.cend(), fromThere))
+        summaries.removeIf([&fromThere](const TMDBTVSummary& summary) { return !fromThere(summary); });
+    return summaries;
 }
 
 TitleMatcher::Candidate matcherCandidate(const TMDBMovieSummary& summary)

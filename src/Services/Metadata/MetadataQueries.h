@@ -22,6 +22,10 @@ inline constexpr qsizetype MaxQueries = 5;
 /// one character and repeats (ignoring case, not accents) are left out.
 [[nodiscard]] QStringList searchQueries(const Media& media);
 
+/// The series of the answers made in `country` (as a folder's name writes it: "US", "UK"), or all of
+/// them when none is, or no country is given.
+[[nodiscard]] QList<TMDBTVSummary> ofCountry(QList<TMDBTVSummary> summaries, const QString& country);
+
 /// A search result as the title matcher weighs it.
 [[nodiscard]] TitleMatcher::Candidate matcherCandidate(const TMDBMovieSummary& summary);
 [[nodiscard]] TitleMatcher::Candidate matcherCandidate(const TMDBTVSummary& summary);

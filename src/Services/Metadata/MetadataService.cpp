@@ -1,6 +1,7 @@
 #include "Services/Metadata/MetadataService.h"
 
 #include "Models/Text.h"
+#include "Models/TitleIdentity.h"
 #include "Models/TitleMatcher.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
@@ -125,15 +126,17 @@ template <typename Summary> QCoro::Task<Result<MetadataService::Lookup, HTTPErro
             Result<QList<Summary>, HTTPError> results = co_await search<Summary>(query, year, FirstPage);
             if (!results)
                 co_return results.error();
+            if constexpr (std::is_same_v<Summary, TMDBTVSummary>)
+                *results = MetadataQueries::ofCountry(std::move(*results), TitleIdentity::countryOf(media.title));
             QList<TitleMatcher::Candidate> candidates;
             for (const Summary& summary : std::as_const(*results))
                 candidates.append(MetadataQueries::matcherCandidate(summary));
             candidates = agreeingWithTheFile(std::move(candidates), index, media.year);
             if (const auto best = TitleMatcher::best(candidates, query, year, MinimumMatchScore))
-                co_return Lookup { best->id, identificationNotes(media.kind, index, query, !withYear) };
+                co_return Lookup { best->id, identificationNotes(media.kind, index, query, !withYear), true };
         }
     }
-    co_return Lookup {};
+    co_return Lookup { {}, {}, true };
 }
 
 QCoro::Task<Result<MetadataService::Lookup, HTTPError>> MetadataService::findMovie(Media media)
@@ -232,11 +235,12 @@ QCoro::Task<MetadataService::Enrichment> MetadataService::enrichMovie(
     const Result<TMDBMovieDetail, HTTPError> detail = co_await whileAlive(tmdb().movie(*lookup->tmdbID));
     if (!detail)
         co_return detail.error();
+    const QString reading = media.title;
     MetadataCopy::copyMovieDetail(media, *detail, m_endpoints.tmdbImageBase);
     const Result<Done, HTTPError> completed = co_await completeDetails(media, notes);
     if (!completed)
         co_return completed.error();
-    markMatched(media);
+    markMatched(media, *lookup, reading);
     for (VideoFile& file : files) {
         if (!file.runtime)
             file.runtime = media.runtime;
@@ -256,6 +260,7 @@ QCoro::Task<MetadataService::Enrichment> MetadataService::enrichSeries(
     const Result<TMDBTVDetail, HTTPError> detail = co_await whileAlive(tmdb().series(*lookup->tmdbID));
     if (!detail)
         co_return detail.error();
+    const QString reading = media.title;
     MetadataCopy::copySeriesDetail(media, *detail, m_endpoints.tmdbImageBase);
     const Result<Done, HTTPError> completed = co_await completeDetails(media, notes);
     if (!completed)
@@ -266,8 +271,26 @@ QCoro::Task<MetadataService::Enrichment> MetadataService::enrichSeries(
     const Result<Done, HTTPError> episodes = co_await fillEpisodes(*detail, media.runtime, files, notes);
     if (!episodes)
         co_return episodes.error();
-    markMatched(media);
+    markMatched(media, *lookup, reading);
     co_return EnrichmentResult { std::move(media), std::move(files), std::move(notes) };
+}
+
+QCoro::Task<QList<VideoFile>> MetadataService::fillArrivedEpisodes(Media media, QList<VideoFile> files)
+{
+    if (media.kind != MediaKind::series || !media.tmdbID)
+        co_return files;
+    const QPointer<MetadataService> self(this);
+    const QString imageBase = m_endpoints.tmdbImageBase;
+    const QMap<qint64, QList<qint64>> awaited = SeriesEpisodes::awaitedEpisodes(files);
+    for (auto season = awaited.cbegin(); season != awaited.cend(); ++season) {
+        const Result<TMDBSeasonDetail, HTTPError> detail
+            = co_await seasonDetail(*media.tmdbID, season.key(), season.value());
+        if (!self)
+            co_return files;
+        if (detail)
+            SeriesEpisodes::fillEpisodes(files, season.key(), *detail, media.runtime, imageBase);
+    }
+    co_return files;
 }
 
 QCoro::Task<Result<std::optional<QString>, HTTPError>> MetadataService::englishOverview(MediaKind kind, qint64 tmdbID)
@@ -319,10 +342,13 @@ QCoro::Task<Result<Done, HTTPError>> MetadataService::fillEpisodes(
     co_return Done {};
 }
 
-QCoro::Task<Result<TMDBSeasonDetail, HTTPError>> MetadataService::seasonDetail(qint64 seriesID, qint64 season)
+QCoro::Task<Result<TMDBSeasonDetail, HTTPError>> MetadataService::seasonDetail(
+    qint64 seriesID, qint64 season, QList<qint64> wanted)
 {
     const QString key = SeriesEpisodes::seasonKey(seriesID, season);
-    if (const auto cached = m_seasonCache.constFind(key); cached != m_seasonCache.cend())
+    // A season answered before its latest episodes aired is asked again for them.
+    if (const auto cached = m_seasonCache.constFind(key);
+        cached != m_seasonCache.cend() && SeriesEpisodes::holdsEpisodes(*cached, wanted))
         co_return *cached;
     const quint64 generation = m_configurationGeneration;
     Result<TMDBSeasonDetail, HTTPError> detail = co_await whileAlive(tmdb().season(seriesID, season));
@@ -356,8 +382,10 @@ EnrichmentResult MetadataService::failed(Media media, QList<VideoFile> files, co
     return { std::move(media), std::move(files), {}, error.kind };
 }
 
-void MetadataService::markMatched(Media& media) const
+void MetadataService::markMatched(Media& media, const Lookup& lookup, const QString& reading) const
 {
+    if (lookup.searched)
+        media.identifiedAs = reading;
     media.metadataState = MetadataState::matched;
     media.metadataError.reset();
     media.metadataUpdatedAt = media.updatedAt = m_clock.now();

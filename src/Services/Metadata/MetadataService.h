@@ -71,6 +71,11 @@ public:
     [[nodiscard]] QCoro::Task<Result<EnrichmentResult, HTTPError>> rematch(
         Media media, QList<VideoFile> files, qint64 tmdbID);
 
+    /// The episodes of an identified series that have no details yet (arrived since its enrichment)
+    /// filled from its seasons: a season the cache holds without one of them is asked for again.
+    /// The files as they were when nothing could be asked.
+    [[nodiscard]] QCoro::Task<QList<VideoFile>> fillArrivedEpisodes(Media media, QList<VideoFile> files);
+
     /// One search for the title and year; the best result, or none (a failure included).
     [[nodiscard]] QCoro::Task<std::optional<MetadataCandidate>> identify(
         QString title, std::optional<qint64> year, MediaKind kind);
@@ -106,6 +111,7 @@ private:
     {
         std::optional<qint64> tmdbID;
         QStringList notes;
+        bool searched = false; ///< found by a search for the title's reading, not kept
     };
     /// OMDb's record for a title, or the note that stands for it.
     struct OMDbAnswer
@@ -145,10 +151,12 @@ private:
     [[nodiscard]] QCoro::Task<Result<Done, HTTPError>> fillOverview(Media& media, QStringList& notes);
     [[nodiscard]] QCoro::Task<Result<Done, HTTPError>> fillEpisodes(
         const TMDBTVDetail& series, std::optional<qint64> runtime, QList<VideoFile>& files, QStringList& notes);
-    [[nodiscard]] QCoro::Task<Result<TMDBSeasonDetail, HTTPError>> seasonDetail(qint64 seriesID, qint64 season);
+    /// A season, from the cache unless it lacks one of `wanted` episodes.
+    [[nodiscard]] QCoro::Task<Result<TMDBSeasonDetail, HTTPError>> seasonDetail(
+        qint64 seriesID, qint64 season, QList<qint64> wanted = {});
     [[nodiscard]] EnrichmentResult unmatched(Media media, QList<VideoFile> files, QStringList notes) const;
     [[nodiscard]] EnrichmentResult failed(Media media, QList<VideoFile> files, const HTTPError& error) const;
-    void markMatched(Media& media) const;
+    void markMatched(Media& media, const Lookup& lookup, const QString& reading) const;
 
     // Ratings.
     [[nodiscard]] QCoro::Task<Result<OMDbAnswer, HTTPError>> askOMDb(Media media);

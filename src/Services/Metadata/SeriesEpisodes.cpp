@@ -131,6 +131,30 @@ void countAcrossLongSeasons(QList<VideoFile>& files, const TMDBTVDetail& series)
     }
 }
 
+bool awaitsDetails(const VideoFile& file)
+{
+    return file.season && file.episode && !file.episodeOverview && !file.episodeStill && !file.episodeAirDate;
+}
+
+QMap<qint64, QList<qint64>> awaitedEpisodes(const QList<VideoFile>& files)
+{
+    QMap<qint64, QList<qint64>> awaited;
+    for (const VideoFile& file : files) {
+        if (awaitsDetails(file))
+            awaited[*file.season].append(*file.episode);
+    }
+    return awaited;
+}
+
+bool holdsEpisodes(const TMDBSeasonDetail& detail, const QList<qint64>& episodes)
+{
+    const QList<TMDBEpisode> listed = detail.episodes.value_or(QList<TMDBEpisode>());
+    return std::all_of(episodes.cbegin(), episodes.cend(), [&listed](qint64 number) {
+        return std::any_of(listed.cbegin(), listed.cend(),
+            [number](const TMDBEpisode& episode) { return episode.episodeNumber == number; });
+    });
+}
+
 QList<qint64> seasonsOf(const QList<VideoFile>& files)
 {
     QSet<qint64> seen;

@@ -4,6 +4,7 @@
 #include "Services/Metadata/TMDBRecords.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <optional>
 
@@ -23,6 +24,14 @@ namespace SeriesEpisodes {
 /// Files whose bare number the scan read as a season and an episode ("Detective Conan - 998": 9x98)
 /// when the series' record holds that many episodes in one season: they are that season's episode.
 void countAcrossLongSeasons(QList<VideoFile>& files, const TMDBTVDetail& series);
+
+/// Whether an episode file still waits for the details its series' record gives (it arrived after
+/// the series was filled): none of its synopsis, still or air date is known.
+[[nodiscard]] bool awaitsDetails(const VideoFile& file);
+/// The numbers of the episodes that await their details, by season.
+[[nodiscard]] QMap<qint64, QList<qint64>> awaitedEpisodes(const QList<VideoFile>& files);
+/// Whether the season's answer lists each of the episodes.
+[[nodiscard]] bool holdsEpisodes(const TMDBSeasonDetail& detail, const QList<qint64>& episodes);
 
 /// The distinct seasons of the files, ascending; files without a season are left out.
 [[nodiscard]] QList<qint64> seasonsOf(const QList<VideoFile>& files);

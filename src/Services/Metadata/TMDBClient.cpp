@@ -124,14 +124,14 @@ QCoro::Task<Result<TMDBMovieDetail, HTTPError>> TMDBClient::movie(qint64 id) con
 {
     const QString path = QStringLiteral("/3/movie/") + tMDBClientNumber(id);
     return TMDBFetch::record<TMDBMovieDetail>(
-        *this, path, detailQuery(QStringLiteral("credits,videos,release_dates,external_ids")));
+        *this, path, detailQuery(QStringLiteral("credits,videos,release_dates,external_ids,alternative_titles")));
 }
 
 QCoro::Task<Result<TMDBTVDetail, HTTPError>> TMDBClient::series(qint64 id) const
 {
     const QString path = QStringLiteral("/3/tv/") + tMDBClientNumber(id);
     return TMDBFetch::record<TMDBTVDetail>(
-        *this, path, detailQuery(QStringLiteral("credits,videos,external_ids,content_ratings")));
+        *this, path, detailQuery(QStringLiteral("credits,videos,external_ids,content_ratings,alternative_titles")));
 }
 
 QCoro::Task<Result<TMDBSeasonDetail, HTTPError>> TMDBClient::season(qint64 seriesID, qint64 season) const

@@ -8,6 +8,19 @@
 using namespace Qt::Literals::StringLiterals;
 using StrictJson::FieldReader;
 
+namespace {
+
+std::optional<QList<QString>> countryCodes(std::optional<QList<QString>> codes)
+{
+    if (codes) {
+        for (QString& code : *codes)
+            code = AnswerBounds::cut(code, AnswerBounds::CodeLength);
+    }
+    return codes;
+}
+
+} // namespace
+
 void readFields(FieldReader& in, TMDBMovieSummary& out)
 {
     out.id = in.required<qint64>("id"_L1);
@@ -34,6 +47,7 @@ void readFields(FieldReader& in, TMDBTVSummary& out)
     out.voteAverage = in.optional<double>("vote_average"_L1);
     out.voteCount = in.optional<qint64>("vote_count"_L1);
     out.popularity = in.optional<double>("popularity"_L1);
+    out.originCountry = countryCodes(in.optionalFirst<QString>("origin_country"_L1, AnswerBounds::FewEntries));
 }
 
 void readFields(FieldReader& in, TMDBGenre& out)
@@ -119,6 +133,30 @@ void readFields(FieldReader& in, TMDBContentRatings& out)
     out.results = in.optionalFirst<TMDBContentRating>("results"_L1, AnswerBounds::CountryEntries);
 }
 
+void readFields(FieldReader& in, TMDBAlternativeTitle& out)
+{
+    out.iso31661 = AnswerBounds::code(in.optional<QString>("iso_3166_1"_L1));
+    out.title = AnswerBounds::name(in.optional<QString>("title"_L1));
+}
+
+void readFields(FieldReader& in, TMDBAlternativeTitles& out)
+{
+    out.titles = in.optionalFirst<TMDBAlternativeTitle>("titles"_L1, AnswerBounds::CountryEntries);
+    out.results = in.optionalFirst<TMDBAlternativeTitle>("results"_L1, AnswerBounds::CountryEntries);
+}
+
+QStringList TMDBAlternativeTitles::all() const
+{
+    QStringList names;
+    for (const auto& list : { titles, results }) {
+        for (const TMDBAlternativeTitle& entry : list.value_or(QList<TMDBAlternativeTitle>())) {
+            if (entry.title && !entry.title->trimmed().isEmpty() && !names.contains(*entry.title))
+                names.append(*entry.title);
+        }
+    }
+    return names;
+}
+
 void readFields(FieldReader& in, TMDBMovieDetail& out)
 {
     out.id = in.required<qint64>("id"_L1);
@@ -141,6 +179,7 @@ void readFields(FieldReader& in, TMDBMovieDetail& out)
     out.videos = in.optional<TMDBVideos>("videos"_L1);
     out.releaseDates = in.optional<TMDBReleaseDates>("release_dates"_L1);
     out.externalIds = in.optional<TMDBExternalIDs>("external_ids"_L1);
+    out.alternativeTitles = in.optional<TMDBAlternativeTitles>("alternative_titles"_L1);
 }
 
 void readFields(FieldReader& in, TMDBSeasonSummary& out)
@@ -181,6 +220,8 @@ void readFields(FieldReader& in, TMDBTVDetail& out)
     out.videos = in.optional<TMDBVideos>("videos"_L1);
     out.externalIds = in.optional<TMDBExternalIDs>("external_ids"_L1);
     out.contentRatings = in.optional<TMDBContentRatings>("content_ratings"_L1);
+    out.alternativeTitles = in.optional<TMDBAlternativeTitles>("alternative_titles"_L1);
+    out.originCountry = countryCodes(in.optionalFirst<QString>("origin_country"_L1, AnswerBounds::FewEntries));
 }
 
 void readFields(FieldReader& in, TMDBEpisode& out)

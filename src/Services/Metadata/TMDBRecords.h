@@ -5,6 +5,7 @@
 #include <QHashFunctions>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // TMDB's answers (API version 3) as the program reads them, directly or through the backend's
@@ -55,6 +56,7 @@ struct TMDBTVSummary
     std::optional<double> voteAverage;
     std::optional<qint64> voteCount;
     std::optional<double> popularity;
+    std::optional<QList<QString>> originCountry; ///< ISO 3166-1 codes
 
     bool operator==(const TMDBTVSummary&) const = default;
 };
@@ -181,6 +183,27 @@ struct TMDBContentRatings
     bool operator==(const TMDBContentRatings&) const = default;
 };
 
+/// Another title a film or a series is known by, in one country.
+struct TMDBAlternativeTitle
+{
+    std::optional<QString> iso31661;
+    std::optional<QString> title;
+
+    bool operator==(const TMDBAlternativeTitle&) const = default;
+};
+
+/// A film's other titles come under "titles", a series' under "results".
+struct TMDBAlternativeTitles
+{
+    std::optional<QList<TMDBAlternativeTitle>> titles;
+    std::optional<QList<TMDBAlternativeTitle>> results;
+
+    /// Every title, whichever list held it.
+    [[nodiscard]] QStringList all() const;
+
+    bool operator==(const TMDBAlternativeTitles&) const = default;
+};
+
 /// One film with its appended credits, videos, release dates and external ids.
 struct TMDBMovieDetail
 {
@@ -204,6 +227,7 @@ struct TMDBMovieDetail
     std::optional<TMDBVideos> videos;
     std::optional<TMDBReleaseDates> releaseDates;
     std::optional<TMDBExternalIDs> externalIds;
+    std::optional<TMDBAlternativeTitles> alternativeTitles;
 
     bool operator==(const TMDBMovieDetail&) const = default;
 };
@@ -250,6 +274,8 @@ struct TMDBTVDetail
     std::optional<TMDBVideos> videos;
     std::optional<TMDBExternalIDs> externalIds;
     std::optional<TMDBContentRatings> contentRatings;
+    std::optional<TMDBAlternativeTitles> alternativeTitles;
+    std::optional<QList<QString>> originCountry; ///< ISO 3166-1 codes
 
     bool operator==(const TMDBTVDetail&) const = default;
 };
@@ -325,6 +351,8 @@ void readFields(StrictJson::FieldReader& in, TMDBReleaseDateCountry& out);
 void readFields(StrictJson::FieldReader& in, TMDBReleaseDates& out);
 void readFields(StrictJson::FieldReader& in, TMDBContentRating& out);
 void readFields(StrictJson::FieldReader& in, TMDBContentRatings& out);
+void readFields(StrictJson::FieldReader& in, TMDBAlternativeTitle& out);
+void readFields(StrictJson::FieldReader& in, TMDBAlternativeTitles& out);
 void readFields(StrictJson::FieldReader& in, TMDBMovieDetail& out);
 void readFields(StrictJson::FieldReader& in, TMDBSeasonSummary& out);
 void readFields(StrictJson::FieldReader& in, TMDBTVDetail& out);

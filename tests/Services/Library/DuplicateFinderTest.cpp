@@ -88,6 +88,37 @@ TEST_F(DuplicateFinderTest, SameTmdbTitleUnderTwoLibraryTitlesIsOneGroupBestCopy
     EXPECT_EQ(groups[0].reclaimable(), 6 * GB);
 }
 
+// Whether two titles' files are copies of one work is the library's one answer: two records of one
+// film however their titles are spelled, never two shows of one title from two countries, even
+// identified alike before their countries told them apart.
+TEST_F(DuplicateFinderTest, TwoRecordsAreOneWorkAsTheLibraryReadsThem)
+{
+    const struct
+    {
+        const char* what;
+        QList<LibraryItem> items;
+        int groups;
+    } cases[] = {
+        { "one film, its article written in one record only",
+            { item("A", MediaKind::movie, "The Matrix", {}, { file("a/The.Matrix.720p.mkv", 1 * GB) }),
+                item("B", MediaKind::movie, "Matrix", {}, { file("b/Matrix.1080p.mkv", 2 * GB) }) },
+            1 },
+        { "two shows of one title from two countries, identified alike",
+            { item("US", MediaKind::series, "The Office (US)", 2316,
+                  { file("us/The.Office.US.S01E01.mkv", 1 * GB, 1, 1) }),
+                item("UK", MediaKind::series, "The Office (UK)", 2316,
+                    { file("uk/The.Office.UK.S01E01.mkv", 1 * GB, 1, 1) }) },
+            0 },
+        { "one show of one country, its tag written two ways",
+            { item("F", MediaKind::series, "The Office (US)", {}, { file("f/The.Office.US.S01E01.mkv", 1 * GB, 1, 1) }),
+                item("L", MediaKind::series, "The Office US", {},
+                    { file("l/The.Office.US.S01E01.720p.mkv", 1 * GB / 2, 1, 1) }) },
+            1 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DuplicateFinder::scan(c.items).size(), c.groups) << c.what;
+}
+
 TEST_F(DuplicateFinderTest, EpisodesGroupBySeasonAndEpisodeOnly)
 {
     const QList<LibraryItem> items = {

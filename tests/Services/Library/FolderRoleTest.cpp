@@ -83,18 +83,6 @@ TEST(FolderRoles, ATitlesOwnExtrasFoldersAreToldByName)
         EXPECT_FALSE(FolderRoles::isTitleExtrasFolder(name)) << name.toStdString();
 }
 
-TEST(FolderRoles, AFilmsFolderReadsAsItsFileHoweverSpelled)
-{
-    EXPECT_TRUE(FolderRoles::sameFilm(u"Le Samouraï", u"Samourai Fr"));
-    EXPECT_TRUE(FolderRoles::sameFilm(u"L'Été meurtrier", u"L Ete meurtrier"));
-    EXPECT_TRUE(FolderRoles::sameFilm(u"Marvel's The Avengers", u"Marvels The Avengers"));
-    EXPECT_FALSE(FolderRoles::sameFilm(u"Enfants", u"Ratatouille"));
-    EXPECT_FALSE(FolderRoles::sameFilm(u"Saga Alien", u"Alien"));
-    EXPECT_FALSE(FolderRoles::sameFilm(u"Alien", u"Alien Covenant"));
-    EXPECT_TRUE(FolderRoles::sameShow(u"The Office", u"The Office US"));
-    EXPECT_FALSE(FolderRoles::sameShow(u"Star Trek", u"Star Trek The Next Generation"));
-}
-
 TEST(FolderRoles, WhatNamesNoFilmAndWhatDatesOne)
 {
     for (const QString& title :

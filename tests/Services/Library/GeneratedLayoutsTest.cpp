@@ -47,12 +47,6 @@ const Rule ShowsFilm { "extras-129", "a show's film in its folder is season 0" }
 const Rule SeasonExtra { "extras-129", "an extras suffix in a season's folder is no episode" };
 const Rule ObfuscatedParts { "extras-129", "a release's obfuscated parts are one film" };
 const Rule Unplugged { "links-128", "a title on a disk unplugged and plugged back keeps its record and marks" };
-const Rule OtherNameUpgrade { "identity-133", "a film replaced by a copy under its other name keeps its record" };
-const Rule PackNamedOtherwise { "identity-133",
-    "a season pack named by the show's other title is its show's, and so is what lies beside it" };
-const Rule CountryTag { "identity-133", "a show's files with and without its country tag are one show" };
-const Rule LooseSpelling { "identity-133",
-    "a show's loose files spelling its title otherwise (an apostrophe) are one show" };
 
 /// A combination a rule of another work still reads otherwise, named as `nameOf` names it.
 struct KnownFailure
@@ -76,9 +70,6 @@ const QList<KnownFailure>& knownFailures()
         { ExtraIsNoTitle,
             "films · media servers: Plex's edition · loose on a shelf · -trailer after a name of its own · Mr. Nobody "
             "· files leaving" },
-        { OtherNameUpgrade,
-            "films · media servers: Plex's edition · its own folder linked from another disk · Deleted Scenes · Sen to "
-            "Chihiro no Kamikakushi · an upgrade once watched and rated" },
         { ToolFolder,
             "films · download managers: Radarr's default · a download being unpacked · nothing beside · The "
             "Intouchables · files leaving" },
@@ -99,22 +90,19 @@ const QList<KnownFailure>& knownFailures()
             "· Qu'est-ce qu'on a fait au Bon Dieu · files leaving" },
         { ExtraIsNoTitle,
             "films · scene: French scene release · its own folder two shelves down · Other · Le Fabuleux Destin "
-            "d'Amélie Poulain · an upgrade once watched and rated" }, // and OtherNameUpgrade
+            "d'Amélie Poulain · an upgrade once watched and rated" },
         { ExtraIsNoTitle,
             "films · scene: a group's short name · its own folder three shelves down · -interview after a name of its "
-            "own · 1917 · an upgrade once watched and rated" }, // and OtherNameUpgrade
+            "own · 1917 · an upgrade once watched and rated" },
         { ExtraIsNoTitle,
             "films · scene: an obfuscated name · its own folder on a shelf · -scene after the film's name · 1917 · "
             "files leaving" },
         { ExtraIsNoTitle,
             "films · scene: an obfuscated name · a linked disk reached by two links · -other after the film's name · "
-            "Uncut Gems · an upgrade once watched and rated" }, // and OtherNameUpgrade
+            "Uncut Gems · an upgrade once watched and rated" },
         { ExtraIsNoTitle,
             "films · scene: a file left as movie · a download client's finished folder · -scene after a name of its "
             "own · Your Name. · an upgrade once watched and rated" },
-        { OtherNameUpgrade,
-            "films · P2P: YTS · a linked disk reached by two links · .sample beside · The Intouchables · an upgrade "
-            "once watched and rated" },
         { ExtraIsNoTitle,
             "films · P2P: YTS · its own folder linked into a shelf · Scènes coupées · Le Fabuleux Destin d'Amélie "
             "Poulain · an upgrade once watched and rated" },
@@ -186,15 +174,6 @@ const QList<KnownFailure>& knownFailures()
         { ObfuscatedParts,
             "films · scene: an obfuscated name · its own folder on a shelf · pt1, pt2 · Le Fabuleux Destin d'Amélie "
             "Poulain · files leaving" },
-        { PackNamedOtherwise,
-            "shows · anime groups: SubsPlease · a season pack in its folder · Other · Shingeki no Kyojin · an upgrade "
-            "once watched and rated" },
-        { CountryTag,
-            "shows · scene: a streaming release · loose in the series folder · a PROPER beside an episode · The Office "
-            "· an upgrade once watched and rated" },
-        { LooseSpelling,
-            "shows · download managers: Sonarr's default · loose in the series folder · .sample beside · Marvel's "
-            "Agents of S.H.I.E.L.D. · an upgrade once watched and rated" },
     };
     return failures;
 }

@@ -239,15 +239,7 @@ std::array<std::optional<QString>, CheckCount> checked(const Layout& layout)
 const std::map<QString, const char*>& readOtherwise()
 {
     static const std::map<QString, const char*> layouts {
-        { u"ShowFoldersAndShelves_7"_s, "a show's name is shown without its country tag, which keeps the shows apart" },
-        { u"ShowFoldersAndShelves_8"_s, "a show's name is shown without its country tag" },
         { u"AnimeShelves_9"_s, "a show's name is shown without its year, which keeps the shows apart" },
-        { u"ShowFoldersAndShelves_35"_s, "a folder holding one show's loose episodes names it" },
-        { u"DailyShows_10"_s, "a folder holding one show's loose episodes names it" },
-        { u"PartOfMiniseries_3"_s, "a folder holding one show's loose episodes names it" },
-        { u"PartOfMiniseries_5"_s, "a folder holding one show's loose episodes names it" },
-        { u"PartOfMiniseries_6"_s, "a folder holding one show's loose episodes names it" },
-        { u"WatchedAndDeleted_8"_s, "a folder left with one show's loose episodes names it" },
         { u"AnimeShelves_2"_s, "a show's folder names it, shorter than its release's title" },
         { u"LinkedFolders_9"_s, "a show's folder names it, shorter than its release's title" },
         { u"AnimeSequelSeasons_18"_s, "a show's folder names it, shorter than its release's title" },

@@ -242,8 +242,9 @@ QList<Layout> showShelves()
         { .what = "two shows of one title kept apart by their country",
             .files = { u"The Office (US)/Season 1/The.Office.US.S01E01.mkv"_s,
                 u"The Office (UK)/Series 1/The.Office.UK.S01E01.mkv"_s },
-            .titles = { { u"The Office"_s, { episode(u"The Office (US)/Season 1/The.Office.US.S01E01.mkv"_s, 1, 1) } },
-                { u"The Office"_s, { episode(u"The Office (UK)/Series 1/The.Office.UK.S01E01.mkv"_s, 1, 1) } } },
+            .titles
+            = { { u"The Office (US)"_s, { episode(u"The Office (US)/Season 1/The.Office.US.S01E01.mkv"_s, 1, 1) } },
+                { u"The Office (UK)"_s, { episode(u"The Office (UK)/Series 1/The.Office.UK.S01E01.mkv"_s, 1, 1) } } },
             .kind = MediaKind::series },
         { .what = "two shows of one title kept apart by their year",
             .files = { u"Battlestar Galactica (1978)/Season 1/Battlestar.Galactica.S01E01.mkv"_s,
@@ -1484,7 +1485,7 @@ QList<Layout> rows()
         + numberedByHundredsWithExtras() + documentaryParts() + filmCopies() + sceneReleaseFolders() + discFolders()
         + sortedTitles() + editions() + sagaOrderNumbers() + looseCopies() + absoluteNumbersWithTitles()
         + dailyShowsInYearFolders() + showsLooseOnShelves() + seasonPacksOnShelves() + specialsFolders()
-        + extrasInShowFolders() + boxSets();
+        + extrasInShowFolders() + boxSets() + sameTitleLayouts();
 }
 
 } // namespace

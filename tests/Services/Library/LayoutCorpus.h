@@ -49,9 +49,14 @@ struct Layout
     QList<Title> afterLeaving = {};
     /// Links to folders, made first: files listed through a link lie in its target.
     QList<Link> links = {};
+    /// Files that arrive once the others were watched, rated and commented, as the copy that
+    /// replaces `leaving` (an upgrade): the titles keep every mark.
+    QStringList upgradedBy = {};
 };
 
 [[nodiscard]] const QList<Layout>& layouts();
+/// The layouts of one title that its files, folders and packs name otherwise.
+[[nodiscard]] QList<Layout> sameTitleLayouts();
 
 /// A layout as a test names it: what it shows.
 void PrintTo(const Layout& layout, std::ostream* out);

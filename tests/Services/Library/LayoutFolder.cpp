@@ -20,6 +20,10 @@ constexpr qint64 BytesInMiB = 1024 * 1024;
 /// The folder below the test's own that the kind's folder points to when it is a link.
 const QString LinkedRootFolder = u"Disque réseau/Bibliothèque"_s;
 
+/// What `markEveryTitle` gives every title.
+constexpr qint64 MarkedRating = 8;
+const QString MarkedComment = u"Revu en entier, toujours aussi bien."_s;
+
 } // namespace
 
 QString describedTitle(const QString& title, const QList<ShownFile>& files, MediaKind kind)
@@ -133,9 +137,61 @@ ScanReport LayoutFolder::scannedAndStored()
     m_clock.advance(std::chrono::seconds(60));
     if (!m_database)
         return report;
-    const LibraryReconciler::Outcome outcome = LibraryReconciler(*m_database, m_clock).reconcile(report);
+    const LibraryReconciler::Outcome outcome
+        = LibraryReconciler(*m_database, m_clock, LibraryScanner::namesForReconciler()).reconcile(report);
     m_problems.append(outcome.errors);
     return report;
+}
+
+void LayoutFolder::markEveryTitle()
+{
+    if (!m_database)
+        return;
+    const QList<VideoFile> files = m_database->allFiles().value();
+    const QList<Media> stored = m_database->allMedia().value();
+    for (const Media& media : stored) {
+        m_marked.insert(media.id);
+        if (!m_database->save(UserData { media.id, true, false, MarkedRating, MarkedComment, m_clock.now() }))
+            m_problems.append(u"marks not saved: "_s + media.title);
+        for (const VideoFile& file : files) {
+            if (file.mediaID == media.id
+                && !m_database->save(PlaybackProgress { file.id, media.id, 5400, 5400, true, 1, m_clock.now() }))
+                m_problems.append(u"progress not saved: "_s + file.path);
+        }
+    }
+}
+
+QStringList LayoutFolder::titlesWithoutTheirMarks() const
+{
+    if (!m_database)
+        return {};
+    QHash<QString, UserData> marks;
+    const QList<UserData> allMarks = m_database->allUserData().value();
+    for (const UserData& data : allMarks)
+        marks.insert(data.mediaID, data);
+    const QList<VideoFile> files = m_database->allFiles().value();
+    const QList<Media> stored = m_database->allMedia().value();
+    QStringList unmarked;
+    for (const Media& media : stored) {
+        const UserData data = marks.value(media.id);
+        QStringList lost;
+        if (!m_marked.contains(media.id))
+            lost.append(u"its record"_s);
+        if (!data.favorite || data.rating != MarkedRating || data.comment != MarkedComment)
+            lost.append(u"its rating, comment or favourite"_s);
+        QStringList ids;
+        for (const VideoFile& file : files) {
+            if (file.mediaID == media.id)
+                ids.append(file.id);
+        }
+        const QList<PlaybackProgress> progress = m_database->progressOfFiles(ids).value();
+        if (progress.size() != ids.size()
+            || !std::all_of(progress.cbegin(), progress.cend(), [](const PlaybackProgress& p) { return p.watched; }))
+            lost.append(u"its watched mark"_s);
+        if (!lost.isEmpty())
+            unmarked.append(media.title + u" lost "_s + lost.join(u", "_s));
+    }
+    return unmarked;
 }
 
 QString LayoutFolder::below(const QString& path) const

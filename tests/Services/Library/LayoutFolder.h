@@ -7,6 +7,7 @@
 #include "Persistence/VimboDatabase.h"
 #include "TestClock.h"
 
+#include <QSet>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -53,6 +54,12 @@ public:
     [[nodiscard]] ScanReport scanned();
     ScanReport scannedAndStored();
 
+    /// Marks every stored title as its user would before an upgrade: each file seen through, the
+    /// title rated, commented and made a favourite.
+    void markEveryTitle();
+    /// The stored titles that lack a mark `markEveryTitle` gave, each with what it lacks.
+    [[nodiscard]] QStringList titlesWithoutTheirMarks() const;
+
     [[nodiscard]] QList<ShownTitle> titlesOf(const ScanReport& report) const;
     /// The stored titles, each with its files in the order they are played: parts, then episodes,
     /// files of one episode in listing order.
@@ -79,6 +86,7 @@ private:
     /// Real folders and the paths the layout reaches them by, longest first.
     QList<std::pair<QString, QString>> m_reachedBy;
     QStringList m_problems;
+    QSet<QString> m_marked; ///< the ids of the titles `markEveryTitle` marked
 };
 
 } // namespace LayoutCorpus

@@ -156,21 +156,84 @@ TEST_P(LibraryLayoutCorpusLeaving, FilesLeavingOneByOneLeaveTheTitlesTheRestMake
     EXPECT_EQ(lines(describedStore()), lines(LayoutCorpus::expectedTitles(GetParam().afterLeaving, GetParam().kind)));
 }
 
-/// The layouts some of whose files leave.
-QList<Layout> leavingLayouts()
+// A film the user watched, rated and commented, whose files give way to another copy however it is
+// named: the copy arriving before the old one leaves, a pass each, or in its place in one pass. The
+// film keeps its record, and with it every mark.
+class LibraryLayoutCorpusUpgrade : public LibraryLayoutCorpus
 {
-    QList<Layout> leaving;
-    for (const Layout& layout : LayoutCorpus::layouts()) {
-        if (!layout.leaving.isEmpty())
-            leaving.append(layout);
+protected:
+    void markTheFilesBeforeTheUpgrade()
+    {
+        const Layout& layout = GetParam();
+        for (qsizetype index = 0; index < layout.files.size(); ++index) {
+            if (!layout.upgradedBy.contains(layout.files.at(index)))
+                m_folder->add(index);
+        }
+        m_folder->scannedAndStored();
+        m_folder->markEveryTitle();
     }
-    return leaving;
+
+    void addTheUpgrade()
+    {
+        const Layout& layout = GetParam();
+        for (const QString& file : layout.upgradedBy)
+            m_folder->add(layout.files.indexOf(file));
+    }
+
+    void expectTheMarksKept()
+    {
+        EXPECT_EQ(
+            lines(describedStore()), lines(LayoutCorpus::expectedTitles(GetParam().afterLeaving, GetParam().kind)));
+        EXPECT_EQ(lines(m_folder->titlesWithoutTheirMarks()), lines({}));
+    }
+};
+
+TEST_P(LibraryLayoutCorpusUpgrade, ACopyArrivingBeforeTheOldLeavesKeepsTheMarks)
+{
+    markTheFilesBeforeTheUpgrade();
+
+    addTheUpgrade();
+    passHoldingTheScan("the upgrade arrived");
+    for (const QString& file : GetParam().leaving) {
+        m_folder->remove(file);
+        passHoldingTheScan(file.toUtf8().constData());
+    }
+
+    expectTheMarksKept();
+}
+
+TEST_P(LibraryLayoutCorpusUpgrade, ACopyInTheOldOnesPlaceKeepsTheMarks)
+{
+    markTheFilesBeforeTheUpgrade();
+
+    for (const QString& file : GetParam().leaving)
+        m_folder->remove(file);
+    addTheUpgrade();
+    passHoldingTheScan("the upgrade in place");
+
+    expectTheMarksKept();
+}
+
+/// The layouts of the corpus that `wanted` keeps.
+template <typename Wanted> QList<Layout> layoutsWhere(Wanted wanted)
+{
+    QList<Layout> kept;
+    for (const Layout& layout : LayoutCorpus::layouts()) {
+        if (wanted(layout))
+            kept.append(layout);
+    }
+    return kept;
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, LibraryLayoutCorpus, ::testing::ValuesIn(LayoutCorpus::layouts()),
     [](const ::testing::TestParamInfo<Layout>& info) { return "Layout" + std::to_string(info.index); });
 
-INSTANTIATE_TEST_SUITE_P(Layouts, LibraryLayoutCorpusLeaving, ::testing::ValuesIn(leavingLayouts()),
+INSTANTIATE_TEST_SUITE_P(Layouts, LibraryLayoutCorpusLeaving,
+    ::testing::ValuesIn(layoutsWhere([](const Layout& layout) { return !layout.leaving.isEmpty(); })),
     [](const ::testing::TestParamInfo<Layout>& info) { return "Leaving" + std::to_string(info.index); });
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LibraryLayoutCorpusUpgrade,
+    ::testing::ValuesIn(layoutsWhere([](const Layout& layout) { return !layout.upgradedBy.isEmpty(); })),
+    [](const ::testing::TestParamInfo<Layout>& info) { return "Upgrade" + std::to_string(info.index); });
 
 } // namespace

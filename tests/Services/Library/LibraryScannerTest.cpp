@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -637,4 +638,33 @@ TEST(LibraryScannerScan, ListsRegularFilesOnly)
     EXPECT_EQ(fileNames(report.media[0]), QStringList { "Drive.2011.mkv" });
     EXPECT_EQ(fileNames(report.media[1]), QStringList { "Dark.S01E01.mkv" });
     EXPECT_TRUE(report.warnings.isEmpty()) << report.warnings.join(u'\n').toStdString();
+}
+
+// A show's record knows it by other titles once identified: a season pack or a loose episode named by
+// one of them is that show's, wherever it lies, and a title two records share without a country (the
+// American and the British show's original "The Office") never joins the two.
+TEST(LibraryScannerSeries, AShowIsOneShowByAnyTitleItsRecordKnows)
+{
+    const LibraryTree tree;
+    const QString root = tree.folder("Séries");
+    tree.file("Séries/La Casa de Papel/Money.Heist.S02.1080p.NF.WEB-DL/Money.Heist.S02E01.1080p.mkv", 300 * MiB);
+    tree.file("Séries/Money.Heist.S03.1080p.NF.WEB-DL/Money.Heist.S03E01.1080p.mkv", 300 * MiB);
+    tree.file("Séries/Money.Heist.S04E01.1080p.mkv", 300 * MiB);
+    tree.file("Séries/The Office (US)/Season 1/The.Office.US.S01E01.mkv", 300 * MiB);
+    tree.file("Séries/The Office (UK)/Series 1/The.Office.UK.S01E01.mkv", 300 * MiB);
+    LibraryScanner scanner;
+    scanner.knownShowTitles = {
+        { root + "/La Casa de Papel", { "La Casa de Papel", "La casa de papel", "Money Heist" } },
+        { root + "/The Office (US)", { "The Office (US)", "The Office", "The Office: An American Workplace" } },
+        { root + "/The Office (UK)", { "The Office (UK)", "The Office" } },
+    };
+
+    const ScanReport report = scanned(scanner, std::nullopt, root);
+
+    QMap<QString, QStringList> shows; // by the folder each is keyed by
+    for (const ScannedMedia& show : report.media)
+        shows.insert(QFileInfo(show.libraryKey).fileName(), episodeCodes(show));
+    EXPECT_EQ(shows.keys(), QStringList({ "La Casa de Papel", "The Office (UK)", "The Office (US)" }));
+    EXPECT_EQ(shows.value("La Casa de Papel"), QStringList({ "2x1", "3x1", "4x1" }));
+    EXPECT_EQ(shows.value("The Office (US)"), QStringList({ "1x1" }));
 }

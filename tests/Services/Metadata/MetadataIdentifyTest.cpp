@@ -67,6 +67,9 @@ const IdentifyCase IdentifyCases[] = {
         { { { "Mission Impossible", "" }, "tmdb/metadata/search_mission_impossible.json" } }, 955,
         { "Identifié via la recherche « Mission Impossible ».", "Identifié sans tenir compte de l'année du fichier." },
         4 },
+    { "seriesOfTheCountryItsFilesName", show("The Office UK", std::nullopt, "/Séries/the office uk"),
+        { { { "The Office", "" }, "tmdb/metadata/search_the_office.json" } }, 2996,
+        { "Identifiée via la recherche « The Office »." }, 2 },
     { "shortenedSeriesQueryRefusesASeriesOfAnotherYear", show("The Office US Version", 2015, "/Séries/The Office US"),
         { { { "The Office", "" }, "tmdb/metadata/search_the_office.json" } }, std::nullopt, {}, 6 },
 };
@@ -139,6 +142,33 @@ TEST_F(SequelIdentificationTest, AFileNamedForASequelIsIdentifiedAsTheSequel)
 
         EXPECT_EQ(result.media.tmdbID, c.expectedID)
             << c.fileName.toStdString() << " read as " << parsed.title.toStdString();
+    }
+}
+
+using CountryIdentificationTest = SearchServing;
+
+// Two shows of one title from two countries are searched by their title and told apart by their
+// country: each is identified as its own, keeps its country in its title and remembers the reading
+// it was identified by.
+TEST_F(CountryIdentificationTest, EachShowIsIdentifiedAsTheOneOfItsCountry)
+{
+    serveSearches(SeriesSearch, { { { "The Office", "" }, "tmdb/metadata/search_the_office.json" } });
+    for (const qint64 id : { 2316, 2996 })
+        tmdbHost.route("GET", QStringLiteral("/3/tv/%1").arg(id),
+            FakeResponse::json(QStringLiteral(R"({"id": %1, "name": "The Office"})").arg(id).toUtf8()));
+    const struct
+    {
+        QString folderTitle;
+        qint64 expectedID;
+    } cases[] = { { "The Office (US)", 2316 }, { "The Office (UK)", 2996 }, { "The Office [UK]", 2996 } };
+    for (const auto& c : cases) {
+        const Media media = show(c.folderTitle, std::nullopt, "/Séries/" + c.folderTitle);
+
+        const EnrichmentResult result = run(service->enrich(media, {}, false));
+
+        EXPECT_EQ(result.media.tmdbID, c.expectedID) << c.folderTitle.toStdString();
+        EXPECT_EQ(result.media.title, "The Office (" + c.folderTitle.right(3).left(2) + ")");
+        EXPECT_EQ(result.media.identifiedAs, c.folderTitle);
     }
 }
 

@@ -85,6 +85,8 @@ inline QStringList differingFields(const Media& a, const Media& b)
     compare("metadataError", &Media::metadataError);
     compare("metadataUpdatedAt", &Media::metadataUpdatedAt);
     compare("manualMatch", &Media::manualMatch);
+    compare("alternativeTitles", &Media::alternativeTitles);
+    compare("identifiedAs", &Media::identifiedAs);
     compare("addedAt", &Media::addedAt);
     compare("updatedAt", &Media::updatedAt);
     return fields;

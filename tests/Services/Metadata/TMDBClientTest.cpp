@@ -121,12 +121,12 @@ Items discoverItems(const QString& sortBy, const QString& minimumVotes)
 
 const OperationCase OperationCases[] = {
     { "movie", "/3/movie/27205",
-        { { "append_to_response", "credits,videos,release_dates,external_ids" },
+        { { "append_to_response", "credits,videos,release_dates,external_ids,alternative_titles" },
             { "include_video_language", "fr,en,null" } },
         "movie_detail.json", [](const TMDBClient& c) { return described(c.movie(27205)); },
         "27205 Inception, 148 min, Leonardo DiCaprio, tt1375666" },
     { "series", "/3/tv/1399",
-        { { "append_to_response", "credits,videos,external_ids,content_ratings" },
+        { { "append_to_response", "credits,videos,external_ids,content_ratings,alternative_titles" },
             { "include_video_language", "fr,en,null" } },
         "tv_detail.json", [](const TMDBClient& c) { return described(c.series(1399)); },
         "1399 Le Trône de fer, 8 saisons, Peter Dinklage, 16" },
@@ -200,7 +200,6 @@ const OperationCase OperationCases[] = {
         "tv_list.json", [](const TMDBClient& c) { return described(c.discover(MediaKind::series, { 18 }, 2)); },
         "1396 Breaking Bad, 1397 Kaamelott" },
 };
-
 
 class TMDBOperationTest : public TMDBClientTest, public ::testing::WithParamInterface<std::tuple<OperationCase, Mode>>
 {

@@ -16,7 +16,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-/// Two copies of each of two films, really on disk in the films folder.
+/// Two copies of each of two films, really on disk in the films folder: one title holding Amélie's,
+/// and two titles identified as one film holding Bac Nord's, as the scan reads two copies of a film
+/// whose names give no year.
 class DuplicatesSheetTest : public DiskLibraryFixture<>
 {
 protected:
@@ -27,9 +29,8 @@ protected:
         const Media film = addMedia(u"Amélie"_s, MediaKind::movie, 194);
         best = addCopy(film, u"Amelie.2001.1080p.FRENCH.mkv"_s, 60 * MiB);
         worse = addCopy(film, u"Amelie.2001.720p.mkv"_s, 40 * MiB);
-        const Media other = addMedia(u"Bac Nord"_s, MediaKind::movie, 7);
-        otherBest = addCopy(other, u"Bac.Nord.2160p.mkv"_s, 90 * MiB);
-        otherWorse = addCopy(other, u"Bac.Nord.mkv"_s, 25 * MiB);
+        otherBest = addCopy(addMedia(u"Bac Nord"_s, MediaKind::movie, 7), u"Bac.Nord.2160p.mkv"_s, 90 * MiB);
+        otherWorse = addCopy(addMedia(u"Bac Nord"_s, MediaKind::movie, 7), u"Bac.Nord.mkv"_s, 25 * MiB);
         open();
     }
 
