@@ -65,6 +65,10 @@ struct ScanReport
     QList<ScannedMedia> media; ///< films in film-walk order, then shows
     std::set<MediaKind> scannedKinds;
     QList<UnavailableFolder> unavailableFolders;
+    /// Folders and links below the library folders that could not be read whole (a link to a disk
+    /// not mounted, a folder not allowed, one changed while it was read), as the library reaches
+    /// them: what lies below each stays as stored.
+    QStringList unreachedFolders;
     QStringList warnings;
     int unreadableVideos = 0; ///< videos left out for a name that is no text, each named in `warnings`
     int filesFound = 0;

@@ -16,6 +16,8 @@ QString TrashFailure::description() const
         return QStringLiteral("dossier en lecture seule");
     case Reason::notRegular:
         return QStringLiteral("pas un fichier ordinaire");
+    case Reason::keptElsewhere:
+        return QStringLiteral("même fichier qu'une vidéo conservée");
     case Reason::refused:
         break;
     }

@@ -12,6 +12,7 @@ struct TrashFailure
         missing, ///< no longer there
         readOnlyFolder, ///< its folder may not be written
         notRegular, ///< a named pipe, a device or a folder now lies where a subtitle file was listed
+        keptElsewhere, ///< another path reaches the same file, which the library keeps
         refused, ///< the move failed for another reason
     };
 

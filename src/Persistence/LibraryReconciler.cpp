@@ -74,6 +74,7 @@ LibraryReconciler::Outcome LibraryReconciler::reconcile(const ScanReport& report
     Pass pass;
     pass.stopped = stopped;
     pass.now = m_clock.now();
+    pass.unreached = QSet<QString>(report.unreachedFolders.cbegin(), report.unreachedFolders.cend());
     const auto failed = [&](const SQLiteError& error) {
         const QString text = FailureText + error.description();
         qCCritical(lcReconciler).noquote() << text;
@@ -347,7 +348,7 @@ VideoFile LibraryReconciler::movedOrNewFile(
 LibraryReconciler::Step LibraryReconciler::deleteUnseenFiles(Pass& pass)
 {
     for (auto file = pass.storedFileIDs.cbegin(); file != pass.storedFileIDs.cend(); ++file) {
-        if (pass.seenPaths.contains(file.key()))
+        if (pass.seenPaths.contains(file.key()) || pass.isUnreached(file.key()))
             continue;
         if (pass.stopping())
             return Pass::StopError;
@@ -371,7 +372,7 @@ LibraryReconciler::Step LibraryReconciler::removeLostTitles(const ScanReport& re
             if (media.kind != kind)
                 continue;
             ++existing;
-            if (!pass.seenKeys.contains(media.libraryKey))
+            if (!pass.seenKeys.contains(media.libraryKey) && !pass.isUnreached(media))
                 lost.append(media.id);
         }
         if (!confirmMassRemoval(kind, existing, int(lost.size()), pass.outcome))

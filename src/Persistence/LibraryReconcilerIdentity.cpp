@@ -19,7 +19,8 @@ std::optional<Media> LibraryReconciler::replacedFilm(const ScannedMedia& scanned
         pass.lostFilms.emplace();
         for (qsizetype index = 0; index < pass.stored.size(); ++index) {
             const Media& media = pass.stored.at(index);
-            if (media.kind != MediaKind::movie || pass.scannedKeys.contains(media.libraryKey))
+            if (media.kind != MediaKind::movie || pass.scannedKeys.contains(media.libraryKey)
+                || pass.isUnreached(media))
                 continue;
             for (const QString& key : filmKeysOf(media, pass))
                 pass.lostFilms->insert(key, index);

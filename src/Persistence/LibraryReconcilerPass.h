@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 /// What one pass reads once and carries from step to step. The file rows are read once and kept
 /// in step with every write of the pass, so that no scanned file costs a query.
@@ -34,7 +35,31 @@ struct LibraryReconciler::Pass
     std::optional<QHash<QString, qsizetype>> lostFilms;
     QSet<QString> replacedIDs; ///< stored films another copy took
     QSet<QString> claimedIDs; ///< stored titles a scanned title of the pass found
+    QSet<QString> unreached; ///< folders the scan could not read whole
     Outcome outcome;
+
+    /// Whether `path` lies at or below a folder the scan could not read whole: what it held there
+    /// stays as stored.
+    [[nodiscard]] bool isUnreached(const QString& path) const
+    {
+        if (unreached.isEmpty())
+            return false;
+        for (qsizetype end = path.size(); end > 0; end = path.lastIndexOf(u'/', end - 1)) {
+            if (unreached.contains(path.first(end)))
+                return true;
+        }
+        return false;
+    }
+
+    /// Whether the stored title lies where the scan could not read: by its key or one of its files.
+    [[nodiscard]] bool isUnreached(const Media& media) const
+    {
+        if (unreached.isEmpty())
+            return false;
+        const QStringList paths = pathsByMedia.value(media.id);
+        return isUnreached(media.libraryKey)
+            || std::any_of(paths.cbegin(), paths.cend(), [this](const QString& path) { return isUnreached(path); });
+    }
 
     /// Asked at every step, a title, a file, a batch of rows: a quit waits for none of them.
     bool stopping()

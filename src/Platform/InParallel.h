@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <numeric>
 #include <type_traits>
 #include <vector>
 
@@ -37,6 +38,14 @@ template <typename T, typename Work> auto map(const QList<T>& items, const Work&
     for (std::future<void>& helper : running)
         helper.get();
     return QList<R>(std::make_move_iterator(results.begin()), std::make_move_iterator(results.end()));
+}
+
+/// `map` over the items' places: `work(index)` for each index of `items`.
+template <typename T, typename Work> auto mapIndexed(const QList<T>& items, const Work& work)
+{
+    QList<qsizetype> indices(items.size());
+    std::iota(indices.begin(), indices.end(), qsizetype(0));
+    return map(indices, work);
 }
 
 } // namespace InParallel

@@ -81,8 +81,26 @@ void InotifyTree::addTree(const QByteArray& folder)
         const bool maybeFolder = entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN;
         if (maybeFolder)
             addTree(folder + '/' + name);
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+            addLinkedTree(folder, name);
     }
     ::closedir(listing);
+}
+
+void InotifyTree::addLinkedTree(const QByteArray& folder, const QByteArray& name)
+{
+    const QByteArray link = folder + '/' + name;
+    struct stat info
+    {
+    };
+    if (!m_followLink || ::lstat(link.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return;
+    const QString target = QFileInfo(QFile::decodeName(link)).canonicalFilePath();
+    if (target.isEmpty() || !QFileInfo(target).isDir()
+        || !m_followLink(QFile::decodeName(folder), QFile::decodeName(link)))
+        return;
+    // Watched as the real folder: a folder reached again by another link is one watch.
+    addTree(QFile::encodeName(target));
 }
 
 bool InotifyTree::addFolder(const QByteArray& folder)
@@ -132,9 +150,13 @@ bool InotifyTree::drainEvents()
             if (!name.isEmpty() && (isIgnored(name) || isUnnamedFile(*event, name)))
                 continue;
             changed = true;
-            const bool folderAppeared = (event->mask & IN_ISDIR) && (event->mask & (IN_CREATE | IN_MOVED_TO));
-            if (folderAppeared && event->len > 0 && m_folders.contains(event->wd))
+            const bool appeared = (event->mask & (IN_CREATE | IN_MOVED_TO)) && event->len > 0;
+            if (!appeared || !m_folders.contains(event->wd))
+                continue;
+            if (event->mask & IN_ISDIR)
                 addTree(m_folders.value(event->wd) + '/' + encodedName);
+            else
+                addLinkedTree(m_folders.value(event->wd), encodedName);
         }
     }
 }

@@ -63,6 +63,9 @@ void LibraryStore::setPhase(const LibraryPhase& phase)
         return;
     m_phase = phase;
     Q_EMIT phaseChanged();
+    // A change seen while the titles were being identified is scanned once they are.
+    if (!m_phase.isBusy() && std::exchange(m_changeSeenWhileBusy, false))
+        QMetaObject::invokeMethod(this, &LibraryStore::handleFolderChange, Qt::QueuedConnection);
 }
 
 void LibraryStore::postBanner(BannerMessage::Kind kind, const QString& text)

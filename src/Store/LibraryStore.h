@@ -463,7 +463,11 @@ private:
     // Scans.
     [[nodiscard]] QCoro::Task<> runScan(ScanReason reason);
     [[nodiscard]] QCoro::Task<> runWaitingScan();
-    [[nodiscard]] QCoro::Task<> scanSteps(ScanReason reason);
+    /// The walk and the update of the library; whether they went to their end.
+    [[nodiscard]] QCoro::Task<bool> scanSteps(ScanReason reason);
+    /// What follows a scan: identification, clean names, the end callback. A scan started meanwhile
+    /// takes them over, so that none waits for them.
+    [[nodiscard]] QCoro::Task<> followScan(quint64 generation);
     /// What a scan changed, and the videos it left out for a name that is no text.
     struct ScanCounts
     {
@@ -536,6 +540,9 @@ private:
 
     // Renaming and lookups.
     [[nodiscard]] HeldFiles heldFiles() const;
+    /// The library's files, but `leaving`, that may be some of `leaving` by another path (a linked
+    /// folder, a hard link): those of the same recorded size as one of them.
+    [[nodiscard]] QStringList keptTwins(const QStringList& leaving) const;
     /// Renames the files of `targets`, one title after another, and tells the user (see `RenameReport`).
     [[nodiscard]] QCoro::Task<int> renameTitles(QList<LibraryItem> targets, RenameReason reason, bool asked);
     /// Plans a pass over the titles whose files `report` left for being written to lately, once
@@ -612,6 +619,12 @@ private:
     quint64 m_itemPatches = 0; ///< bumped by every in-place change of `items`
 
     bool m_scanRunning = false;
+    /// Counts the scans started: a scan's follow-ups end once a later one has started.
+    quint64 m_scanGeneration = 0;
+    /// The last scan's follow-ups are under way (identification, clean names).
+    bool m_scanFollowing = false;
+    /// A folder changed while the library was busy with something other than a scan.
+    bool m_changeSeenWhileBusy = false;
     std::optional<WaitingScan> m_waitingScan;
     StopSwitch m_scanStop;
     /// What the summaries no one has seen yet counted, and the last of them.

@@ -38,10 +38,10 @@ struct FilesTrashed
     QList<TrashFailure> companionsLeft; ///< subtitle files that stayed though their video went
 };
 
-FilesTrashed trashEach(const QList<VideoFile>& files, const HeldFiles& held)
+FilesTrashed trashEach(const QList<VideoFile>& files, const HeldFiles& held, const QStringList& kept)
 {
     FilesTrashed result;
-    VideoTrash trash(held);
+    VideoTrash trash(held, kept);
     for (const VideoFile& file : files) {
         if (!QFileInfo::exists(file.path)) {
             result.gone.append(file.id);
@@ -57,9 +57,9 @@ FilesTrashed trashEach(const QList<VideoFile>& files, const HeldFiles& held)
     return result;
 }
 
-TrashOutcome trashAll(const QStringList& paths, const HeldFiles& held)
+TrashOutcome trashAll(const QStringList& paths, const HeldFiles& held, const QStringList& kept)
 {
-    VideoTrash trash(held);
+    VideoTrash trash(held, kept);
     TrashOutcome outcome;
     for (const QString& path : paths) {
         const VideoTrash::Outcome moved = trash.move(path);
@@ -93,9 +93,12 @@ BannerMessage deletionBanner(const QString& title, const FilesTrashed& trashed)
 QCoro::Task<bool> LibraryStore::deleteFromDisk(LibraryItem item)
 {
     // Files the download engine still reads or writes are never pulled from under it.
-    QFuture<FilesTrashed> moving
-        = VideoTrash::inTurn([files = item.files, key = item.media.libraryKey, held = heldFiles()] {
-              FilesTrashed trashed = trashEach(files, held);
+    QStringList leaving;
+    for (const VideoFile& file : item.files)
+        leaving.append(file.path);
+    QFuture<FilesTrashed> moving = VideoTrash::inTurn(
+        [files = item.files, key = item.media.libraryKey, held = heldFiles(), kept = keptTwins(leaving)] {
+              FilesTrashed trashed = trashEach(files, held, kept);
               trashFolderLeftEmpty(key, held);
               return trashed;
           });
@@ -118,6 +121,26 @@ QCoro::Task<bool> LibraryStore::deleteFromDisk(LibraryItem item)
     co_return titleLeaves;
 }
 
+QStringList LibraryStore::keptTwins(const QStringList& leaving) const
+{
+    const QSet<QString> gone(leaving.cbegin(), leaving.cend());
+    QSet<qint64> sizes;
+    for (const LibraryItem& item : m_items) {
+        for (const VideoFile& file : item.files) {
+            if (gone.contains(file.path))
+                sizes.insert(file.size);
+        }
+    }
+    QStringList twins;
+    for (const LibraryItem& item : m_items) {
+        for (const VideoFile& file : item.files) {
+            if (sizes.contains(file.size) && !gone.contains(file.path))
+                twins.append(file.path);
+        }
+    }
+    return twins;
+}
+
 // Failures are silent: the reload shows what is stored.
 void LibraryStore::forgetFiles(const QStringList& fileIDs)
 {
@@ -136,7 +159,8 @@ void LibraryStore::forgetFiles(const QStringList& fileIDs)
 
 QCoro::Task<TrashOutcome> LibraryStore::trashFiles(QStringList paths)
 {
-    QFuture<TrashOutcome> moving = VideoTrash::inTurn([paths, held = heldFiles()] { return trashAll(paths, held); });
+    QFuture<TrashOutcome> moving = VideoTrash::inTurn(
+        [paths, held = heldFiles(), kept = keptTwins(paths)] { return trashAll(paths, held, kept); });
     const TrashOutcome outcome = co_await moving;
     const auto logFailure = [](const TrashFailure& failure) {
         qCWarning(lcLibrary).noquote() << u"Mise à la corbeille impossible, %1 : %2"_s.arg(

@@ -67,7 +67,8 @@ QCoro::Task<> LibraryStore::refreshMetadata(MetadataScope scope)
     if (!refresh->cancelled)
         applyEnrichments(refresh->held);
     co_await flushWrites();
-    if (self)
+    // What cancelled it says what the library does next: a scan, another refresh, or nothing.
+    if (self && !refresh->cancelled)
         setPhase(LibraryPhase::idle());
 }
 

@@ -3,6 +3,7 @@
 #include "Persistence/AppSettings.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Clock.h"
+#include "Platform/FileIdentity.h"
 #include "Platform/LogCategories.h"
 #include "Services/Library/CompanionCache.h"
 #include "Services/Library/DeferredRenames.h"
@@ -135,14 +136,20 @@ QCoro::Task<int> LibraryStore::renameTitles(QList<LibraryItem> targets, RenameRe
         HeldFiles held = heldFiles();
         if (reason == RenameReason::automatic)
             held.files.unite(keptNames(item));
+        QStringList paths;
+        for (const VideoFile& file : item.files)
+            paths.append(file.path);
         const QDateTime now = m_clock.now();
         VimboDatabase* database = &m_database;
         JournalRenommage* journal = m_journal;
         // Made before the co_await: a capturing lambda inside the awaited expression is destroyed
-        // twice by g++ 12.
-        QFuture<FileRenamer::Answer> renaming = onDatabase([database, journal, item, held, now, folders] {
-            return DurableRename::apply(*database, *journal, item, held, now, {}, folders.get());
-        });
+        // twice by g++ 12. A file another of the library's paths reaches keeps its name: renamed, it
+        // would leave that path naming nothing.
+        QFuture<FileRenamer::Answer> renaming
+            = onDatabase([database, journal, item, held, now, folders, paths, twins = keptTwins(paths)]() mutable {
+                  held.files.unite(FileIdentity::reachedByOthers(paths, twins));
+                  return DurableRename::apply(*database, *journal, item, held, now, {}, folders.get());
+              });
         const FileRenamer::Answer answer = co_await renaming;
         if (!self)
             co_return int(report.renamed());

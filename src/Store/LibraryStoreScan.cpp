@@ -73,13 +73,46 @@ QCoro::Task<> LibraryStore::scan(ScanReason reason)
 QCoro::Task<> LibraryStore::runScan(ScanReason reason)
 {
     const QPointer self(this);
+    // The last scan's identification gives way: this scan's own goes on with it.
+    if (std::exchange(m_scanFollowing, false))
+        cancelRefresh();
     m_scanRunning = true;
-    co_await scanSteps(reason);
+    const quint64 generation = ++m_scanGeneration;
+    const bool walked = co_await scanSteps(reason);
     if (!self)
         co_return;
     m_scanRunning = false;
-    if (m_waitingScan)
-        (void)runWaitingScan(); // its own waiters follow it
+    if (m_waitingScan) {
+        (void)runWaitingScan(); // its own waiters follow it, and it identifies and renames for both
+        // Whoever waits for a scan's end hears of this one as well.
+        if (walked && m_onScanFinished)
+            m_onScanFinished();
+    } else if (walked) {
+        co_await followScan(generation);
+    }
+}
+
+QCoro::Task<> LibraryStore::followScan(quint64 generation)
+{
+    const QPointer self(this);
+    const auto superseded = [&] { return !self || generation != m_scanGeneration; };
+    m_scanFollowing = true;
+    if (m_settings.autoFetchMetadata()) {
+        co_await refreshMetadata(MetadataScope::missingOrStale());
+        if (superseded())
+            co_return;
+        co_await fillArrivedEpisodes();
+        if (superseded())
+            co_return;
+    }
+    if (m_settings.renameAfterMatch()) {
+        (void)co_await renameMatchedFiles(std::nullopt, RenameReason::automatic);
+        if (superseded())
+            co_return;
+    }
+    m_scanFollowing = false;
+    if (m_onScanFinished)
+        m_onScanFinished();
 }
 
 QCoro::Task<> LibraryStore::runWaitingScan()
@@ -94,14 +127,17 @@ void LibraryStore::startManualScan()
     (void)scan(ScanReason::manual);
 }
 
-QCoro::Task<> LibraryStore::scanSteps(ScanReason reason)
+QCoro::Task<bool> LibraryStore::scanSteps(ScanReason reason)
 {
     const QPointer self(this);
     const AppSettings::LibraryFolders roots = m_settings.resolveLibraryBookmarks();
     if (!roots.movies && !roots.series) {
         setPhase(LibraryPhase::needsFolder());
-        co_return;
+        co_return false;
     }
+    // Watched from before the walk: what changes while the scan reads or writes is scanned after it.
+    if (!m_watcher->isWatching())
+        startWatching();
     setPhase(LibraryPhase::scanning(u"Lecture des dossiers…"_s));
     setScanWarnings({});
     // The futures are named: g++ 12 destroys temporaries of a co_await expression twice.
@@ -114,23 +150,23 @@ QCoro::Task<> LibraryStore::scanSteps(ScanReason reason)
           });
     const Result<ScanReport, ScanError> walked = co_await walk;
     if (!self)
-        co_return;
+        co_return false;
     // A stopped scan found nothing worth a word: the library stays as it was.
     if (!walked && walked.error().kind == ScanError::Kind::stopped) {
         setPhase(LibraryPhase::idle());
-        co_return;
+        co_return false;
     }
     if (!walked) {
         const QString text = walked.error().description();
         setPhase(LibraryPhase::failed(text));
         postBanner(BannerMessage::Kind::error, text);
-        co_return;
+        co_return false;
     }
 
     setPhase(LibraryPhase::scanning(u"Mise à jour de la médiathèque…"_s));
     co_await untilWritable();
     if (!self)
-        co_return;
+        co_return false;
     VimboDatabase* database = &self->m_database;
     Clock* clock = &self->m_clock;
     const ScanReport& report = walked.value();
@@ -140,15 +176,15 @@ QCoro::Task<> LibraryStore::scanSteps(ScanReason reason)
     });
     const LibraryReconciler::Outcome outcome = co_await reconcile;
     if (!self)
-        co_return;
+        co_return false;
     if (outcome.stopped) {
         setPhase(LibraryPhase::idle());
-        co_return;
+        co_return false;
     }
     setScanWarnings(report.warnings + outcome.errors);
     co_await reloadFromDatabase();
     if (!self)
-        co_return;
+        co_return false;
     recordScanDate();
     if (reason == ScanReason::manual)
         postScanSummary({ outcome.added, outcome.updated, outcome.removed, report.unreadableVideos },
@@ -157,21 +193,7 @@ QCoro::Task<> LibraryStore::scanSteps(ScanReason reason)
         postBanner(BannerMessage::Kind::error, outcome.errors.first());
     setPhase(LibraryPhase::idle());
     startWatching();
-    if (m_settings.autoFetchMetadata()) {
-        co_await refreshMetadata(MetadataScope::missingOrStale());
-        if (!self)
-            co_return;
-        co_await fillArrivedEpisodes();
-        if (!self)
-            co_return;
-    }
-    if (m_settings.renameAfterMatch()) {
-        (void)co_await renameMatchedFiles(std::nullopt, RenameReason::automatic);
-        if (!self)
-            co_return;
-    }
-    if (m_onScanFinished)
-        m_onScanFinished();
+    co_return true;
 }
 
 void LibraryStore::postScanSummary(const ScanCounts& counts, const QStringList& folders)
@@ -212,10 +234,14 @@ void LibraryStore::recordScanDate()
     whenWritable([this, text = scanDateText(now)] { m_database.setValue(text, u"lastScanDate"_s); });
 }
 
+// A change seen while a scan runs is scanned after it (the scan may have read the folder before it),
+// and one seen while a scan's titles are identified, at once.
 void LibraryStore::handleFolderChange()
 {
-    if (m_phase.isBusy())
+    if (!m_scanRunning && !m_scanFollowing && m_phase.isBusy()) {
+        m_changeSeenWhileBusy = true;
         return;
+    }
     qCInfo(lcLibrary) << "Changement détecté dans la médiathèque, nouveau scan";
     (void)scan(ScanReason::automatic);
 }

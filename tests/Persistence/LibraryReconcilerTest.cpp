@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 ScannedFile scannedFile(const QString& path, std::optional<int> season = {}, std::optional<int> episode = {})
@@ -905,4 +907,133 @@ TEST(PurgeGuard, VerdictsAndStoredCounts)
     EXPECT_EQ(PurgeGuard::parseCount(QStringLiteral("")), std::nullopt);
     EXPECT_EQ(PurgeGuard::parseCount(QStringLiteral("99999999999")), std::nullopt);
     EXPECT_EQ(PurgeGuard::parseCount(std::nullopt), std::nullopt);
+}
+
+namespace {
+
+ScannedMedia show(const QString& key, const QString& title, const QStringList& paths)
+{
+    ScannedMedia media { MediaKind::series, key, title };
+    for (qsizetype index = 0; index < paths.size(); ++index)
+        media.files.append(scannedFile(paths.at(index), 1, int(index) + 1));
+    return media;
+}
+
+/// A library, and what a scan of it read when part of it was out of reach.
+struct OutOfReach
+{
+    const char* what;
+    QList<ScannedMedia> library;
+    QStringList unreached;
+    QList<ScannedMedia> reached;
+};
+
+/// Each title and file of the database with what the user recorded of them, one a line.
+QStringList recordsOf(VimboDatabase& database)
+{
+    QStringList records;
+    const QList<Media> titles = database.allMedia().value();
+    const QList<VideoFile> files = database.allFiles().value();
+    const QList<UserData> marks = database.allUserData().value();
+    const QList<PlaybackProgress> progresses = database.allProgress().value();
+    for (const Media& media : titles)
+        records.append(QStringLiteral("%1 %2 %3 %4 tmdb %5 added %6")
+                           .arg(media.id, media.libraryKey, media.title, media.sortTitle)
+                           .arg(media.tmdbID.value_or(0))
+                           .arg(media.addedAt.toString(Qt::ISODateWithMs)));
+    for (const VideoFile& file : files)
+        records.append(QStringLiteral("%1 %2 of %3 added %4")
+                           .arg(file.id, file.path, file.mediaID, file.addedAt.toString(Qt::ISODateWithMs)));
+    for (const UserData& data : marks)
+        records.append(QStringLiteral("marks of %1: %2 %3").arg(data.mediaID).arg(data.rating.value_or(0)).arg(*data.comment));
+    for (const PlaybackProgress& progress : progresses)
+        records.append(QStringLiteral("progress of %1: %2 %3").arg(progress.fileID).arg(progress.position).arg(progress.watched));
+    records.sort();
+    return records;
+}
+
+} // namespace
+
+// A title whose folder the scan could not read whole (a disk unplugged, a folder not allowed, a link
+// changed while read) stays as stored with the user's marks, its progress, its identification and its
+// date added, whatever else the scan found; once the folder is back, it is the same title, nothing new.
+TEST(LibraryReconcilerOutOfReach, WhatTheScanCouldNotReadStaysWithItsMarksAndComesBackWhole)
+{
+    QList<ScannedMedia> local;
+    for (const QString& name : { u"Amélie"_s, u"Léon"_s, u"Nikita"_s, u"Subway"_s, u"Taxi"_s, u"La Haine"_s, u"Ran"_s })
+        local.append(film(u"/Films/"_s + name, name));
+    const QList<ScannedMedia> disk { film(u"/Films/Disque2/Heat (1995)"_s, u"Heat"_s),
+        film(u"/Films/Disque2/Alien.1979.mkv"_s, u"Alien"_s, { u"/Films/Disque2/Alien.1979.mkv"_s }),
+        film(u"/Films/Disque2/Dune (2021)"_s, u"Dune"_s) };
+    const ScannedMedia lupin = show(u"/Series/Lupin"_s, u"Lupin"_s,
+        { u"/Series/Lupin/Season 1/Lupin.S01E01.mkv"_s, u"/Series/Lupin/Season 2/Lupin.S02E01.mkv"_s });
+    const ScannedMedia lupinHere
+        = show(u"/Series/Lupin"_s, u"Lupin"_s, { u"/Series/Lupin/Season 1/Lupin.S01E01.mkv"_s });
+    const ScannedMedia dark = show(u"/Series/Dark"_s, u"Dark"_s, { u"/Series/Dark/Dark.S01E01.mkv"_s });
+    const ScannedMedia looseDark = show(u"/Series/dark"_s, u"Dark"_s, { u"/Series/VF/Dark.S01E01.mkv"_s });
+    const OutOfReach cases[] = {
+        { "three films on a linked disk unplugged, seven kept here", local + disk, { u"/Films/Disque2"_s }, local },
+        { "a film's file linked into the film folder, its disk unplugged",
+            local + QList { film(u"/Films/Heat.1995.mkv"_s, u"Heat"_s, { u"/Films/Heat.1995.mkv"_s }) },
+            { u"/Films/Heat.1995.mkv"_s }, local },
+        { "a film's folder that may not be entered", local + disk, { u"/Films/Disque2/Heat (1995)"_s },
+            local + disk.mid(1) },
+        { "a linked show unplugged", QList { dark, lupin }, { u"/Series/Dark"_s }, QList { lupin } },
+        { "a show's linked season unplugged", QList { dark, lupin }, { u"/Series/Lupin/Season 2"_s },
+            QList { dark, lupinHere } },
+        { "a shelf's loose episodes out of reach", QList { looseDark, lupin }, { u"/Series/VF"_s }, QList { lupin } },
+        { "everything out of reach", local + disk, { u"/Films"_s }, {} },
+    };
+    for (const OutOfReach& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        TestClock clock;
+        auto opened = VimboDatabase::open(dir.path() + "/vimbo.sqlite", clock);
+        ASSERT_TRUE(opened.ok());
+        VimboDatabase& database = *opened.value();
+        const auto pass = [&](const ScanReport& scan) {
+            clock.advance(std::chrono::seconds(60));
+            return LibraryReconciler(database, clock).reconcile(scan);
+        };
+        pass(report(c.library));
+        const QList<Media> stored = database.allMedia().value();
+        for (Media media : stored) {
+            media.metadataState = MetadataState::matched;
+            media.tmdbID = 1000 + media.title.size();
+            ASSERT_TRUE(database.upsert(media).ok());
+            ASSERT_TRUE(database.save(UserData { media.id, true, false, 7, u"Revu avec plaisir"_s }).ok());
+        }
+        const QList<VideoFile> storedFiles = database.allFiles().value();
+        for (const VideoFile& file : storedFiles)
+            ASSERT_TRUE(database.save(PlaybackProgress { file.id, file.mediaID, 600, 6000, true, 1 }).ok());
+        const QStringList before = recordsOf(database);
+
+        ScanReport away = report(c.reached);
+        away.unreachedFolders = c.unreached;
+        const auto outcome = pass(away);
+
+        EXPECT_EQ(outcome.removed, 0);
+        EXPECT_TRUE(outcome.errors.isEmpty()) << outcome.errors.join(u'\n').toStdString();
+        EXPECT_EQ(recordsOf(database), before);
+        const auto back = pass(report(c.library));
+        EXPECT_EQ(back.added, 0);
+        EXPECT_EQ(back.removed, 0);
+        EXPECT_EQ(recordsOf(database), before);
+    }
+}
+
+// Only a folder read whole loses what it no longer holds: beside a folder out of reach, a title gone
+// from a folder read whole goes.
+TEST_F(LibraryReconcilerTest, ATitleGoneFromAFolderReadWholeGoesBesideOneOutOfReach)
+{
+    const QList<ScannedMedia> all = films(10);
+    reconcile(report(all));
+
+    ScanReport scan = report(all.mid(0, 8));
+    scan.unreachedFolders = { u"/Films/F8"_s };
+    const auto outcome = reconcile(scan);
+
+    EXPECT_EQ(outcome.removed, 1);
+    EXPECT_TRUE(title(u"/Films/F8"_s));
+    EXPECT_FALSE(title(u"/Films/F9"_s));
 }

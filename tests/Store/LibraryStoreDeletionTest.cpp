@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QSemaphore>
+#include <unistd.h>
 
 namespace {
 
@@ -75,6 +76,47 @@ TEST_F(LibraryStoreDeletionTest, theMovesRunInTurnOffTheInterfaceThread)
         (QStringList { u"Kagemusha.fr.srt"_s, u"Kagemusha.mkv"_s, u"Ran.avi"_s, u"Ran.mkv"_s, u"Ran.srt"_s }));
     EXPECT_EQ(banners, (QStringList { u"« Ran » mis à la corbeille."_s, u"« Ran, la copie » mis à la corbeille."_s }));
     EXPECT_TRUE(library.items().isEmpty());
+}
+
+// A file the library keeps by one path never goes to the Trash by another: a disk linked whole with
+// one of its films linked into a shelf too, a hard link. Neither a sheet's move nor the deletion of the
+// title holding the other path moves it, and each says why.
+TEST_F(LibraryStoreDeletionTest, aFileKeptByOnePathNeverLeavesByAnother)
+{
+    const QString disk = sandbox.root() + u"/disque"_s;
+    placeFile(disk + u"/Dune (2021)/Dune.2021.mkv"_s);
+    ASSERT_TRUE(QFile::link(disk, films() + u"/Disque2"_s));
+    ASSERT_TRUE(QDir().mkpath(films() + u"/À voir"_s));
+    ASSERT_TRUE(QFile::link(disk + u"/Dune (2021)"_s, films() + u"/À voir/Dune"_s));
+    const Media kept = addTitle(u"Dune"_s, MediaKind::movie, films() + u"/Disque2/Dune (2021)"_s);
+    const VideoFile keptFile = addFileAt(kept, films() + u"/Disque2/Dune (2021)/Dune.2021.mkv"_s);
+    const Media shelved = addTitle(u"Dune"_s, MediaKind::movie, films() + u"/À voir/Dune"_s);
+    const VideoFile shelvedFile = addFileAt(shelved, films() + u"/À voir/Dune/Dune.2021.mkv"_s);
+    const QString hardLinked = films() + u"/Heat (1995)/Heat.1995.mkv"_s;
+    const Media heat = addTitle(u"Heat"_s, MediaKind::movie, films() + u"/Heat (1995)"_s);
+    addFileAt(heat, hardLinked);
+    const QString secondName = films() + u"/Heat.1995.1080p.mkv"_s;
+    ASSERT_EQ(::link(QFile::encodeName(hardLinked).constData(), QFile::encodeName(secondName).constData()), 0);
+    const Media heatAgain = addTitle(u"Heat"_s, MediaKind::movie, secondName);
+    VideoFile second = addFile(heatAgain, u"Heat.1995.1080p.mkv"_s);
+    second.path = secondName;
+    second.size = storedFile(keptFile.id)->size;
+    ASSERT_TRUE(database->upsert(second));
+    LibraryStore& library = open();
+
+    const TrashOutcome outcome = QCoro::waitFor(library.trashFiles({ shelvedFile.path, secondName }));
+
+    EXPECT_TRUE(outcome.moved.isEmpty());
+    EXPECT_EQ(outcome.failed,
+        (QList<TrashFailure> { { shelvedFile.path, TrashFailure::Reason::keptElsewhere },
+            { secondName, TrashFailure::Reason::keptElsewhere } }));
+    EXPECT_FALSE(QCoro::waitFor(library.deleteFromDisk(itemOf(shelved))));
+    EXPECT_TRUE(library.banner()->text().contains(u"même fichier qu'une vidéo conservée"_s))
+        << library.banner()->text().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(keptFile.path));
+    EXPECT_TRUE(QFileInfo::exists(hardLinked));
+    EXPECT_TRUE(trashed().isEmpty());
+    EXPECT_TRUE(storedMedia(kept.id));
 }
 
 TEST_F(LibraryStoreDeletionTest, folderLeftWithHiddenEntriesOnlyGoesToo)

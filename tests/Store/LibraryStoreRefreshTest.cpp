@@ -6,10 +6,12 @@
 #include "Services/Library/LibraryQuery.h"
 #include "Services/Metadata/MetadataService.h"
 #include "Services/Network/HTTPError.h"
+#include "Services/Library/FolderWatcher.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QTest>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -543,6 +545,50 @@ TEST_F(LibraryStoreRefreshTest, scanIdentifiesNewTitlesThenRenamesTheirFiles)
     EXPECT_EQ(library.items().first().media.metadataState, MetadataState::matched);
     EXPECT_EQ(library.items().first().files.first().filename, u"Alien (2001).mkv"_s);
     EXPECT_TRUE(QFile::exists(films + u"/Alien (2001).mkv"_s));
+}
+
+} // namespace
+
+namespace {
+
+class LibraryStoreScanFollowUps : public LibraryStoreRefreshTest
+{
+protected:
+    /// A film large enough for the scan, sparse.
+    static void addVideo(const QString& path)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(25 * 1024 * 1024));
+    }
+};
+
+// A file that lands while a scan's titles are being identified (TMDB never answers here) is listed
+// without waiting for them: the scan after it takes the identification over.
+TEST_F(LibraryStoreScanFollowUps, AFileLandedWhileTitlesAreIdentifiedIsListedWithoutWaitingForThem)
+{
+    QList<FakeHttpServer::Reply> held;
+    tmdbHost.fallbackDeferred([&held](const RecordedRequest&, FakeHttpServer::Reply reply) { held.append(reply); });
+    const QString films = sandbox.path(u"Films"_s);
+    addVideo(films + u"/Heat (1995)/Heat.1995.1080p.mkv"_s);
+    settings->setMoviesFolder(QUrl::fromLocalFile(films));
+    settings->setAutoFetchMetadata(true);
+    LibraryStore& library = openWithServers(false);
+    library.watcher().setDebounceInterval(std::chrono::milliseconds(50));
+    bool landed = false;
+    QObject::connect(&library, &LibraryStore::phaseChanged, &library, [&] {
+        if (library.phase().kind() == LibraryPhase::Kind::enriching && !std::exchange(landed, true))
+            addVideo(films + u"/Drive (2011)/Drive.2011.1080p.mkv"_s);
+    });
+
+    auto scanning = library.scan(LibraryStore::ScanReason::manual);
+
+    // A safety net, not a measure: the wait ends with the scan that lists the film.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return library.items().size() == 2; }, 20000));
+    EXPECT_TRUE(landed);
+    for (const FakeHttpServer::Reply& reply : held)
+        reply(FakeResponse::json("{}", 404));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -329,6 +330,36 @@ TEST_F(LibraryStoreScan, AStoppedScanChangesNothingWhereverItStops)
         EXPECT_EQ(database->allMedia()->size(), 2) << "a scan after the stop";
         scansFinished = 0;
     }
+}
+
+// A file that lands while a scan writes the library, the first at launch or a later one, is listed by a
+// scan after it, and so is a film added to a disk linked into the film folder: no change seen while a
+// scan runs, nor before the watcher restarts at its end, is dropped.
+TEST_F(LibraryStoreScan, AFileLandedWhileAScanWritesIsListedAfterIt)
+{
+    const QString disk = tree.filePath(u"disque"_s);
+    ASSERT_TRUE(QDir().mkpath(disk));
+    ASSERT_TRUE(QFile::link(disk, films + u"/Disque2"_s));
+    useFolders();
+    addFilm(u"Heat (1995)"_s);
+    LibraryStore& library = openRecording();
+    library.watcher().setDebounceInterval(50ms);
+    QStringList landing { films + u"/Drive (2011)/Drive.2011.1080p.mkv"_s, series + u"/Dark/Dark.S01E01.mkv"_s };
+    QObject::connect(&library, &LibraryStore::phaseChanged, &library, [&] {
+        if (library.phase() == updating() && !landing.isEmpty())
+            addVideo(landing.takeFirst());
+    });
+    // A safety net, not a measure: each wait ends with the scan that lists the file.
+    const auto listed = [&](qsizetype count) {
+        return QTest::qWaitFor([&] { return library.items().size() == count; }, 20000);
+    };
+
+    run(library.scan(LibraryStore::ScanReason::launch));
+
+    EXPECT_TRUE(listed(2)) << "landed while the launch scan wrote";
+    EXPECT_TRUE(listed(3)) << "landed while the next scan wrote";
+    addVideo(disk + u"/Alien (1979)/Alien.1979.1080p.mkv"_s);
+    EXPECT_TRUE(listed(4)) << "landed on the linked disk";
 }
 
 TEST_F(LibraryStoreScan, AFolderChangeStartsAnAutomaticScan)

@@ -18,12 +18,20 @@ void fill(DirectoryEntry& entry, const struct stat& info)
     entry.size = qint64(info.st_size);
     entry.modifiedAt
         = QDateTime::fromMSecsSinceEpoch(qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000, Qt::UTC);
-    entry.device = quint64(info.st_dev);
-    entry.node = quint64(info.st_ino);
+    entry.identity = FileIdentity::fromStat(info);
 }
 
 /// What an item of a listing is.
-enum class ListedItem { entry, brokenLink, leftOut };
+enum class ListedItem { entry, brokenLink, leftOut, notRead };
+
+using ListingState = DirectoryListing::Listing::State;
+
+/// The state of a folder that did not open.
+ListingState unopenedFolderState()
+{
+    // A folder gone meanwhile is no folder to read.
+    return errno == ENOENT || errno == ENOTDIR ? ListingState::gone : ListingState::partial;
+}
 
 std::pair<ListedItem, std::optional<DirectoryEntry>> fromStat(
     const QString& path, const QString& name, int folderFd, const QByteArray& encodedName)
@@ -31,13 +39,16 @@ std::pair<ListedItem, std::optional<DirectoryEntry>> fromStat(
     struct stat info
     {
     };
+    // A folder that may be listed but not opened names items it cannot say anything of.
     if (::fstatat(folderFd, encodedName.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return { ListedItem::leftOut, std::nullopt };
+        return { errno == ENOENT ? ListedItem::leftOut : ListedItem::notRead, std::nullopt };
     DirectoryEntry entry { path, name };
     if (!S_ISLNK(info.st_mode)) {
         fill(entry, info);
+        entry.mayHaveOtherPaths = S_ISREG(info.st_mode) && info.st_nlink > 1;
         return { ListedItem::entry, entry };
     }
+    entry.mayHaveOtherPaths = true;
     // A link to a file reads as the file; a link to a folder is told apart, for the walk to decide.
     struct stat target
     {
@@ -60,23 +71,29 @@ std::pair<ListedItem, std::optional<DirectoryEntry>> fromStat(
 
 namespace DirectoryListing {
 
-Listing listing(const QString& folder)
+Listing listing(const QString& folder, std::optional<FileIdentity> expected)
 {
     Listing result;
     DIR* folderStream = ::opendir(QFile::encodeName(folder).constData());
     if (!folderStream) {
-        // A folder gone meanwhile is no folder to read.
-        result.readable = errno == ENOENT || errno == ENOTDIR;
+        result.state = unopenedFolderState();
         return result;
     }
     const int folderFd = ::dirfd(folderStream);
+    if (expected && FileIdentity::ofDescriptor(folderFd) != expected) {
+        ::closedir(folderStream);
+        result.state = ListingState::changed;
+        return result;
+    }
     while (const dirent* item = ::readdir(folderStream)) {
         if (item->d_name[0] == '.')
             continue;
         const QByteArray encodedName(item->d_name);
         const QString name = QFile::decodeName(encodedName);
         auto [kind, entry] = fromStat(folder + QLatin1Char('/') + name, name, folderFd, encodedName);
-        if (kind == ListedItem::leftOut)
+        if (kind == ListedItem::notRead)
+            result.state = ListingState::partial;
+        if (kind == ListedItem::leftOut || kind == ListedItem::notRead)
             continue;
         // Bytes that are no UTF-8 come back as U+FFFD, which encodes to other bytes.
         const bool named = QFile::encodeName(name) == encodedName;

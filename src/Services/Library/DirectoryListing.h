@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/FileIdentity.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -18,9 +20,10 @@ struct DirectoryEntry
     bool isRegular = false;
     /// A symbolic link to a folder: walked only by a walk that follows it (the library scan's).
     bool isLinkedFolder = false;
-    /// The real item's device and node (a link's target's): one real folder reached two ways.
-    quint64 device = 0;
-    quint64 node = 0;
+    /// The real item (a link's target): one real folder or file reached two ways is one.
+    FileIdentity identity;
+    /// A symbolic link, or a file with other names (hard links): other paths may reach the same item.
+    bool mayHaveOtherPaths = false;
 };
 
 /// Folder listings as the library scan reads them.
@@ -35,15 +38,25 @@ struct Listing
     QList<DirectoryEntry> unreadable;
     /// Symbolic links that lead nowhere: what they led to has gone (a disk not mounted).
     QList<DirectoryEntry> brokenLinks;
-    /// False when the folder is there but could not be listed (no right to read it).
-    bool readable = true;
+    /// Whether every item was read, and if not, why.
+    enum class State {
+        whole,
+        /// The folder, or some of its items, could not be read (no right to list it, or to open it
+        /// though it may be listed): what was read is given.
+        partial,
+        gone, ///< nothing lies at its path
+        /// Another folder than the one expected lies at its path (a link changed): nothing is given.
+        changed,
+    };
+    State state = State::whole;
 };
 
 /// The folder's visible items (names starting with a dot left out) in Finder-like name order:
 /// case-insensitive, digit runs by value, French collation. An unreadable folder gives nothing;
 /// an item whose properties cannot be read is left out. A link to a file reads as that file; a
 /// link to a folder is an entry of its own kind (`isLinkedFolder`), a link to nothing is set apart.
-[[nodiscard]] Listing listing(const QString& folder);
+/// With `expected`, the folder is read only when it is still the one a listing found there.
+[[nodiscard]] Listing listing(const QString& folder, std::optional<FileIdentity> expected = std::nullopt);
 /// `listing`'s readable entries.
 [[nodiscard]] QList<DirectoryEntry> entries(const QString& folder);
 

@@ -1,6 +1,7 @@
 #include "Services/Library/DuplicateFinder.h"
 
 #include "Models/TitleIdentity.h"
+#include "Platform/FileIdentity.h"
 #include "Services/Library/EpisodeNumbering.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Library/FilmParts.h"
@@ -8,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -181,14 +183,18 @@ QList<DuplicateGroup> scan(
 {
     QList<QString> order;
     QHash<QString, DuplicateGroup> groups;
+    // Two paths of one file (a linked folder, a linked file, a hard link) are one copy: the first.
+    QSet<FileIdentity> listed;
     for (const LibraryItem& item : items) {
         if (stopped && stopped())
             return {};
         const Media& media = item.media;
         const QString titleKey = TitleIdentity::recordKey(media.kind, media.tmdbID, media.title, media.year);
         for (const VideoFile& file : item.files) {
-            if (!QFileInfo::exists(file.path))
+            const std::optional<FileIdentity> identity = FileIdentity::of(file.path);
+            if (!identity || listed.contains(*identity))
                 continue;
+            listed.insert(*identity);
             const DuplicatePlace place = duplicatePlace(media, titleKey, file);
             const QString lowerName = file.filename.toLower();
             const DuplicateGroup::Candidate candidate { file.path, file.filename, file.size, resolutionOf(lowerName),

@@ -47,7 +47,8 @@ namespace DuplicateFinder {
 /// when the file did not answer in time.
 using PictureReader = std::function<std::optional<QSize>(const QString& path)>;
 
-/// Groups of duplicates among the items' files that exist on disk, largest `reclaimable` first.
+/// Groups of duplicates among the items' files that exist on disk, largest `reclaimable` first; a
+/// file reached by several paths is one copy, under the first of them.
 /// A copy of a group whose name shows no resolution has its picture read by `readPicture`, when
 /// given, before the best copy is chosen; a copy that did not answer is ranked by what is known of
 /// it beside the others (its bytes, or bytes per second), never last for want of an answer.

@@ -4,6 +4,7 @@
 #include "Platform/CrashHandler.h"
 #include "Platform/InotifyTree.h"
 #include "Platform/LogCategories.h"
+#include "Services/Library/FolderVisits.h"
 
 #include <QPointer>
 #include <QSocketNotifier>
@@ -28,29 +29,38 @@ public:
             m_tree->setIgnoredNames(m_ignoredNames);
     }
 
+    // The new folders are watched before the old watch ends, and a change the old one saw and did not
+    // tell yet is told all the same: none is lost to a restart.
     void start(const QStringList& paths, quint64 generation)
     {
-        stop();
-        if (paths.isEmpty())
-            return;
-        m_generation = generation;
-        m_tree = std::make_unique<InotifyTree>();
-        if (m_tree->descriptor() < 0) {
-            qCCritical(lcWatcher) << "Impossible de créer la surveillance des dossiers";
-            m_tree.reset();
+        if (paths.isEmpty()) {
+            stop();
             return;
         }
-        m_tree->setIgnoredNames(m_ignoredNames);
-        const QStringList watched = m_tree->watch(paths);
+        m_generation = generation;
+        auto tree = std::make_unique<InotifyTree>();
+        if (tree->descriptor() < 0) {
+            qCCritical(lcWatcher) << "Impossible de créer la surveillance des dossiers";
+            stop();
+            return;
+        }
+        tree->setIgnoredNames(m_ignoredNames);
+        tree->setFollowLink(linksFollowed(paths));
+        const QStringList watched = tree->watch(paths);
         for (const QString& path : paths) {
             if (!watched.contains(path))
                 qCWarning(lcWatcher).noquote() << QStringLiteral("Dossier non surveillé : « %1 »").arg(path);
         }
+        const bool pending = (m_timer && m_timer->isActive()) || (m_tree && m_tree->drainEvents());
+        stop();
+        m_tree = std::move(tree);
         m_notifier = std::make_unique<QSocketNotifier>(m_tree->descriptor(), QSocketNotifier::Read);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { onEvents(); });
         m_timer = std::make_unique<QTimer>();
         m_timer->setSingleShot(true);
         QObject::connect(m_timer.get(), &QTimer::timeout, this, [this] { fire(); });
+        if (pending)
+            m_timer->start(m_debounce);
         if (!watched.isEmpty())
             qCInfo(lcWatcher).noquote() << QStringLiteral("Surveillance active sur ")
                     + FrenchCount::counted(watched.size(), u"dossier");
@@ -64,6 +74,20 @@ public:
     }
 
 private:
+    // The links the library scan follows: those that lead out of the library folders, neither to
+    // a folder on the way nor to one holding a library folder.
+    static InotifyTree::FollowLink linksFollowed(const QStringList& paths)
+    {
+        QStringList libraryFolders;
+        for (const QString& path : paths) {
+            if (const QString real = FolderVisits::realPath(path); !real.isEmpty())
+                libraryFolders.append(real);
+        }
+        return [libraryFolders](const QString& folder, const QString& link) {
+            return FolderVisits::followsLink(folder, link, libraryFolders);
+        };
+    }
+
     void onEvents()
     {
         if (m_tree && m_tree->drainEvents())
@@ -111,7 +135,8 @@ FolderWatcher::~FolderWatcher()
 
 void FolderWatcher::start(const QStringList& paths)
 {
-    const quint64 generation = ++m_generation;
+    // A notification on its way stays due: a restart drops no change (`stop` does).
+    const quint64 generation = paths.isEmpty() ? ++m_generation : m_generation;
     m_watching = !paths.isEmpty();
     QMetaObject::invokeMethod(
         m_worker, [worker = m_worker, paths, generation] { worker->start(paths, generation); },

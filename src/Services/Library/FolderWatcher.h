@@ -23,7 +23,9 @@ public:
     FolderWatcher(const FolderWatcher&) = delete;
     FolderWatcher& operator=(const FolderWatcher&) = delete;
 
-    /// (Re)starts watching exactly these absolute folder paths; an empty list only stops.
+    /// (Re)starts watching exactly these absolute folder paths, with the folders linked below them
+    /// that the library scan reads; an empty list only stops. A change seen before a restart and
+    /// not told yet is told all the same.
     void start(const QStringList& paths);
     /// Stops watching; a pending notification is dropped and none is scheduled afterwards.
     void stop();

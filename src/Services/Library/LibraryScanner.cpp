@@ -20,6 +20,18 @@ QString unreadableVideo()
     return QStringLiteral("Ignoré (nom de fichier illisible) : ");
 }
 
+/// "Ignoré (why) : shown".
+QString ignoredWarning(QStringView why, const QString& shown)
+{
+    return QStringLiteral("Ignoré (%1) : %2").arg(why, shown);
+}
+
+/// A path as the user is told of it: from the folder below `root` on.
+QString shownFromRoot(const QString& root, const QString& path)
+{
+    return path.size() > root.size() ? path.sliced(root.size() + 1) : path;
+}
+
 // A pipe, a socket or a device named like a video is no film: it could never be played.
 QList<DirectoryEntry> foldersAndRegularFiles(QList<DirectoryEntry> entries)
 {
@@ -68,12 +80,15 @@ Result<ScanReport, ScanError> LibraryScanner::scan(
     if (moviesRoot && seriesRoot && MediaFolders::foldersOverlap(*moviesRoot, *seriesRoot))
         return ScanError { ScanError::Kind::foldersOverlap, *moviesRoot, *seriesRoot };
 
-    // The walks know the library folders, to leave a link into one to that folder's own walk.
-    LibraryScanner walker(*this);
+    // The walks know the library folders, to leave a link into one to that folder's own walk, and
+    // share one record of what they read.
+    QStringList libraryFolders;
     for (const std::optional<QString>& root : { moviesRoot, seriesRoot }) {
         if (root && MediaFolders::isAvailable(*root))
-            walker.m_libraryFolders.append(FolderVisits::realPath(*root));
+            libraryFolders.append(FolderVisits::realPath(*root));
     }
+    LibraryScanner walker(*this);
+    walker.m_visits = std::make_shared<FolderVisits>(libraryFolders);
     ScanReport report;
     const auto walk = [&](const std::optional<QString>& root, MediaKind kind, const QString& progressText) {
         if (!root)
@@ -95,6 +110,7 @@ Result<ScanReport, ScanError> LibraryScanner::scan(
         return ScanError { ScanError::Kind::stopped };
     }
 
+    report.unreachedFolders = walker.m_visits->unreachedPaths();
     for (const ScannedMedia& media : std::as_const(report.media))
         report.filesFound += int(media.files.size());
     report.unreadableVideos = int(std::count_if(report.warnings.cbegin(), report.warnings.cend(),
@@ -116,31 +132,60 @@ QList<DirectoryEntry> LibraryScanner::entries(const QString& folder) const
 {
     if (stopping())
         return {};
-    FolderVisits visits;
-    return foldersAndRegularFiles(visits.toRead(folder, DirectoryListing::entries(folder), m_libraryFolders));
+    return foldersAndRegularFiles(m_visits->toLook(folder, DirectoryListing::entries(folder)).entries);
 }
 
 QList<DirectoryEntry> LibraryScanner::entries(const QString& folder, Gathered& gathered) const
 {
     if (stopping())
         return {};
-    DirectoryListing::Listing listing = DirectoryListing::listing(folder);
-    const auto shown = [&gathered](const QString& path) {
-        return path.size() > gathered.root.size() ? path.sliced(gathered.root.size() + 1) : path;
-    };
-    if (!listing.readable)
-        gathered.warnings.append(QStringLiteral("Ignoré (dossier illisible) : ") + shown(folder));
-    // A path made of such a name would name no file: the video could be neither played nor renamed.
-    for (const DirectoryEntry& entry : std::as_const(listing.unreadable)) {
-        if (entry.isDirectory)
-            gathered.warnings.append(QStringLiteral("Ignoré (nom de dossier illisible) : ") + shown(entry.path));
-        else if (FilenameParser::isVideoName(entry.name))
-            gathered.warnings.append(unreadableVideo() + shown(entry.path));
+    DirectoryListing::Listing listing = DirectoryListing::listing(folder, m_visits->listedAs(folder));
+    noteUnread(folder, listing, gathered);
+    FolderVisits::Reading reading = m_visits->toRead(gathered.walk, folder, std::move(listing.entries));
+    for (const auto& [link, fate] : std::as_const(reading.leftLinks)) {
+        if (fate == FolderVisits::LinkFate::nowhere)
+            listing.brokenLinks.append(link);
+        else
+            gathered.warnings.append(ignoredWarning(fate == FolderVisits::LinkFate::loop ? u"lien en boucle"
+                                                                                  : u"lien vers un dossier du système",
+                shownFromRoot(gathered.root, link.path)));
     }
     for (const DirectoryEntry& link : std::as_const(listing.brokenLinks)) {
+        m_visits->unreached(link.path);
         if (mayBeFolderOrVideo(link.name))
             gathered.warnings.append(
-                QStringLiteral("Ignoré (lien vers un emplacement introuvable) : ") + shown(link.path));
+                ignoredWarning(u"lien vers un emplacement introuvable", shownFromRoot(gathered.root, link.path)));
     }
-    return foldersAndRegularFiles(gathered.visits.toRead(folder, std::move(listing.entries), m_libraryFolders));
+    return foldersAndRegularFiles(std::move(reading.entries));
+}
+
+void LibraryScanner::noteUnread(
+    const QString& folder, const DirectoryListing::Listing& listing, Gathered& gathered) const
+{
+    using State = DirectoryListing::Listing::State;
+    if (listing.state != State::whole)
+        m_visits->unreached(folder);
+    if (listing.state == State::partial)
+        gathered.warnings.append(ignoredWarning(u"dossier illisible", shownFromRoot(gathered.root, folder)));
+    else if (listing.state != State::whole)
+        gathered.warnings.append(ignoredWarning(u"dossier changé pendant l'analyse", shownFromRoot(gathered.root, folder)));
+    // A path made of such a name would name no file: the video could be neither played nor renamed.
+    for (const DirectoryEntry& entry : listing.unreadable) {
+        if (entry.isDirectory)
+            gathered.warnings.append(ignoredWarning(u"nom de dossier illisible", shownFromRoot(gathered.root, entry.path)));
+        else if (FilenameParser::isVideoName(entry.name))
+            gathered.warnings.append(unreadableVideo() + shownFromRoot(gathered.root, entry.path));
+    }
+}
+
+void LibraryScanner::walkOvertakenAgain(MediaKind kind, const QList<DirectoryEntry>& entries,
+    QList<FolderWalk>& walks, const std::function<FolderWalk(const DirectoryEntry&, FolderVisits::Walk)>& walk) const
+{
+    for (const FolderVisits::Walk overtaken : m_visits->takeOvertaken()) {
+        const qsizetype index = qsizetype(overtaken - FolderVisits::walkOf(kind, 0));
+        if (index < 0 || index >= entries.size() || !entries.at(index).isDirectory)
+            continue;
+        qCDebug(lcScanner).noquote() << QStringLiteral("Relu : %1, dont une partie est lue ailleurs").arg(entries.at(index).path);
+        walks[index] = walk(entries.at(index), overtaken);
+    }
 }

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -65,29 +66,37 @@ private:
     struct Gathered
     {
         QString root;
-        QList<ScannedFile> files;
-        QStringList warnings;
-        FolderVisits visits;
+        FolderVisits::Walk walk = 0;
+        QList<ScannedFile> files = {};
+        QStringList warnings = {};
     };
 
     // Films.
     [[nodiscard]] QList<ScannedMedia> scanMovies(const QString& root, ScanReport& report) const;
-    [[nodiscard]] FolderWalk moviesIn(const DirectoryEntry& folder) const;
+    [[nodiscard]] FolderWalk moviesIn(const DirectoryEntry& folder, FolderVisits::Walk order) const;
     void collectVideoFiles(const QString& folder, Gathered& gathered) const;
     [[nodiscard]] FolderWalk moviesFromFolder(const DirectoryEntry& folder, const QList<ScannedFile>& files) const;
     [[nodiscard]] bool isExcluded(const QString& folderName) const;
     [[nodiscard]] bool stopping() const { return stopped && stopped(); }
     /// The folder's entries; none once the scan is to stop.
     [[nodiscard]] QList<DirectoryEntry> entries(const QString& folder) const;
-    /// The same, a warning gathered for each video or folder whose name is no text, left out, for a
-    /// folder that cannot be read and for a link that leads nowhere.
+    /// The entries the walk reads, each real folder and video once in the scan; a warning gathered
+    /// for each video or folder whose name is no text, left out, for a folder that cannot be read
+    /// whole, and for a link that leads nowhere or is not followed.
     [[nodiscard]] QList<DirectoryEntry> entries(const QString& folder, Gathered& gathered) const;
+    /// What the listing of `folder` could not read, told and kept from removal.
+    void noteUnread(const QString& folder, const DirectoryListing::Listing& listing, Gathered& gathered) const;
+    /// The folders of a library folder's listing walked again, in order, once an earlier walk took
+    /// something from them.
+    void walkOvertakenAgain(MediaKind kind, const QList<DirectoryEntry>& entries, QList<FolderWalk>& walks,
+        const std::function<FolderWalk(const DirectoryEntry&, FolderVisits::Walk)>& walk) const;
 
     // Series.
     [[nodiscard]] QList<ScannedMedia> scanSeries(const QString& root, ScanReport& report) const;
-    [[nodiscard]] FolderWalk show(const DirectoryEntry& folder) const;
+    [[nodiscard]] FolderWalk show(const DirectoryEntry& folder, FolderVisits::Walk walk) const;
     /// A folder of the series folder, at any depth: a show's own, or a shelf of shows.
-    [[nodiscard]] FolderWalk seriesFolder(const DirectoryEntry& folder, const QString& root) const;
+    [[nodiscard]] FolderWalk seriesFolder(
+        const DirectoryEntry& folder, const QString& root, FolderVisits::Walk walk) const;
     [[nodiscard]] FolderWalk shelf(
         const DirectoryEntry& folder, QList<DirectoryEntry> entries, Gathered& gathered) const;
     [[nodiscard]] FolderRole seriesRole(const DirectoryEntry& folder, const QList<DirectoryEntry>& entries) const;
@@ -107,6 +116,6 @@ private:
     /// What a scanned show is known by: its title, and those its record knows.
     [[nodiscard]] TitleIdentity::Names namesOf(const ScannedMedia& show) const;
 
-    /// The real paths of the library folders of the scan under way: a link into one is read there.
-    QStringList m_libraryFolders;
+    /// What the scan under way has read, shared by its walks.
+    std::shared_ptr<FolderVisits> m_visits = std::make_shared<FolderVisits>();
 };

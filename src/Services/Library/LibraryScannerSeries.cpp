@@ -60,13 +60,17 @@ QString titleWithCountry(const QString& title, const QString& folderName)
 
 QList<ScannedMedia> LibraryScanner::scanSeries(const QString& root, ScanReport& report) const
 {
-    Gathered atRoot { root, {}, {} };
+    Gathered atRoot { root, FolderVisits::walkOf(MediaKind::series, -1) };
     const QList<DirectoryEntry> entries = this->entries(root, atRoot);
     report.warnings += atRoot.warnings;
-    // Show folders and shelves share nothing: each is walked and its names read on its own.
-    const QList<FolderWalk> found = InParallel::map(entries, [this, &root](const DirectoryEntry& entry) {
-        return entry.isDirectory ? seriesFolder(entry, root) : FolderWalk();
-    });
+    // Show folders and shelves are each walked and their names read on their own; a folder or a video
+    // two of them reach is read by the first.
+    const auto walk = [this, &root](const DirectoryEntry& entry, FolderVisits::Walk order) {
+        return entry.isDirectory ? seriesFolder(entry, root, order) : FolderWalk();
+    };
+    QList<FolderWalk> found = InParallel::mapIndexed(entries,
+        [&](qsizetype index) { return walk(entries.at(index), FolderVisits::walkOf(MediaKind::series, index)); });
+    walkOvertakenAgain(MediaKind::series, entries, found, walk);
     QList<ScannedMedia> shows;
     QList<ScannedMedia> shelved;
     QList<ScannedFile> looseFiles;
@@ -87,21 +91,21 @@ QList<ScannedMedia> LibraryScanner::scanSeries(const QString& root, ScanReport& 
     return all;
 }
 
-LibraryScanner::FolderWalk LibraryScanner::show(const DirectoryEntry& folder) const
+LibraryScanner::FolderWalk LibraryScanner::show(const DirectoryEntry& folder, FolderVisits::Walk walk) const
 {
     const ParsedName reading = FilenameParser::parseSeriesFolder(folder.name);
     const std::optional<int> hint = FilenameParser::seasonHint(folder.name);
 
-    Gathered gathered { folder.path.chopped(folder.name.size() + 1), {}, {} };
+    Gathered gathered { folder.path.chopped(folder.name.size() + 1), walk };
     collectEpisodes(folder.path, hint, gathered);
-    FolderWalk walk { {}, gathered.warnings };
+    FolderWalk found { {}, gathered.warnings };
     QList<ScannedFile>& files = gathered.files;
     if (files.isEmpty())
-        return walk;
+        return found;
     const QList<ScannedFile> numbered = EpisodeNumbering::numberShow(files, hint);
-    walk.media.append({ MediaKind::series, folder.path, titleWithCountry(reading.title, folder.name), reading.year,
+    found.media.append({ MediaKind::series, folder.path, titleWithCountry(reading.title, folder.name), reading.year,
         numbered, reading.tags });
-    return walk;
+    return found;
 }
 
 void LibraryScanner::collectEpisodes(const QString& folder, std::optional<int> hintedSeason, Gathered& gathered) const

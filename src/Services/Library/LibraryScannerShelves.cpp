@@ -50,17 +50,18 @@ QString noEpisodeWarning(const QString& shown)
 
 } // namespace
 
-LibraryScanner::FolderWalk LibraryScanner::seriesFolder(const DirectoryEntry& folder, const QString& root) const
+LibraryScanner::FolderWalk LibraryScanner::seriesFolder(
+    const DirectoryEntry& folder, const QString& root, FolderVisits::Walk walk) const
 {
-    Gathered gathered { root, {}, {} };
+    Gathered gathered { root, walk };
     QList<DirectoryEntry> entries = this->entries(folder.path, gathered);
     if (seriesRole(folder, entries) == FolderRole::shelf)
         return shelf(folder, std::move(entries), gathered);
     // The show's walk lists the folder again and tells what it leaves out itself.
-    FolderWalk walk = show(folder);
-    if (walk.media.isEmpty() && !stopping() && holdsVideo(folder.path, 0))
-        walk.warnings.append(noEpisodeWarning(folder.path.sliced(root.size() + 1)));
-    return walk;
+    FolderWalk found = show(folder, walk);
+    if (found.media.isEmpty() && !stopping() && holdsVideo(folder.path, 0))
+        found.warnings.append(noEpisodeWarning(folder.path.sliced(root.size() + 1)));
+    return found;
 }
 
 // A shelf's shows are each walked on their own; its episodes, and those of a season folder lying in
@@ -87,7 +88,7 @@ LibraryScanner::FolderWalk LibraryScanner::shelf(
         if (role == FolderRole::season) {
             collectEpisodes(entry.path, FilenameParser::folderSeason(entry.name), gathered);
         } else if (role == FolderRole::shelf) {
-            FolderWalk inner = seriesFolder(entry, gathered.root);
+            FolderWalk inner = seriesFolder(entry, gathered.root, gathered.walk);
             walk.media += inner.media;
             walk.warnings += inner.warnings;
             walk.looseShows += inner.looseShows;

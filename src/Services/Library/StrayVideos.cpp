@@ -3,6 +3,7 @@
 #include "Services/Library/DirectoryListing.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Library/FolderRole.h"
+#include "Services/Library/FolderVisits.h"
 #include "Services/Library/LibraryScanner.h"
 
 #include <QDir>
@@ -30,8 +31,13 @@ struct StrayWalk
 {
     const QSet<QString>& recorded;
     const StopSwitch::Stopped& stopped;
+    /// The folders linked below the library folders are walked as the scan walks them, each real
+    /// folder and video once.
+    FolderVisits visits;
     QSet<QString> excluded = LibraryScanner::defaultExcludedFolderNames();
     QList<VideoFile> found;
+    /// The files the recorded paths reach, once a video is found under a path none of them names.
+    std::optional<QSet<FileIdentity>> recordedFiles;
 
     // Extras and what a system keeps for itself (a recycle bin) hold no title's videos.
     [[nodiscard]] bool isExcluded(const DirectoryEntry& folder) const
@@ -39,15 +45,19 @@ struct StrayWalk
         return FolderRoles::isExtrasFolder(folder.name, excluded) || FolderRoles::isSystemFolder(folder.name);
     }
 
-    /// The folder's items; none once stopped.
-    [[nodiscard]] DirectoryListing::Listing listing(const QString& folder) const
+    /// The folder's items, linked folders as folders; none once stopped.
+    [[nodiscard]] DirectoryListing::Listing listing(const QString& folder)
     {
-        return stopped && stopped() ? DirectoryListing::Listing() : DirectoryListing::listing(folder);
+        if (stopped && stopped())
+            return {};
+        DirectoryListing::Listing items = DirectoryListing::listing(folder);
+        items.entries = visits.toRead(0, folder, std::move(items.entries)).entries;
+        return items;
     }
 
     /// The videos under `folder`, the excluded folders aside, those whose name is no text included.
     /// Inside a show's folder, the extras folders the series walk leaves there ("Other", "Clips").
-    [[nodiscard]] QList<DirectoryEntry> videosUnder(const QString& folder, bool insideShow = false) const
+    [[nodiscard]] QList<DirectoryEntry> videosUnder(const QString& folder, bool insideShow = false)
     {
         const DirectoryListing::Listing items = listing(folder);
         QList<DirectoryEntry> videos;
@@ -62,10 +72,26 @@ struct StrayWalk
         return videos;
     }
 
-    [[nodiscard]] bool isStray(const DirectoryEntry& entry, qint64 floor) const
+    [[nodiscard]] bool isStray(const DirectoryEntry& entry, qint64 floor)
     {
         return entry.size >= floor && !recorded.contains(QDir::cleanPath(entry.path))
-            && !FilenameParser::parse(entry.name, FilenameParser::ParseDepth::WithoutEpisodeFlags).isSample;
+            && !FilenameParser::parse(entry.name, FilenameParser::ParseDepth::WithoutEpisodeFlags).isSample
+            && !isRecordedFile(entry);
+    }
+
+    // A video the library holds by another path (a link the scan read it through) is none.
+    [[nodiscard]] bool isRecordedFile(const DirectoryEntry& entry)
+    {
+        if (!entry.isRegular)
+            return false;
+        if (!recordedFiles) {
+            recordedFiles.emplace();
+            for (const QString& path : recorded) {
+                if (const std::optional<FileIdentity> identity = FileIdentity::of(path))
+                    recordedFiles->insert(*identity);
+            }
+        }
+        return recordedFiles->contains(entry.identity);
     }
 
     void keepStrays(const QList<DirectoryEntry>& videos, qint64 floor)
@@ -126,7 +152,12 @@ QList<VideoFile> find(const Folders& folders, const QSet<QString>& recorded, con
     QSet<QString> known;
     for (const QString& path : recorded)
         known.insert(QDir::cleanPath(path));
-    StrayWalk walk { known, stopped };
+    QStringList libraryFolders;
+    for (const std::optional<QString>& folder : { folders.movies, folders.series }) {
+        if (const QString real = folder ? FolderVisits::realPath(*folder) : QString(); !real.isEmpty())
+            libraryFolders.append(real);
+    }
+    StrayWalk walk { known, stopped, FolderVisits(libraryFolders) };
     if (folders.movies)
         walk.walkMovies(QDir::cleanPath(*folders.movies), LibraryScanner().minimumFileSize);
     if (folders.series)

@@ -1,5 +1,6 @@
 #include "Services/Library/VideoTrash.h"
 
+#include "Platform/FileIdentity.h"
 #include "Platform/RegularFile.h"
 #include "Platform/Trash.h"
 
@@ -35,8 +36,9 @@ QThreadPool& VideoTrash::turnPool()
     return *pool;
 }
 
-VideoTrash::VideoTrash(HeldFiles held)
+VideoTrash::VideoTrash(HeldFiles held, QStringList kept)
     : m_held(std::move(held))
+    , m_kept(std::move(kept))
 {
 }
 
@@ -44,10 +46,17 @@ VideoTrash::Outcome VideoTrash::move(const QString& videoPath)
 {
     const QFileInfo video(videoPath);
     Folder& listed = folder(video.absolutePath()); // before the video leaves it
-    Outcome outcome { moveUnlessHeld(videoPath, m_held), {}, {} };
+    Outcome outcome { moveUnlessKept(videoPath), {}, {} };
     if (!outcome.stayed)
         takeCompanions(listed, video.fileName(), outcome);
     return outcome;
+}
+
+std::optional<TrashFailure::Reason> VideoTrash::moveUnlessKept(const QString& videoPath) const
+{
+    if (!m_kept.isEmpty() && !FileIdentity::reachedByOthers({ videoPath }, m_kept).isEmpty())
+        return TrashFailure::Reason::keptElsewhere;
+    return moveUnlessHeld(videoPath, m_held);
 }
 
 VideoTrash::Folder& VideoTrash::folder(const QString& path)

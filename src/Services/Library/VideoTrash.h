@@ -38,7 +38,9 @@ public:
         QList<TrashFailure> companionsLeft;
     };
 
-    explicit VideoTrash(HeldFiles held);
+    /// `kept`: files the library keeps that may be some of those moved by another path (a linked
+    /// folder, a hard link): a video one of them reaches stays, since it would take the kept file along.
+    explicit VideoTrash(HeldFiles held, QStringList kept = {});
 
     /// Moves the video, then the subtitle files no video of theirs is left for; a subtitle file
     /// that stays never keeps its video.
@@ -60,6 +62,10 @@ private:
     Folder& folder(const QString& path);
     void takeCompanions(Folder& folder, const QString& videoName, Outcome& outcome) const;
 
+    /// Why the video stays, or nothing once it is in the Trash.
+    [[nodiscard]] std::optional<TrashFailure::Reason> moveUnlessKept(const QString& videoPath) const;
+
     HeldFiles m_held;
+    QStringList m_kept;
     QHash<QString, Folder> m_folders;
 };

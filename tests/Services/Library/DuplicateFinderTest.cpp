@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -401,5 +402,75 @@ TEST_F(DuplicateFinderTest, ACopyNotReadInTimeIsRankedByWhatIsKnownAndMarked)
                 << c.what << ": " << copy.filename.toStdString();
         }
         EXPECT_EQ(ranked, c.ranked) << c.what;
+    }
+}
+
+namespace {
+
+/// Another path to a file already on disk: how a user's library reaches it twice.
+enum class SecondPath { linkedDisk, linkedShelf, linkedFile, hardLink };
+
+} // namespace
+
+// A file reached by two paths (a disk linked whole and one of its films or shows linked into a shelf,
+// a file linked or hard-linked under another name) is one copy: never a group of its own, nor offered
+// for the Trash beside a real copy, whichever path comes first.
+TEST_F(DuplicateFinderTest, PathsOfOneFileAreOneCopy)
+{
+    const auto secondPath = [&](SecondPath kind, const VideoFile& real) {
+        VideoFile other = real;
+        const QString disk = dir.path() + u"/disque"_s;
+        switch (kind) {
+        case SecondPath::linkedDisk:
+            QFile::link(disk, dir.path() + u"/Disque2"_s);
+            other.path = dir.path() + u"/Disque2"_s + real.path.sliced(disk.size());
+            break;
+        case SecondPath::linkedShelf:
+            QDir().mkpath(dir.path() + u"/À voir"_s);
+            QFile::link(QFileInfo(real.path).path(), dir.path() + u"/À voir/Lien"_s);
+            other.path = dir.path() + u"/À voir/Lien/"_s + real.filename;
+            break;
+        case SecondPath::linkedFile:
+            other.path = dir.path() + u"/lien-"_s + real.filename;
+            QFile::link(real.path, other.path);
+            break;
+        case SecondPath::hardLink:
+            other.path = dir.path() + u"/dur-"_s + real.filename;
+            EXPECT_EQ(::link(QFile::encodeName(real.path).constData(), QFile::encodeName(other.path).constData()), 0);
+            break;
+        }
+        other.id = other.path;
+        other.filename = QFileInfo(other.path).fileName();
+        return other;
+    };
+    for (const SecondPath kind :
+        { SecondPath::linkedDisk, SecondPath::linkedShelf, SecondPath::linkedFile, SecondPath::hardLink }) {
+        SCOPED_TRACE(int(kind));
+        const VideoFile dune = file(u"disque/Dune (2021)/Dune.2021.2160p.mkv"_s, 8 * GB);
+        const VideoFile dark = file(u"disque/Dark/Dark.S01E01.mkv"_s, GB, 1, 1);
+        const VideoFile copy = file(u"Films/Dune.2021.1080p.mkv"_s, 4 * GB);
+        const VideoFile duneAgain = secondPath(kind, dune);
+        const VideoFile darkAgain = secondPath(kind, dark);
+        for (const bool secondFirst : { false, true }) {
+            QList<LibraryItem> items {
+                item(u"A"_s, MediaKind::movie, u"Dune"_s, 438631, { dune }),
+                item(u"B"_s, MediaKind::movie, u"Dune"_s, 438631, { duneAgain }),
+                item(u"C"_s, MediaKind::series, u"Dark"_s, 70523, { dark }),
+                item(u"D"_s, MediaKind::series, u"Dark"_s, 70523, { darkAgain }),
+            };
+            if (secondFirst)
+                std::reverse(items.begin(), items.end());
+
+            EXPECT_TRUE(DuplicateFinder::scan(items).isEmpty()) << secondFirst;
+
+            items.append(item(u"E"_s, MediaKind::movie, u"Dune"_s, 438631, { copy }));
+            const QList<DuplicateGroup> groups = DuplicateFinder::scan(items);
+            ASSERT_EQ(groups.size(), 1) << secondFirst;
+            EXPECT_EQ(names(groups.first()).size(), 2);
+            EXPECT_EQ(groups.first().files.last().filename, copy.filename) << "the only copy of 8 GB stays first";
+            EXPECT_EQ(groups.first().reclaimable(), 4 * GB);
+        }
+        dir.remove();
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
     }
 }

@@ -41,7 +41,8 @@ QList<Layout> filmLayouts()
 {
     QList<Layout> films;
     for (const Layout& layout : LayoutCorpus::layouts()) {
-        if (layout.kind == MediaKind::movie && !holdsTwoCopiesOfOneFilm(layout))
+        // A folder that may not be entered is the corpus folder's to lock.
+        if (layout.kind == MediaKind::movie && !holdsTwoCopiesOfOneFilm(layout) && layout.unopenable.isEmpty())
             films.append(layout);
     }
     return films;
@@ -71,7 +72,7 @@ protected:
         const Layout& layout = GetParam();
         ASSERT_TRUE(LayoutCorpus::makeLinks(layout, m_dir.path()));
         for (qsizetype index = 0; index < layout.files.size(); ++index) {
-            const QString full = path(layout.files.at(index));
+            const QString full = QDir::cleanPath(path(layout.files.at(index)));
             QDir().mkpath(QFileInfo(full).absolutePath());
             QFile file(full);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));

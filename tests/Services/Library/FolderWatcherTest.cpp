@@ -88,6 +88,38 @@ TEST_F(FolderWatcherTest, StopDropsThePendingNotification)
     EXPECT_FALSE(watcher.isWatching());
 }
 
+// The store restarts its watcher at the end of each scan: a change seen before and not told yet is
+// told all the same.
+TEST_F(FolderWatcherTest, AChangeSeenBeforeARestartIsStillTold)
+{
+    watcher.start({ path("Films") });
+    touch(path("Films/a.mkv"));
+
+    watcher.start({ path("Films"), path("Series") });
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 1; }, 3000));
+}
+
+// A folder linked below a library folder (another disk, a NAS share) is watched as the scan reads it,
+// and so is one linked once watching began; a link to a folder that holds the library is followed
+// never, nor is a loop of links.
+TEST_F(FolderWatcherTest, FoldersLinkedBelowALibraryFolderAreWatched)
+{
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("disque/films/Autres")));
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("disque3")));
+    ASSERT_TRUE(QFile::link(path("disque/films"), path("Films/Disque2")));
+    ASSERT_TRUE(QFile::link(path("disque/films"), path("disque/films/Autres/retour")));
+    ASSERT_TRUE(QFile::link(root.path(), path("Films/Dune (2021)/tout")));
+    watcher.start({ path("Films") });
+
+    touch(path("disque/films/Heat.mkv"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 1; }, 3000));
+    ASSERT_TRUE(QFile::link(path("disque3"), path("Films/Disque3")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 2; }, 3000));
+    touch(path("disque3/Alien.mkv"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 3; }, 3000));
+}
+
 TEST_F(FolderWatcherTest, RestartWatchesOnlyTheNewFoldersAndEmptyListWatchesNothing)
 {
     watcher.start({ path("Films") });

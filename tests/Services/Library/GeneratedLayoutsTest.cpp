@@ -46,7 +46,6 @@ const Rule ToolFolder { "extras-129", "a download tool's or a server's working f
 const Rule ShowsFilm { "extras-129", "a show's film in its folder is season 0" };
 const Rule SeasonExtra { "extras-129", "an extras suffix in a season's folder is no episode" };
 const Rule ObfuscatedParts { "extras-129", "a release's obfuscated parts are one film" };
-const Rule Unplugged { "links-128", "a title on a disk unplugged and plugged back keeps its record and marks" };
 
 /// A combination a rule of another work still reads otherwise, named as `nameOf` names it.
 struct KnownFailure
@@ -58,9 +57,6 @@ struct KnownFailure
 const QList<KnownFailure>& knownFailures()
 {
     static const QList<KnownFailure> failures {
-        { Unplugged,
-            "films · media servers: Title (Year) · its own folder linked from another disk · a PROPER beside the "
-            "release · Sen to Chihiro no Kamikakushi · its disk unplugged and back" },
         { DvdTitleSet,
             "films · media servers: Plex's TMDB id · a linked disk reached by two links · a DVD's VIDEO_TS · La Haine "
             "· an upgrade once watched and rated" },
@@ -82,9 +78,6 @@ const QList<KnownFailure>& knownFailures()
         { ExtraIsNoTitle,
             "films · download managers: Radarr's article after the title · its own folder on a linked disk · "
             "-behindthescenes after a name of its own · Qu'est-ce qu'on a fait au Bon Dieu · files leaving" },
-        { Unplugged,
-            "films · download managers: FileBot's dotted release · its own folder on a linked disk · Behind The Scenes "
-            "· Sen to Chihiro no Kamikakushi · its disk unplugged and back" },
         { LetterParts,
             "films · download managers: FileBot's year in brackets · loose in the films folder · Kodi's letters -a, -b "
             "· Qu'est-ce qu'on a fait au Bon Dieu · files leaving" },
@@ -109,9 +102,6 @@ const QList<KnownFailure>& knownFailures()
         { DvdTitleSet,
             "films · P2P: RARBG · its own folder two shelves down · a DVD's VIDEO_TS · Sen to Chihiro no Kamikakushi · "
             "files leaving" },
-        { Unplugged,
-            "films · P2P: GalaxyRG · its own folder linked from another disk · Featurettes · The Intouchables · its "
-            "disk unplugged and back" },
         { ExtraIsNoTitle,
             "films · download sites: Torrent9 · loose on a shelf · -interview after a name of its own · Your Name. · "
             "files leaving" },
@@ -123,9 +113,6 @@ const QList<KnownFailure>& knownFailures()
         { ExtraIsNoTitle,
             "films · download sites: OxTorrent · loose on a shelf · -short after a name of its own · 1917 · an upgrade "
             "once watched and rated" },
-        { Unplugged,
-            "films · download sites: OxTorrent · its own folder linked from another disk · -interview after the film's "
-            "name · L'Armée des ombres · its disk unplugged and back" },
         { ExtraIsNoTitle,
             "films · disc rippers: a rip without a disc name · its own folder · Special Features · Uncut Gems · an "
             "upgrade once watched and rated" }, // and RipperTitle
@@ -147,9 +134,6 @@ const QList<KnownFailure>& knownFailures()
         { ExtraIsNoTitle,
             "films · phones: Pixel · its own folder on a shelf · -other after a name of its own · The Intouchables · "
             "files leaving" },
-        { Unplugged,
-            "shows · media servers: Jellyfin's full name · its season on another disk · Featurettes · Le Bureau des "
-            "légendes · its disk unplugged and back" },
         { ToolFolder,
             "shows · media servers: Jellyfin's full name · a download being unpacked · nothing beside · 86 · files "
             "leaving" },
@@ -159,18 +143,9 @@ const QList<KnownFailure>& knownFailures()
         { ShowsFilm,
             "shows · media servers: the marker alone · its folder on a linked disk · its film in its folder · 24 · an "
             "upgrade once watched and rated" },
-        { Unplugged,
-            "shows · download managers: Sonarr's anime · its folder on a linked disk · nothing beside · 86 · its disk "
-            "unplugged and back" },
-        { Unplugged,
-            "shows · scene: French scene release · its folder on a linked disk · an unnumbered special in Specials · "
-            "86 · its disk unplugged and back" },
         { SeasonExtra,
             "shows · scene: a streaming release · a season pack in its folder · -behindthescenes in the season's "
             "folder · The Office · an upgrade once watched and rated" },
-        { Unplugged,
-            "shows · download sites: Torrent9 · its season on another disk · Extras · The 100 · its disk unplugged and "
-            "back" },
         { ObfuscatedParts,
             "films · scene: an obfuscated name · its own folder on a shelf · pt1, pt2 · Le Fabuleux Destin d'Amélie "
             "Poulain · files leaving" },
@@ -205,6 +180,23 @@ const QList<const char*>& heldCombinations()
         "watched and rated",
         "shows · anime groups: SubsPlease · its folder, Season 01 · Extras · Shingeki no Kyojin · an upgrade once "
         "watched and rated",
+        // A disk unplugged and plugged back: its titles keep their records and marks.
+        "films · media servers: Title (Year) · its own folder linked from another disk · a PROPER beside the release "
+        "· Sen to Chihiro no Kamikakushi · its disk unplugged and back",
+        "films · download managers: FileBot's dotted release · its own folder on a linked disk · Behind The Scenes · "
+        "Sen to Chihiro no Kamikakushi · its disk unplugged and back",
+        "films · P2P: GalaxyRG · its own folder linked from another disk · Featurettes · The Intouchables · its disk "
+        "unplugged and back",
+        "films · download sites: OxTorrent · its own folder linked from another disk · -interview after the film's "
+        "name · L'Armée des ombres · its disk unplugged and back",
+        "shows · media servers: Jellyfin's full name · its season on another disk · Featurettes · Le Bureau des "
+        "légendes · its disk unplugged and back",
+        "shows · download managers: Sonarr's anime · its folder on a linked disk · nothing beside · 86 · its disk "
+        "unplugged and back",
+        "shows · scene: French scene release · its folder on a linked disk · an unnumbered special in Specials · 86 · "
+        "its disk unplugged and back",
+        "shows · download sites: Torrent9 · its season on another disk · Extras · The 100 · its disk unplugged and "
+        "back",
     };
     return held;
 }

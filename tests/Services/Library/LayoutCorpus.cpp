@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -356,7 +357,7 @@ QList<Layout> linkedFolders()
             .files = { u"Disque2/Heat.1995.1080p.mkv"_s, u"Disque2/Alien.1979.1080p.mkv"_s },
             .titles = { { u"Heat"_s, { u"Disque2/Heat.1995.1080p.mkv"_s }, 1995 },
                 { u"Alien"_s, { u"Disque2/Alien.1979.1080p.mkv"_s }, 1979 } },
-            .warned = { u"Disque3"_s },
+            .warned = { u"Disque3"_s, u"Disque2/boucle"_s },
             .links = { { u"Disque2"_s, u"disque2/films"_s }, { u"Disque2 bis"_s, u"disque2/films"_s },
                 { u"Disque2/boucle"_s, u"disque2"_s }, { u"Disque3"_s, u"disque3/films"_s, false } } },
         { .what = "a show and a season kept on another disk",
@@ -1481,7 +1482,7 @@ QList<Layout> rows()
 
     };
     return rows + sagas() + dottedFolders() + filmShelves() + showShelves() + siteTags() + systemFolders()
-        + linkedFolders() + animeCountedAcross() + animeReleaseSeasons() + dailyShows() + specials()
+        + linkedFolders() + linkedLayouts() + animeCountedAcross() + animeReleaseSeasons() + dailyShows() + specials()
         + numberedByHundredsWithExtras() + documentaryParts() + filmCopies() + sceneReleaseFolders() + discFolders()
         + sortedTitles() + editions() + sagaOrderNumbers() + looseCopies() + absoluteNumbersWithTitles()
         + dailyShowsInYearFolders() + showsLooseOnShelves() + seasonPacksOnShelves() + specialsFolders()
@@ -1503,16 +1504,25 @@ void PrintTo(const Layout& layout, std::ostream* out)
 
 bool makeLinks(const Layout& layout, const QString& top)
 {
-    const QString kindFolder = top + (layout.kind == MediaKind::movie ? u"/Films/"_s : u"/Series/"_s);
-    for (const Link& link : layout.links) {
-        const QString target = top + u'/' + link.target;
-        if (link.targetExists)
-            QDir().mkpath(target);
-        QDir().mkpath(QFileInfo(kindFolder + link.path).absolutePath());
-        if (!QFile::link(target, kindFolder + link.path))
-            return false;
-    }
-    return true;
+    return std::all_of(layout.links.cbegin(), layout.links.cend(),
+        [&](const Link& link) { return makeLink(link, layout.kind, top); });
+}
+
+QString targetPath(const Link& link, const QString& top)
+{
+    return link.target.startsWith(u'/') ? link.target : top + u'/' + link.target;
+}
+
+bool makeLink(const Link& link, MediaKind kind, const QString& top)
+{
+    const QString path = top + (kind == MediaKind::movie ? u"/Films/"_s : u"/Series/"_s) + link.path;
+    const QString target = targetPath(link, top);
+    if (link.targetExists && !link.target.startsWith(u'/'))
+        QDir().mkpath(link.toFile ? QFileInfo(target).absolutePath() : target);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (QFileInfo(path).isSymLink())
+        QFile::remove(path);
+    return QFile::link(target, path);
 }
 
 qint64 sizeMiB(const Layout& layout, qsizetype index)

@@ -3,11 +3,14 @@
 #include "Persistence/LibraryReconciler.h"
 #include "Services/Library/DirectoryListing.h"
 #include "Services/Library/LibraryScanner.h"
+#include "Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +26,11 @@ const QString LinkedRootFolder = u"Disque réseau/Bibliothèque"_s;
 /// What `markEveryTitle` gives every title.
 constexpr qint64 MarkedRating = 8;
 const QString MarkedComment = u"Revu en entier, toujours aussi bien."_s;
+/// Where an unplugged target lies meanwhile.
+QString unpluggedPath(const QString& target)
+{
+    return target + u" (débranché)"_s;
+}
 
 } // namespace
 
@@ -65,6 +73,12 @@ LayoutFolder::LayoutFolder(const Layout& layout, bool linkedRoot)
     makeLinks(linkedRoot);
 }
 
+LayoutFolder::~LayoutFolder()
+{
+    setPlugged(true);
+    lockFolders(false); // for the temporary folder to go whole
+}
+
 QString LayoutFolder::root() const
 {
     return m_dir.path() + (m_layout.kind == MediaKind::movie ? u"/Films/"_s : u"/Series/"_s);
@@ -85,17 +99,22 @@ void LayoutFolder::makeLinks(bool linkedRoot)
     if (!LayoutCorpus::makeLinks(m_layout, m_dir.path()))
         m_problems.append(u"links not made"_s);
     for (const Link& link : m_layout.links) {
-        if (link.targetExists)
+        if (link.targetExists && !link.toFile && !link.target.startsWith(u'/'))
             m_reachedBy.append(
-                { QFileInfo(m_dir.path() + u'/' + link.target).canonicalFilePath() + u'/', link.path + u'/' });
+                { QFileInfo(targetPath(link, m_dir.path())).canonicalFilePath() + u'/', link.path + u'/' });
     }
     std::stable_sort(m_reachedBy.begin(), m_reachedBy.end(),
         [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
 }
 
+QString LayoutFolder::pathOf(const QString& file) const
+{
+    return QDir::cleanPath(root() + file);
+}
+
 void LayoutFolder::add(qsizetype index)
 {
-    const QString full = root() + m_layout.files.at(index);
+    const QString full = pathOf(m_layout.files.at(index));
     QDir().mkpath(QFileInfo(full).absolutePath());
     QFile file(full);
     if (!file.open(QIODevice::WriteOnly) || !file.resize(sizeMiB(m_layout, index) * BytesInMiB))
@@ -110,8 +129,50 @@ void LayoutFolder::addAll()
 
 void LayoutFolder::remove(const QString& file)
 {
-    if (!QFile::remove(root() + file))
+    if (!QFile::remove(pathOf(file)))
         m_problems.append(u"file not removed: "_s + file);
+}
+
+void LayoutFolder::setPlugged(bool plugged)
+{
+    if (plugged == m_plugged)
+        return;
+    m_plugged = plugged;
+    for (const QString& target : m_layout.unplugged) {
+        const QString path = m_dir.path() + u'/' + target;
+        if (!(plugged ? QDir().rename(unpluggedPath(path), path) : QDir().rename(path, unpluggedPath(path))))
+            m_problems.append(u"not unplugged or plugged back: "_s + target);
+    }
+}
+
+void LayoutFolder::swapLinks()
+{
+    for (const Link& link : m_layout.swapped) {
+        if (!makeLink(link, m_layout.kind, m_dir.path()))
+            m_problems.append(u"link not swapped: "_s + link.path);
+    }
+}
+
+void LayoutFolder::removeSwappedLinks()
+{
+    for (const Link& link : m_layout.swapped) {
+        if (!QFile::remove(root() + link.path))
+            m_problems.append(u"link not removed: "_s + link.path);
+    }
+}
+
+void LayoutFolder::lockFolders(bool lock)
+{
+    // Listed, never entered: not by its owner, nor by anyone else.
+    const QFileDevice::Permissions mode = lock
+        ? QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther
+        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    for (const QString& folder : m_layout.unopenable) {
+        // Not made yet: its files have not arrived.
+        if (QFileInfo::exists(root() + folder) && !QFile::setPermissions(root() + folder, mode))
+            m_problems.append(u"not locked or unlocked: "_s + folder);
+    }
 }
 
 void LayoutFolder::rename(const QString& from, const QString& to)
@@ -120,20 +181,37 @@ void LayoutFolder::rename(const QString& from, const QString& to)
         m_problems.append(u"not renamed: "_s + from);
 }
 
-ScanReport LayoutFolder::scanned()
+ScanReport LayoutFolder::scanned(const DuringScan& during)
 {
     const QString folder = root().chopped(1);
     const bool films = m_layout.kind == MediaKind::movie;
-    auto report = LibraryScanner {}.scan(
-        films ? std::optional(folder) : std::nullopt, films ? std::nullopt : std::optional(folder));
+    LibraryScanner scanner;
+    auto checks = std::make_shared<std::atomic<int>>(0);
+    if (during)
+        scanner.stopped = [during, checks] {
+            during(++*checks);
+            return false;
+        };
+    const bool locking = locks();
+    if (locking)
+        lockFolders(true);
+    auto report = [&] {
+        // Root enters every folder: the scan runs as an ordinary user while folders are locked.
+        std::optional<Unprivileged> asUser;
+        if (locking)
+            asUser.emplace(m_dir.path());
+        return scanner.scan(films ? std::optional(folder) : std::nullopt, films ? std::nullopt : std::optional(folder));
+    }();
+    if (locking)
+        lockFolders(false);
     if (!report.ok())
         m_problems.append(u"scan failed"_s);
     return report.ok() ? report.value() : ScanReport {};
 }
 
-ScanReport LayoutFolder::scannedAndStored()
+ScanReport LayoutFolder::scannedAndStored(const DuringScan& during)
 {
-    const ScanReport report = scanned();
+    const ScanReport report = scanned(during);
     m_clock.advance(std::chrono::seconds(60));
     if (!m_database)
         return report;
@@ -215,6 +293,21 @@ QList<ShownTitle> LayoutFolder::titlesOf(const ScanReport& report) const
         titles.append(shown);
     }
     return titles;
+}
+
+QStringList LayoutFolder::storedRecords() const
+{
+    if (!m_database)
+        return {};
+    QStringList records;
+    const QList<Media> titles = m_database->allMedia().value();
+    for (const Media& media : titles)
+        records.append(media.id + u' ' + media.title);
+    const QList<VideoFile> files = m_database->allFiles().value();
+    for (const VideoFile& file : files)
+        records.append(file.id + u' ' + below(file.path));
+    records.sort();
+    return records;
 }
 
 QList<ShownTitle> LayoutFolder::storedTitles() const

@@ -9,6 +9,7 @@
 
 #include <QSet>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 namespace LayoutCorpus {
@@ -41,8 +42,14 @@ struct ShownTitle
 class LayoutFolder
 {
 public:
+    /// Called before each folder and each name a scan reads, numbered from 1 in the order asked.
+    using DuringScan = std::function<void(int check)>;
+
     /// With `linkedRoot` the kind's folder is a symbolic link to a folder elsewhere that holds the files.
     explicit LayoutFolder(const Layout& layout, bool linkedRoot = false);
+    ~LayoutFolder();
+    LayoutFolder(const LayoutFolder&) = delete;
+    LayoutFolder& operator=(const LayoutFolder&) = delete;
 
     /// The kind's folder, with its trailing separator.
     [[nodiscard]] QString root() const;
@@ -50,9 +57,17 @@ public:
     void add(qsizetype index);
     void addAll();
     void remove(const QString& file);
+    /// Whether the layout's `unopenable` folders may not be entered while scans read them (so at first).
+    void setLocked(bool locked) { m_locked = locked; }
+    /// Takes the layout's `unplugged` targets away, or brings them back.
+    void setPlugged(bool plugged);
+    /// Makes the layout's `swapped` links anew, to their other targets.
+    void swapLinks();
+    /// Removes the layout's `swapped` links: what they led to is no longer reached.
+    void removeSwappedLinks();
 
-    [[nodiscard]] ScanReport scanned();
-    ScanReport scannedAndStored();
+    [[nodiscard]] ScanReport scanned(const DuringScan& during = {});
+    ScanReport scannedAndStored(const DuringScan& during = {});
 
     /// Marks every stored title as its user would before an upgrade: each file seen through, the
     /// title rated, commented and made a favourite.
@@ -64,6 +79,9 @@ public:
     /// The stored titles, each with its files in the order they are played: parts, then episodes,
     /// files of one episode in listing order.
     [[nodiscard]] QList<ShownTitle> storedTitles() const;
+    /// The stored titles' and files' ids, each with its title or path, sorted: what the user's marks
+    /// and progress hang on.
+    [[nodiscard]] QStringList storedRecords() const;
 
     /// The database the passes store into; none when it could not be opened.
     [[nodiscard]] VimboDatabase* database() { return m_database.get(); }
@@ -78,6 +96,11 @@ private:
     void makeLinks(bool linkedRoot);
     /// A path as the layout names it: below the kind's folder, through the links it made.
     [[nodiscard]] QString below(const QString& path) const;
+    /// A layout's file's path on disk.
+    [[nodiscard]] QString pathOf(const QString& file) const;
+    /// Locks the `unopenable` folders, or unlocks them.
+    void lockFolders(bool lock);
+    [[nodiscard]] bool locks() const { return m_locked && !m_layout.unopenable.isEmpty(); }
 
     const Layout& m_layout;
     TestClock m_clock;
@@ -87,6 +110,8 @@ private:
     QList<std::pair<QString, QString>> m_reachedBy;
     QStringList m_problems;
     QSet<QString> m_marked; ///< the ids of the titles `markEveryTitle` marked
+    bool m_locked = true;
+    bool m_plugged = true;
 };
 
 } // namespace LayoutCorpus

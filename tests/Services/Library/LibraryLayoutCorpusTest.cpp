@@ -214,6 +214,74 @@ TEST_P(LibraryLayoutCorpusUpgrade, ACopyInTheOldOnesPlaceKeepsTheMarks)
     expectTheMarksKept();
 }
 
+// A disk unplugged, a folder that may no longer be entered: the next pass keeps every title and file
+// they held as it was, with the records the user's marks hang on; back, they are the same titles.
+class LibraryLayoutCorpusOutOfReach : public LibraryLayoutCorpus
+{
+};
+
+TEST_P(LibraryLayoutCorpusOutOfReach, WhatCannotBeReachedKeepsItsTitlesAndTheyComeBackWhole)
+{
+    m_folder->setLocked(false);
+    m_folder->addAll();
+    m_folder->scannedAndStored();
+    const QStringList before = m_folder->storedRecords();
+
+    m_folder->setPlugged(false);
+    m_folder->setLocked(true);
+    const ScanReport away = m_folder->scannedAndStored();
+    EXPECT_EQ(lines(m_folder->storedRecords()), lines(before)) << "out of reach";
+    for (const QString& target : GetParam().unplugged + GetParam().unopenable)
+        EXPECT_FALSE(away.warnings.isEmpty()) << target.toStdString() << " out of reach unsaid";
+
+    m_folder->setPlugged(true);
+    m_folder->setLocked(false);
+    m_folder->scannedAndStored();
+    EXPECT_EQ(lines(m_folder->storedRecords()), lines(before)) << "back";
+}
+
+// A link made anew to another target: between two passes the titles follow it; while a scan reads the
+// library (gone as the link is listed, back once its folder was to be read), that scan loses none of
+// what the link held, says so, and the next pass follows the new target.
+class LibraryLayoutCorpusSwapped : public LibraryLayoutCorpus
+{
+};
+
+TEST_P(LibraryLayoutCorpusSwapped, ALinkMadeAnewBetweenTwoPassesGivesItsNewTargetsTitles)
+{
+    m_folder->addAll();
+    m_folder->scannedAndStored();
+
+    m_folder->swapLinks();
+    m_folder->scannedAndStored();
+
+    EXPECT_EQ(lines(describedStore()), lines(LayoutCorpus::expectedTitles(GetParam().afterSwap, GetParam().kind)));
+}
+
+TEST_P(LibraryLayoutCorpusSwapped, ALinkMadeAnewWhileAScanReadsLosesNothing)
+{
+    m_folder->addAll();
+    m_folder->scannedAndStored();
+    const QStringList before = m_folder->storedRecords();
+
+    // The first check is the library folder's own listing's; the second, that of its only folder.
+    const ScanReport during = m_folder->scannedAndStored([this](int check) {
+        if (check == 2)
+            m_folder->removeSwappedLinks();
+        else if (check == 3)
+            m_folder->swapLinks();
+    });
+    EXPECT_EQ(lines(m_folder->storedRecords()), lines(before));
+    for (const LayoutCorpus::Link& link : GetParam().swapped) {
+        EXPECT_TRUE(std::any_of(during.warnings.cbegin(), during.warnings.cend(),
+            [&link](const QString& warning) { return warning.endsWith(link.path); }))
+            << link.path.toStdString() << " unnamed in: " << during.warnings.join(u'\n').toStdString();
+    }
+
+    m_folder->scannedAndStored();
+    EXPECT_EQ(lines(describedStore()), lines(LayoutCorpus::expectedTitles(GetParam().afterSwap, GetParam().kind)));
+}
+
 /// The layouts of the corpus that `wanted` keeps.
 template <typename Wanted> QList<Layout> layoutsWhere(Wanted wanted)
 {
@@ -235,5 +303,14 @@ INSTANTIATE_TEST_SUITE_P(Layouts, LibraryLayoutCorpusLeaving,
 INSTANTIATE_TEST_SUITE_P(Layouts, LibraryLayoutCorpusUpgrade,
     ::testing::ValuesIn(layoutsWhere([](const Layout& layout) { return !layout.upgradedBy.isEmpty(); })),
     [](const ::testing::TestParamInfo<Layout>& info) { return "Upgrade" + std::to_string(info.index); });
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LibraryLayoutCorpusOutOfReach,
+    ::testing::ValuesIn(
+        layoutsWhere([](const Layout& layout) { return !layout.unplugged.isEmpty() || !layout.unopenable.isEmpty(); })),
+    [](const ::testing::TestParamInfo<Layout>& info) { return "OutOfReach" + std::to_string(info.index); });
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LibraryLayoutCorpusSwapped,
+    ::testing::ValuesIn(layoutsWhere([](const Layout& layout) { return !layout.swapped.isEmpty(); })),
+    [](const ::testing::TestParamInfo<Layout>& info) { return "Swapped" + std::to_string(info.index); });
 
 } // namespace

@@ -333,6 +333,34 @@ TEST(LibraryScannerFilms, ALinkIntoALibraryFolderIsReadThereOnlyAndABrokenOneIsN
         QStringList { QStringLiteral("Ignoré (lien vers un emplacement introuvable)\u00a0: Disque2") });
 }
 
+// A disk linked from the shared memory folder is the user's, read like any other; the system's
+// own folders beside it are not.
+TEST(LibraryScannerFilms, ALinkIntoSharedMemoryIsFollowedAndOneToTheDevicesIsNot)
+{
+    if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        GTEST_SKIP() << "no shared memory folder";
+    LibraryTree tree;
+    const QTemporaryDir disk(QStringLiteral("/dev/shm/vimbo-disk-XXXXXX"));
+    ASSERT_TRUE(disk.isValid());
+    QDir().mkpath(disk.filePath(QStringLiteral("Heat (1995)")));
+    QFile film(disk.filePath(QStringLiteral("Heat (1995)/Heat.1995.mkv")));
+    ASSERT_TRUE(film.open(QIODevice::WriteOnly) && film.resize(700 * MiB));
+    tree.folder("Films");
+    ASSERT_TRUE(QFile::link(disk.path(), tree.path("Films/Disque2")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev"), tree.path("Films/Périphériques")));
+
+    const ScanReport report = scanned(LibraryScanner {}, tree.path("Films"), std::nullopt);
+
+    ASSERT_EQ(report.media.size(), 1);
+    EXPECT_EQ(report.media[0].title, QStringLiteral("Heat"));
+    ASSERT_EQ(report.media[0].files.size(), 1);
+    EXPECT_EQ(report.media[0].files[0].url, tree.path("Films/Disque2/Heat (1995)/Heat.1995.mkv"));
+    // A loop where the library itself lies in the shared memory folder.
+    ASSERT_EQ(report.warnings.size(), 1);
+    EXPECT_TRUE(report.warnings[0].startsWith(QStringLiteral("Ignoré (lien ")));
+    EXPECT_TRUE(report.warnings[0].endsWith(QStringLiteral("\u00a0: Périphériques"))) << report.warnings[0].toStdString();
+}
+
 TEST(LibraryScannerSeries, SeasonFoldersAndPositions)
 {
     LibraryTree tree;

@@ -92,6 +92,35 @@ TEST_F(DuplicatesSheetTest, TheBestCopyIsNeverChecked)
     EXPECT_TRUE(sheet.selectionSummary().startsWith(u"2 fichiers · "_s));
 }
 
+// One film kept on a disk linked whole into the film folder, and linked again into a shelf: the same
+// file under two titles, three paths. « Doublons » offers it for nothing, and « Tout cocher sauf le
+// meilleur » then « Mettre à la corbeille » leave it where it is.
+TEST_F(DuplicatesSheetTest, AFileReachedByThreePathsIsOfferedForNothing)
+{
+    const QString disk = sandbox.root() + u"/disque"_s;
+    const Media dune = addMedia(u"Dune"_s, MediaKind::movie, 438631);
+    const QString real = addCopy(dune, u"../disque/Dune (2021)/Dune.2021.2160p.mkv"_s, 80 * MiB);
+    ASSERT_TRUE(QFile::link(disk, films() + u"/Disque2"_s));
+    ASSERT_TRUE(QDir().mkpath(films() + u"/À voir"_s));
+    ASSERT_TRUE(QFile::link(disk + u"/Dune (2021)"_s, films() + u"/À voir/Dune"_s));
+    record(dune, films() + u"/Disque2/Dune (2021)/Dune.2021.2160p.mkv"_s, 80 * MiB);
+    record(addMedia(u"Dune"_s, MediaKind::movie, 438631), films() + u"/À voir/Dune/Dune.2021.2160p.mkv"_s, 80 * MiB);
+    run(store->reloadFromDatabase());
+    DuplicatesSheet sheet;
+    sheet.setStore(store.get());
+    analyse(sheet);
+
+    ASSERT_EQ(sheet.groups().size(), 2);
+    for (const DuplicateGroup& group : sheet.groups())
+        EXPECT_NE(group.title, u"Dune"_s);
+    sheet.selectAllButBest();
+    EXPECT_EQ(sheet.selected(), (QSet<QString> { worse, otherWorse }));
+    QSignalSpy analyses(&sheet, &DuplicatesSheet::groupsChanged);
+    sheet.trashSelected();
+    ASSERT_TRUE(analyses.wait(20000));
+    EXPECT_TRUE(QFile::exists(real));
+}
+
 TEST_F(DuplicatesSheetTest, TrashingMovesTheCheckedFilesButNeverOneADownloadHolds)
 {
     store->setHeldFilesProvider([this] { return HeldFiles { { otherWorse } }; });

@@ -199,7 +199,8 @@ TEST_F(LibraryHealthSheetTest, AVideoInNoTitleIsNamedWithItsFolder)
     for (const QString& relative : { u"Séries/Dark/Dark.S01E03.mkv"_s, u"Séries/Dark/Other/Lecture du scénario.mkv"_s })
         ASSERT_TRUE(QFile::resize(sandbox.path(relative), LibraryScanner::MinimumEpisodeSize));
     // A link to a folder, whatever its name says, is no video.
-    ASSERT_TRUE(QFile::link(sandbox.path(u"Ailleurs"_s), sandbox.path(u"Films/Inception (2010)/Ailleurs.mkv"_s)));
+    QDir().mkpath(sandbox.path(u"Ailleurs/Sans vidéo"_s));
+    ASSERT_TRUE(QFile::link(sandbox.path(u"Ailleurs/Sans vidéo"_s), sandbox.path(u"Films/Inception (2010)/Ailleurs.mkv"_s)));
     const auto sheet = examined();
 
     ASSERT_EQ(names(sheet->strays()),
@@ -212,6 +213,27 @@ TEST_F(LibraryHealthSheetTest, AVideoInNoTitleIsNamedWithItsFolder)
         << row[u"folder"_s].toString().toStdString();
     EXPECT_EQ(row[u"path"_s].toString(), sandbox.path(u"Films/Inception (2010)/Inception.2010.x265.mkv"_s));
     EXPECT_EQ(row[u"detail"_s].toString(), u"64 octets"_s);
+}
+
+// The search walks the folders linked into the library as the scan reads them: a video of a linked
+// disk in no title is named; one the library holds by another path is not, nor is a loop walked.
+TEST_F(LibraryHealthSheetTest, ALinkedDiskIsSearchedAsTheScanReadsIt)
+{
+    const QString disk = sandbox.path(u"disque"_s);
+    const QString films = sandbox.path(u"Films"_s);
+    ASSERT_TRUE(QDir().mkpath(films + u"/À voir"_s));
+    for (const QString& film : { u"Heat (1995)/Heat.1995.mkv"_s, u"Alien (1979)/Alien.1979.mkv"_s }) {
+        QDir().mkpath(QFileInfo(disk + u'/' + film).path());
+        ASSERT_TRUE(GeneratedFiles::write(disk + u'/' + film, matroska()));
+    }
+    ASSERT_TRUE(QFile::link(disk, films + u"/Disque2"_s));
+    ASSERT_TRUE(QFile::link(disk + u"/Heat (1995)"_s, films + u"/À voir/Heat"_s));
+    ASSERT_TRUE(QFile::link(disk, disk + u"/Alien (1979)/boucle"_s));
+    record(addMedia(u"Heat"_s), films + u"/Disque2/Heat (1995)/Heat.1995.mkv"_s, 64);
+
+    const auto sheet = examined();
+
+    EXPECT_EQ(names(sheet->strays()), QStringList { u"Alien.1979.mkv"_s });
 }
 
 // What the scan leaves out for its size is no stray: a trailer beside a film, a small video loose

@@ -1,9 +1,11 @@
 // Choosing library folders: what is accepted, what is refused, and what is stored and scanned.
 #include "Welcome/FolderPicker.h"
 
+#include "ClosedToOthers.h"
 #include "GeneratedFiles.h"
 #include "LibraryStoreFixture.h"
 #include "TestWait.h"
+#include "Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,32 +18,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-/// Root reads every folder: while it lives, a test run as root acts as an ordinary user, who may
-/// still walk into `sandbox` (its owner's own files stay readable through that user's rights).
-class Unprivileged
-{
-public:
-    explicit Unprivileged(const QString& sandbox)
-    {
-        if (::geteuid() != 0)
-            return;
-        ::chmod(QFile::encodeName(sandbox).constData(), 0711);
-        // access(2) asks with the real user: both change, the saved one brings root back.
-        m_dropped = ::setresuid(NobodyID, NobodyID, 0) == 0;
-    }
-    ~Unprivileged()
-    {
-        if (m_dropped)
-            (void)::setresuid(0, 0, 0);
-    }
-    Unprivileged(const Unprivileged&) = delete;
-    Unprivileged& operator=(const Unprivileged&) = delete;
-
-private:
-    static constexpr uid_t NobodyID = 65534;
-    bool m_dropped = false;
-};
 
 class FolderPickerTest : public LibraryStoreFixture
 {
@@ -149,6 +125,9 @@ TEST_F(FolderPickerTest, ARefusedRootMayServeAsOneOfTheTwoFolders)
 
 TEST_F(FolderPickerTest, UnreadableMissingAndOverlappingFoldersAreRefusedAndNothingIsStored)
 {
+    if (const auto closed = closedToOthers(sandbox.root()); closed && ::geteuid() == 0)
+        GTEST_SKIP() << "root reads every folder, and an ordinary user cannot reach the test's: "
+                     << closed->toStdString() << " is closed to other users (run with TMPDIR in a folder they may pass through)";
     const QString locked = dir(u"Verrouillé/Films"_s);
     const QString lockedRoot = sandbox.path(u"Verrouillé"_s);
     ::chmod(QFile::encodeName(locked).constData(), 0);

@@ -1,0 +1,54 @@
+#include "Platform/FileIdentity.h"
+
+#include <QFile>
+#include <QHash>
+#include <sys/stat.h>
+
+std::optional<FileIdentity> FileIdentity::of(const QString& path)
+{
+    struct stat info
+    {
+    };
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return fromStat(info);
+}
+
+std::optional<FileIdentity> FileIdentity::ofDescriptor(int descriptor)
+{
+    struct stat info
+    {
+    };
+    if (::fstat(descriptor, &info) != 0)
+        return std::nullopt;
+    return fromStat(info);
+}
+
+FileIdentity FileIdentity::fromStat(const struct stat& info)
+{
+    return { quint64(info.st_dev), quint64(info.st_ino) };
+}
+
+bool FileIdentity::sameFile(const QString& a, const QString& b)
+{
+    const std::optional<FileIdentity> first = of(a);
+    return first && first == of(b);
+}
+
+QSet<QString> FileIdentity::reachedByOthers(const QStringList& paths, const QStringList& others)
+{
+    QSet<QString> reached;
+    if (paths.isEmpty() || others.isEmpty())
+        return reached;
+    QHash<FileIdentity, QString> kept;
+    for (const QString& other : others) {
+        if (const std::optional<FileIdentity> identity = of(other))
+            kept.insert(*identity, other);
+    }
+    for (const QString& path : paths) {
+        const std::optional<FileIdentity> identity = of(path);
+        if (identity && kept.contains(*identity) && kept.value(*identity) != path)
+            reached.insert(path);
+    }
+    return reached;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <sys/stat.h>
+#include <unistd.h>
+
+/// Root reads every folder: while it lives, a test run as root acts as an ordinary user, who may
+/// still walk into `sandbox` (its owner's own files stay readable through that user's rights).
+class Unprivileged
+{
+public:
+    explicit Unprivileged(const QString& sandbox)
+    {
+        if (::geteuid() != 0)
+            return;
+        ::chmod(QFile::encodeName(sandbox).constData(), 0711);
+        // access(2) asks with the real user: both change, the saved one brings root back.
+        m_dropped = ::setresuid(NobodyID, NobodyID, 0) == 0;
+    }
+    ~Unprivileged()
+    {
+        if (m_dropped)
+            (void)::setresuid(0, 0, 0);
+    }
+    Unprivileged(const Unprivileged&) = delete;
+    Unprivileged& operator=(const Unprivileged&) = delete;
+
+private:
+    static constexpr uid_t NobodyID = 65534;
+    bool m_dropped = false;
+};
