@@ -269,6 +269,29 @@ TEST_F(PlayerWindowTest, ALibraryFilePlaysInTheWindowMadeOnceAndCentredAtFirst)
     EXPECT_FALSE(window->windowStates().testFlag(Qt::WindowMinimized));
 }
 
+// A double click on « Lire » or an episode's row while the film plays: its first click brings the
+// window forward, and its second lands on the picture, now under the pointer: the film goes on. A
+// click on the picture of a window that only stood there pauses it.
+TEST_F(PlayerWindowTest, TheDoubleClickThatBroughtTheWindowForwardDoesNotPause)
+{
+    const std::chrono::milliseconds interval(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    controller.follow(player, [] { return PlayerWindowController::Placement {}; });
+    open();
+    ASSERT_TRUE(playing());
+    PlayerChrome& chrome = controller.chrome();
+
+    for (const bool shownAgain : { true, false }) {
+        SCOPED_TRACE(shownAgain ? "brought forward" : "left where it stood");
+        clock.advance(interval * 2);
+        if (shownAgain)
+            player.requestPresentation();
+        clock.advance(interval / 4);
+        chrome.pictureClicked();
+        clock.advance(interval);
+        EXPECT_EQ(player.play(), !shownAgain) << "true: the click had paused the film";
+    }
+}
+
 // From the full-screen TV mode, the film's window takes the TV window's place: the TV window is
 // hidden while the film plays, so that no window manager can keep it over the film or give it the
 // keys, and comes back full screen when the film closes, by the player or by its window. Shown
@@ -301,29 +324,6 @@ TEST_F(PlayerWindowTest, AFilmFromTheTVModeTakesTheTVWindowsPlaceUntilItCloses)
     tv.showNormal();
     player.close();
     EXPECT_FALSE(tv.windowStates().testFlag(Qt::WindowFullScreen)) << "shown again meanwhile, it stays as it is";
-}
-
-// A double click on « Lire » or an episode's row while the film plays: its first click brings the
-// window forward, and its second lands on the picture, now under the pointer: the film goes on. A
-// click on the picture of a window that only stood there pauses it.
-TEST_F(PlayerWindowTest, TheDoubleClickThatBroughtTheWindowForwardDoesNotPause)
-{
-    const std::chrono::milliseconds interval(QGuiApplication::styleHints()->mouseDoubleClickInterval());
-    controller.follow(player, [] { return PlayerWindowController::Placement {}; });
-    open();
-    ASSERT_TRUE(playing());
-    PlayerChrome& chrome = controller.chrome();
-
-    for (const bool shownAgain : { true, false }) {
-        SCOPED_TRACE(shownAgain ? "brought forward" : "left where it stood");
-        clock.advance(interval * 2);
-        if (shownAgain)
-            player.requestPresentation();
-        clock.advance(interval / 4);
-        chrome.pictureClicked();
-        clock.advance(interval);
-        EXPECT_EQ(player.play(), !shownAgain) << "true: the click had paused the film";
-    }
 }
 
 TEST_F(PlayerWindowTest, ClosingTheWindowClosesThePlayerAndForgetsTheFrames)
