@@ -51,6 +51,10 @@ void readAsName(const QString& name)
     (void)FilenameParser::looseEpisodeNumber(name);
     (void)FilenameParser::tokenize(FilenameParser::normalize(name));
     (void)FilenameParser::cleanTitle(name);
+    (void)FilenameParser::namesAnExtra(name);
+    (void)FilenameParser::isDiscRipTitle(name);
+    const std::optional<FilenameParser::DvdTitleFile> dvd = FilenameParser::dvdTitleFile(name);
+    FUZZ_EXPECT(!dvd || (dvd->titleSet >= 0 && dvd->titleSet <= 99 && dvd->index >= 0 && dvd->index <= 9));
 }
 
 void readAsSeriesFolder(const QString& name)

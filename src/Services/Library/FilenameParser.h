@@ -168,4 +168,23 @@ struct SpecialEpisode
 /// the season in their hundreds.
 [[nodiscard]] bool numbersAreAbsolute(const QList<int>& numbers);
 
+// What a video's name says it is besides a film or an episode.
+
+/// Whether a video's name announces a title's extra: it ends with an extras suffix whatever precedes
+/// it ("Sandra Bullock-interview", "Official Trailer-trailer"), or extras words are the whole name,
+/// lead it before a dash or end it after one ("Teaser", "Trailer - The Martian", "Chernobyl - Making of").
+[[nodiscard]] bool namesAnExtra(QStringView fileName);
+/// A DVD's video file: a title set's menu ("VTS_01_0.VOB", and "VIDEO_TS.VOB", title set 0) or one of
+/// its parts ("VTS_01_1.VOB" to "VTS_01_9.VOB").
+struct DvdTitleFile
+{
+    int titleSet = 0;
+    int index = 0; ///< 0 for a menu, else the part
+    bool operator==(const DvdTitleFile&) const = default;
+};
+[[nodiscard]] std::optional<DvdTitleFile> dvdTitleFile(QStringView fileName);
+/// Whether a file is a disc ripper's title, named after the disc's label and its number ("title_t00.mkv",
+/// "HEAT_DISC1_t00.mkv", "B1_t01.mkv"): its name names no film.
+[[nodiscard]] bool isDiscRipTitle(QStringView fileName);
+
 } // namespace FilenameParser

@@ -54,15 +54,16 @@ const QString MultiEpisodeMarker = QStringLiteral(
 // "Disc 1", "Disque 2", "Disco 1", "1of2", "CD1of2") names one anywhere. A part word ("Part 2",
 // "partie 2", "pt2", "Teil 2", "Parte 2") also ends titles ("The Godfather Part 2", "Dune Part 2
 // 2160p", "Harry Potter and the Deathly Hallows Part 1"): it names a part only where the title has
-// ended, after the film's year or a release word, or in a film's own folder that gives the year; so
-// do a disc's spelled number or spaced letter ("Disc One", "CD-A"). A part word's Roman numeral
+// ended, after the film's year or a release word, or in a film's own folder that gives the year, or
+// joined to the end of the name as tools write it ("Fitzcarraldo-pt1"); so do a disc's or a part's
+// spelled number or spaced letter ("Disc One", "CD-A", "Part.B"). A part word's Roman numeral
 // ("Part II") names a part only after the year or a release word, where it cannot be a title's.
 // Groups: 1 the word and 2 its number, or 3 the disc's letter, or 4 the part and 5 the number of
 // parts, or 6 the disc's spelled number or letter, or 7 the part word's numeral.
 const QString PartMarker
     = QStringLiteral(R"(\b(?:(cd|dvd|disc|disk|disque|disco|part|partie|parte|pt|teil)\s?(\d{1,2}))"
                      R"(|cd([ab])|(?:(?:cd|dvd|disc|disk|disque|disco)\s?)?(\d{1,2})\s?of\s?(\d{1,2}))"
-                     R"(|(?:cd|dvd|disc|disk)\s(a|b|one|two|three|four|five|six))"
+                     R"(|(?:cd|dvd|disc|disk|part|pt)\s(a|b|c|d|one|two|three|four|five|six))"
                      R"(|(?:part|partie|parte|pt|teil)\s([ivx]{1,4}))\b)");
 const QStringList SpelledParts { QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"),
     QStringLiteral("four"), QStringLiteral("five"), QStringLiteral("six") };
@@ -221,6 +222,41 @@ std::optional<QString> partMarkerOnly(const QString& group)
     return marker->groups.front();
 }
 
+// A group numbering a part among the film's ("[1-2]", "[2-2]"), as some tools write it: the part marker
+// "1of2". A range of two-digit numbers is an anime batch's ("[01-12]").
+std::optional<QString> partOfCount(const QString& group)
+{
+    static const QString PartRange = QStringLiteral(R"(^[\[(]\s*([1-9])\s*-\s*([1-9])\s*[\])]$)");
+    if (group.size() < 5 || group.size() > 9 || !group.contains(u'-'))
+        return std::nullopt;
+    const std::optional<UnitMatch> range = IcuRegex::firstMatch(IcuRegex::cached(PartRange), group);
+    if (!range || IcuRegex::groupInteger(*range, 1) > IcuRegex::groupInteger(*range, 2)
+        || IcuRegex::groupInteger(*range, 2) < 2)
+        return std::nullopt;
+    return range->groups.at(1) + QStringLiteral("of") + range->groups.at(2);
+}
+
+// A letter after a dash that ends the name after its year, a group or a release word ("Cleopatra
+// (1963)-a", "Heat (1995) - Bluray-1080p-b"), as Kodi stacks a film's parts: its part, the letter being
+// the normalised name's last. After a title's own word it is the title's ("Plan-B").
+std::optional<std::pair<LocatedMatch, int>> dashedLetterPart(const GraphemeText& normalized, const QString& stem)
+{
+    const QString& text = normalized.text();
+    const QChar letter = stem.isEmpty() ? QChar() : stem.back().toLower();
+    if (stem.size() < 3 || stem.at(stem.size() - 2) != u'-' || letter < u'a' || letter > u'd' || text.size() < 3
+        || text.at(text.size() - 2) != u' ')
+        return std::nullopt;
+    const QStringView before = QStringView(stem).first(stem.size() - 2).trimmed();
+    const QString lastWord = lowerKey(QStringView(text).first(text.size() - 2).split(u' ').last());
+    const bool afterTitle = before.endsWith(u')') || before.endsWith(u']') || junkTokens().contains(lastWord)
+        || (lastWord.size() == 4 && holdsYear(lastWord));
+    if (!afterTitle)
+        return std::nullopt;
+    const UnitMatch last { { text.right(1) }, text.size() - 1, text.size() };
+    const LocatedMatch located { last, normalized.length() - 1, normalized.length() };
+    return std::pair(located, letter.unicode() - u'a' + 1);
+}
+
 // Brackets are gone from the normalised name: the preferred year is read from the stem.
 std::optional<int> bracketedYear(const QString& stem)
 {
@@ -255,7 +291,7 @@ std::optional<MarkedPart> markedPart(const UnitMatch& marker)
         return MarkedPart { letter.compare(u"a", Qt::CaseInsensitive) == 0 ? 1 : 2, PartReach::anywhere };
     if (const QString& spelled = marker.groups.at(6); !spelled.isEmpty()) {
         const QString key = lowerKey(spelled);
-        const int number = key == u"a" ? 1 : key == u"b" ? 2 : int(SpelledParts.indexOf(key)) + 1;
+        const int number = key.size() == 1 ? key.front().unicode() - u'a' + 1 : int(SpelledParts.indexOf(key)) + 1;
         return MarkedPart { number, PartReach::afterTitle };
     }
     if (const QString& numeral = marker.groups.at(7); !numeral.isEmpty()) {
@@ -276,7 +312,29 @@ struct PartSetting
     std::optional<LocatedMatch> year; ///< the name's own year, when it may end the title
     std::optional<qsizetype> releaseWord; ///< the first release word that may end the title
     bool datedFolder = false;
+    /// Where a part word joined to the name by a dash ends it ("Fitzcarraldo-pt1"), when one does.
+    std::optional<qsizetype> joinedPartEnd;
 };
+
+// A part word joined by a dash to the end of the name, as stacking tools write it ("Title-pt1",
+// "Title-part2"), read on the stem, where the dash is still there.
+bool endsWithJoinedPartWord(const QString& stem)
+{
+    const qsizetype dash = stem.lastIndexOf(u'-');
+    if (dash < 1 || stem.at(dash - 1).isSpace() || stem.at(dash - 1) == u'-')
+        return false;
+    QStringView rest = QStringView(stem).sliced(dash + 1);
+    const qsizetype word = rest.startsWith(u"part", Qt::CaseInsensitive) ? 4
+        : rest.startsWith(u"pt", Qt::CaseInsensitive)                    ? 2
+                                                                         : 0;
+    rest = rest.sliced(word);
+    if (word == 0 || rest.isEmpty())
+        return false;
+    if (rest.front() == u' ')
+        rest = rest.sliced(1);
+    return !rest.isEmpty() && rest.size() <= 2
+        && std::all_of(rest.cbegin(), rest.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
 
 PartSetting partSetting(const GraphemeText& normalized, const QString& stem, FolderYear folderYear)
 {
@@ -291,12 +349,14 @@ PartSetting partSetting(const GraphemeText& normalized, const QString& stem, Fol
         }
     }
     setting.datedFolder = folderYear == FolderYear::given;
+    if (endsWithJoinedPartWord(stem))
+        setting.joinedPartEnd = normalized.length();
     return setting;
 }
 
 bool namesAPart(const MarkedPart& part, const LocatedMatch& marker, const PartSetting& setting)
 {
-    if (part.reach == PartReach::anywhere)
+    if (part.reach == PartReach::anywhere || setting.joinedPartEnd == marker.end)
         return true;
     if (setting.releaseWord && *setting.releaseWord < marker.location)
         return true;
@@ -396,7 +456,9 @@ QString withMarkersOutOfGroups(QString stem)
             if (const std::optional<EpisodeMarker> marker = firstEpisodeMarker(withSeparatorsAsSpaces(group)))
                 return u' ' + marker->match.groups.front() + u' ';
         }
-        const std::optional<QString> part = partMarkerOnly(group);
+        std::optional<QString> part = partMarkerOnly(group);
+        if (!part && digits)
+            part = partOfCount(group);
         return part ? u' ' + *part + u' ' : group;
     };
     return withGroupsReplaced(std::move(stem), freed);
@@ -421,7 +483,9 @@ std::optional<MarkerSpan> readEpisodeMarker(const GraphemeText& normalized, Pars
 
 GraphemeText withoutPart(const GraphemeText& normalized, const QString& stem, FolderYear folderYear, ParsedName& parsed)
 {
-    const std::optional<std::pair<LocatedMatch, int>> marker = partMarkerOf(normalized, stem, folderYear);
+    std::optional<std::pair<LocatedMatch, int>> marker = partMarkerOf(normalized, stem, folderYear);
+    if (!marker)
+        marker = dashedLetterPart(normalized, stem);
     if (!marker)
         return normalized;
     parsed.part = marker->second;

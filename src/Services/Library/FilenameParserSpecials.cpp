@@ -2,6 +2,8 @@
 #include "Platform/IcuRegex.h"
 #include "Services/Library/FilenameParser.h"
 
+#include <algorithm>
+
 using IcuRegex::UnitMatch;
 
 namespace FilenameParser {
@@ -11,23 +13,32 @@ namespace {
 // A recap or a special numbered between two episodes ("[Group] Title - 12.5 (1080p)").
 const QString HalfEpisode = QStringLiteral(R"(\s-\s+\d{1,4}\.5(?:v\d)?(?:[\s\[(]|$))");
 // A special's word after the title's first word, with its number: group 1 a dash before it, 2 the
-// word, 3 its number, 4 what follows. Read with separators as spaces and the leading group gone.
+// word, 3 its number, 4 what follows. Read with separators as spaces and the leading group gone. A
+// show's film, its French "hors-série" and a recap are its specials too.
 const QString SpecialWord
     = QStringLiteral(u"\\s(-\\s+)?(ova|oav|oad|ovd|sp|specials?|sp\u00e9cial|bonus|"
-                     u"unaired pilot|pilote non diffus\u00e9)(?:\\s*-?\\s*0*(\\d{1,3}))?\\b(?=(.*)$)");
+                     u"unaired pilot|pilote non diffus\u00e9|movie|film|hors[ -]s\u00e9rie|hors[ -]serie|"
+                     u"recap|r\u00e9cap)(?:\\s*-?\\s*0*(\\d{1,3}))?\\b(?=(.*)$)");
 const QString LeadingGroup = QStringLiteral(R"(^\s*\[[^\]]*\]\s*)");
 // The folders media servers and anime release groups keep a show's specials in, besides "Season 00".
 const QString SpecialsFolder = QStringLiteral(u"^(?:specials?|sp\u00e9ciaux|speciaux|ovas?|oavs?|oads?)$");
 
-// What follows a special's word without a number or a dash before it: nothing, a group, or release
-// words ("Title OVA [1080p]", "Title Special 720p HDTV"), never more of a title ("Special Victims Unit").
+bool isYear(const QString& word)
+{
+    return word.size() == 4 && (word.startsWith(u"19") || word.startsWith(u"20"))
+        && std::all_of(word.cbegin(), word.cend(), [](QChar c) { return c.isDigit(); });
+}
+
+// What follows a special's word without a number or a dash before it: nothing, a group, a year, release
+// words ("Title OVA [1080p]", "Title Special 720p HDTV", "Title Movie 2019 1080p"), or the special's
+// own title after a dash ("Title the Movie - Mugen Train"), never more of a title ("Special Victims Unit").
 bool endsTheName(const QString& rest)
 {
     const QString words = rest.trimmed();
-    if (words.isEmpty() || words.startsWith(u'[') || words.startsWith(u'('))
+    if (words.isEmpty() || words.startsWith(u'[') || words.startsWith(u'(') || words.startsWith(u"- "))
         return true;
     const QString first = words.section(u' ', 0, 0).toLower();
-    return junkTokens().contains(first) || trailingOnlyTokens().contains(first);
+    return junkTokens().contains(first) || trailingOnlyTokens().contains(first) || isYear(first);
 }
 
 std::optional<SpecialEpisode> specialOf(const UnitMatch& match)

@@ -18,10 +18,11 @@ namespace {
 const QString TrailingArticle = uR"(^(.+?)\s*,\s*(the|an|a|les|le|la|l'|une|un|des)$)"_s;
 
 // The editions the naming guides and download managers write after a title (Plex's and Radarr's
-// edition names, tinyMediaManager's "Title - Edition"), and their French forms. Those that are
-// release words already end the title ("Extended", "Unrated", "Theatrical", "IMAX").
+// edition names, tinyMediaManager's "Title - Edition"), with their article ("Blade.Runner.The.Final.Cut"),
+// and their French forms. Those that are release words already end the title ("Extended", "Unrated",
+// "Theatrical", "IMAX").
 const QString EditionAtEnd
-    = uR"(^(.+?)[\s\-–—]+(?:director'?s?\s+cut|final\s+cut|redux|)"
+    = uR"(^(.+?)[\s\-–—]+(?:(?:the|l[ae])\s+|l')?(?:director'?s?\s+cut|final\s+cut|redux|)"
       uR"((?:special|ultimate|definitive|deluxe|collector'?s?|(?:\d{1,3}(?:st|nd|rd|th)\s+)?anniversary))"
       uR"(\s+(?:edition|cut)|version\s+(?:longue|int[ée]grale|courte|cin[ée]ma|restaur[ée]e|)"
       uR"(remasteris[ée]e)|[ée]dition\s+(?:sp[ée]ciale|collector|ultime|d[ée]finitive)|)"

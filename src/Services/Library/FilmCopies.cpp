@@ -2,7 +2,6 @@
 
 #include "Services/Library/FilenameParser.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -43,8 +42,19 @@ QList<ScannedFile> leftOutOf(const QList<FilmFile>& films, const QList<ScannedFi
     return leftOut;
 }
 
-// The parts of one film come from one release, whose cut points they share: files are of one release
-// when their names hold the same words besides their title and their part, and the same container.
+// Files are of one release when their names hold the same words besides their title and their part, and
+// the same container; a DVD's parts when they are of one title set ("VTS_01_1.VOB", "VTS_01_2.VOB").
+QString releaseKey(const QString& fileName)
+{
+    if (const std::optional<FilenameParser::DvdTitleFile> dvd = FilenameParser::dvdTitleFile(fileName))
+        return QStringLiteral("vts %1.vob").arg(dvd->titleSet);
+    QStringList words = FilenameParser::releaseWords(fileName);
+    words.sort();
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return words.join(QLatin1Char(' ')) + QLatin1Char('.') + (dot < 0 ? QString() : fileName.sliced(dot + 1).toLower());
+}
+
+// The parts of one film come from one release, whose cut points they share.
 QList<ReleaseParts> partReleases(const QList<FilmFile>& films)
 {
     QStringList keys;
@@ -52,10 +62,7 @@ QList<ReleaseParts> partReleases(const QList<FilmFile>& films)
     for (const FilmFile& film : films) {
         if (!film.reading.part)
             continue;
-        QStringList words = FilenameParser::releaseWords(film.file.fileName());
-        words.sort();
-        const QString key
-            = words.join(QLatin1Char(' ')) + QLatin1Char('.') + QFileInfo(film.file.url).suffix().toLower();
+        const QString key = releaseKey(film.file.fileName());
         if (!keys.contains(key)) {
             keys.append(key);
             releases.append(ReleaseParts());

@@ -30,12 +30,41 @@ bool isRepairedPieces(const QString& key)
         && std::all_of(key.cbegin() + 6, key.cend(), [](QChar c) { return c.isDigit(); });
 }
 
-// Extras folders of the media servers' naming guides, beside the scanner's own names.
+// Extras folders of the media servers' naming guides and their French names, beside the scanner's own.
 const QSet<QString>& guideExtrasFolders()
 {
     static const QSet<QString> names { u"behind the scenes"_s, u"deleted scenes"_s, u"interviews"_s, u"shorts"_s,
-        u"featurette"_s };
+        u"featurette"_s, u"making of"_s, u"making-of"_s, u"scènes coupées"_s, u"scenes coupees"_s, u"bêtisier"_s,
+        u"betisier"_s, u"bandes-annonces"_s, u"bandes annonces"_s, u"bande-annonce"_s, u"bande annonce"_s,
+        u"coulisses"_s, u"entretiens"_s, u"suppléments"_s, u"supplements"_s, u"bonus features"_s };
     return names;
+}
+
+// The scanner's own names of folders that never hold a title, whatever lies around them: samples,
+// subtitles, a release's proof and screens, artwork.
+const QSet<QString>& neverTitlesFolders()
+{
+    static const QSet<QString> names { u"sample"_s, u"samples"_s, u"subs"_s, u"sub"_s, u"subtitles"_s, u"sous-titres"_s,
+        u"proof"_s, u"screens"_s, u"artwork"_s, u"@eadir"_s };
+    return names;
+}
+
+// What download and server tools keep for themselves beside a library: a QNAP's transcodes, Plex's
+// optimized versions, SABnzbd's unpacking and failed jobs and its job's own folder, NZBGet's unpacking
+// and its intermediate jobs ("Name.#1048").
+const QSet<QString>& toolFolders()
+{
+    static const QSet<QString> names { u"@transcode"_s, u"plex versions"_s, u"_unpack"_s, u"__admin__"_s };
+    return names;
+}
+
+bool isToolFolder(const QString& key)
+{
+    if (toolFolders().contains(key) || key.startsWith(u"_unpack_") || key.startsWith(u"_failed_"))
+        return true;
+    const qsizetype mark = key.lastIndexOf(u".#");
+    return mark > 0 && mark + 2 < key.size()
+        && std::all_of(key.cbegin() + mark + 2, key.cend(), [](QChar c) { return c.isDigit(); });
 }
 
 // Extras folders of Jellyfin's and Plex's guides that shelves and shows may be named too ("other",
@@ -56,6 +85,18 @@ bool isClipNumber(const QString& key)
 {
     return !key.isEmpty() && (key.startsWith(u'0') || key.size() >= 5)
         && std::all_of(key.cbegin(), key.cend(), [](QChar c) { return c.isDigit(); });
+}
+
+// A name a release hides its film behind ("a8f3c92e1b7d4f60"): one long word of letters and digits
+// mixed through it, as no title is written ("Transformers2007" is not).
+bool isObfuscated(const QString& key)
+{
+    if (key.size() < 12 || key.contains(u' '))
+        return false;
+    int changes = 0;
+    for (qsizetype index = 1; index < key.size(); ++index)
+        changes += key.at(index).isDigit() != key.at(index - 1).isDigit() ? 1 : 0;
+    return changes >= 4;
 }
 
 bool roleMatches(const QString& pattern, QStringView text)
@@ -88,14 +129,17 @@ bool isSystemFolder(QStringView name)
     // Only a name that begins as one of theirs is looked up.
     static const QSet<QChar> firstCharacters = [] {
         QSet<QChar> first { u'f', u'F' }; // chkdsk's FOUND.000
-        for (const QString& folder : systemFolders())
-            first.unite({ folder.front(), folder.front().toUpper() });
+        for (const QSet<QString>* names : { &systemFolders(), &toolFolders() }) {
+            for (const QString& folder : *names)
+                first.unite({ folder.front(), folder.front().toUpper() });
+        }
         return first;
     }();
-    if (name.isEmpty() || !firstCharacters.contains(name.front()))
+    // An intermediate download ends with its job's number, whatever it begins with.
+    if (name.isEmpty() || (!firstCharacters.contains(name.front()) && !name.contains(u".#")))
         return false;
     const QString key = folderNameKey(name);
-    return systemFolders().contains(key) || isRepairedPieces(key);
+    return systemFolders().contains(key) || isRepairedPieces(key) || isToolFolder(key);
 }
 
 bool isExtrasFolder(QStringView name, const QSet<QString>& excludedNames)
@@ -109,6 +153,39 @@ bool isTitleExtrasFolder(QStringView name)
     return roleMatches(TitleExtrasFolder, FilenameParser::normalize(name));
 }
 
+bool neverHoldsTitles(QStringView name)
+{
+    return neverTitlesFolders().contains(folderNameKey(name));
+}
+
+bool namesExtras(QStringView name, const QSet<QString>& excludedNames)
+{
+    return isExtrasFolder(name, excludedNames) || isTitleExtrasFolder(name);
+}
+
+QString withoutLeadingTitle(QStringView name, QStringView title)
+{
+    const QString key = TitleIdentity::titleKey(title);
+    const QStringList words = FilenameParser::normalize(name).split(u' ', Qt::SkipEmptyParts);
+    for (qsizetype count = 1; !key.isEmpty() && count < words.size(); ++count) {
+        if (TitleIdentity::titleKey(words.first(count).join(u' ')) == key)
+            return words.sliced(count).join(u' ');
+    }
+    return name.toString();
+}
+
+FolderRole insideTitle(QStringView name, QStringView title, const QSet<QString>& excludedNames)
+{
+    const QString rest = withoutLeadingTitle(name, title);
+    for (const QStringView read : { name, QStringView(rest) }) {
+        if (namesExtras(read, excludedNames))
+            return FolderRole::extras;
+        if (isSeasonFolder(read))
+            return FolderRole::season;
+    }
+    return FolderRole::title;
+}
+
 bool isSeasonFolder(QStringView name)
 {
     return FilenameParser::seasonNumber(name) || FilenameParser::seasonHint(name)
@@ -120,7 +197,8 @@ bool namesNoFilm(QStringView title)
     static const QSet<QString> Generic { u"movie"_s, u"film"_s };
     static const QString DiscRip = uR"(^title ?t?\d{1,3}$)"_s;
     const QString key = TitleIdentity::titleKey(title);
-    return Text::characterCount(title) < 2 || Generic.contains(key) || roleMatches(DiscRip, key) || isClipNumber(key);
+    return Text::characterCount(title) < 2 || Generic.contains(key) || roleMatches(DiscRip, key) || isClipNumber(key)
+        || isObfuscated(key);
 }
 
 bool isCameraName(QStringView fileName)

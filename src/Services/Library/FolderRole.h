@@ -31,9 +31,19 @@ namespace FolderRoles {
 [[nodiscard]] bool isTitleExtrasFolder(QStringView name);
 /// A show's season, disc or specials folder ("Saison 2", "Series 3", "Dark.S01.1080p", "Specials").
 [[nodiscard]] bool isSeasonFolder(QStringView name);
+/// Samples, subtitles, a release's proof and screens, artwork: never a title's, wherever they lie.
+[[nodiscard]] bool neverHoldsTitles(QStringView name);
+/// Any name of a title's extras folder, those a shelf may bear too included.
+[[nodiscard]] bool namesExtras(QStringView name, const QSet<QString>& excludedNames);
+/// The name without the title it begins with ("Friends Bonus" in "Friends" is "Bonus"); the name
+/// itself when it does not begin with it.
+[[nodiscard]] QString withoutLeadingTitle(QStringView name, QStringView title);
+/// The role of a folder lying in the title `title`'s own folder, its name read whole and without the
+/// title it begins with: its extras, a season or a disc, or a part of the title (`title`).
+[[nodiscard]] FolderRole insideTitle(QStringView name, QStringView title, const QSet<QString>& excludedNames);
 
 /// Whether a file's title names no film ("movie", "film", a disc rip's "title_t00", a disc's clip
-/// number "00800", none at all).
+/// number "00800", a release's obfuscated "a8f3c92e1b7d4f60", none at all).
 [[nodiscard]] bool namesNoFilm(QStringView title);
 /// Whether a file's name is one a camera gives its videos: a phone's ("VID_20190615_153012",
 /// "PXL_20230415_183512345", "IMG_4521") or a camera's after DCF ("MVI_0042", "GOPR0001"). It names

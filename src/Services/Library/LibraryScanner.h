@@ -59,6 +59,8 @@ private:
         QStringList warnings;
         /// Shows gathered from episodes lying in a shelf, by title: never merged with show folders.
         QList<ScannedMedia> looseShows;
+        /// The disc of its film the folder's name numbers, when it holds one film in one file.
+        std::optional<int> disc;
     };
 
     /// What a walk below a library folder gathers: video files, and what the user is told of those it
@@ -75,7 +77,18 @@ private:
     [[nodiscard]] QList<ScannedMedia> scanMovies(const QString& root, ScanReport& report) const;
     [[nodiscard]] FolderWalk moviesIn(const DirectoryEntry& folder, FolderVisits::Walk order) const;
     void collectVideoFiles(const QString& folder, Gathered& gathered) const;
+    /// Whether `entry`, lying in `folder` among `siblings`, is the extras folder of the title whose
+    /// own folder that is; outside a title's own folder, a folder is read by what it holds.
+    [[nodiscard]] bool isTitlesExtras(
+        const DirectoryEntry& entry, const QString& folder, const QList<DirectoryEntry>& siblings) const;
+    /// Whether the folder holds a title of its own: a folder named as one, or a video named as one.
+    [[nodiscard]] bool holdsTitles(const QString& folder, const QString& outerTitle) const;
     [[nodiscard]] FolderWalk moviesFromFolder(const DirectoryEntry& folder, const QList<ScannedFile>& files) const;
+    /// The films of the film folder's folders named for one film's discs ("HEAT_DISC1/", "HEAT_DISC2/")
+    /// joined into that film, in parts in their order, where the first disc's folder lies.
+    static void joinDiscFolders(QList<FolderWalk>& walks);
+    /// The disc of its film a folder's name numbers, when it holds one film in one file.
+    [[nodiscard]] static std::optional<int> discOf(const DirectoryEntry& folder, const QList<ScannedMedia>& films);
     [[nodiscard]] bool isExcluded(const QString& folderName) const;
     [[nodiscard]] bool stopping() const { return stopped && stopped(); }
     /// The folder's entries; none once the scan is to stop.
@@ -102,10 +115,16 @@ private:
     [[nodiscard]] FolderRole seriesRole(const DirectoryEntry& folder, const QList<DirectoryEntry>& entries) const;
     /// Whether a folder lying in the folder of the show `title` is another show's.
     [[nodiscard]] bool isAnotherShowsFolder(const DirectoryEntry& entry, const QString& title) const;
+    [[nodiscard]] bool spellsTheShow(const QString& folder, const QString& title) const;
+    /// The role of a folder lying on a shelf of shows.
+    [[nodiscard]] FolderRole shelvedRole(const DirectoryEntry& entry, Gathered& gathered) const;
     [[nodiscard]] QStringList showsNamedIn(const QList<DirectoryEntry>& entries, const QStringList& titles) const;
+    [[nodiscard]] bool holdsUnnamedEpisodes(const QList<DirectoryEntry>& entries) const;
     /// The shows the episodes below a folder name, up to a few.
     [[nodiscard]] QStringList showsNamedBelow(const QString& folder, int depth = 1) const;
-    void collectEpisodes(const QString& folder, std::optional<int> hintedSeason, Gathered& gathered) const;
+    /// The episodes below a folder of the show `showTitle` (none for a shelf's season folder).
+    void collectEpisodes(const QString& folder, std::optional<int> hintedSeason, Gathered& gathered,
+        const QString& showTitle = {}) const;
     [[nodiscard]] bool holdsVideo(const QString& folder, int depth) const;
     [[nodiscard]] QList<ScannedMedia> looseShows(const QString& root, const QList<ScannedFile>& looseFiles) const;
     [[nodiscard]] QList<ScannedMedia> mergeShows(const QList<ScannedMedia>& shows) const;

@@ -6,8 +6,10 @@
 #include "Platform/InParallel.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Library/FilmCopies.h"
+#include "Services/Library/FilmFolderNames.h"
 #include "Services/Library/FolderRole.h"
 #include "Services/Library/LibraryScanner.h"
+#include "Services/Library/TitleExtras.h"
 
 #include <QSet>
 #include <algorithm>
@@ -50,7 +52,9 @@ ScannedMedia filmOf(const FilmFile& film)
 // title of its own under that name.
 ParsedName looseReading(const QString& name)
 {
-    ParsedName reading = FilenameParser::parse(name);
+    // A disc ripper's title loose in the film folder is named by the disc's label ("HEAT_t00.mkv").
+    const qsizetype rip = FilenameParser::isDiscRipTitle(name) ? name.lastIndexOf(u"_t", -1, Qt::CaseInsensitive) : -1;
+    ParsedName reading = FilenameParser::parse(rip > 0 ? name.first(rip) + name.sliced(rip + 4) : name);
     if (reading.title.isEmpty() && reading.part) {
         reading.title = FilenameParser::cleanTitle(FilenameParser::normalize(FilenameParser::withoutExtension(name)));
         reading.part.reset();
@@ -210,27 +214,34 @@ struct FilmFolder
     bool holdsOneFilmsParts = false;
 };
 
-// A dated folder whose videos lie in it, each named by one title and a part word that ends the name,
-// is that film's own however it spells the title: "Amélie (2001)" holding
-// "Le.Fabuleux.Destin.d.Amelie.Poulain.part1.avi" and "part2.avi". A part word that release words
-// follow is a title's ("Mockingjay.Part.1.1080p").
+// A dated folder whose videos lie in it or in its discs' folders, each named by one title and a part
+// word that ends the name or its disc's folder, is that film's own however it spells the title:
+// "Amélie (2001)" holding "Le.Fabuleux.Destin.d.Amelie.Poulain.part1.avi" and "part2.avi", "Les
+// Visiteurs (1993)" holding "CD1/dmt-lesvisiteurs-cd1.avi". A part word that release words follow is a
+// title's ("Mockingjay.Part.1.1080p").
 bool namedByItsParts(const FilmFolder& folder, const QList<ScannedFile>& files)
 {
-    if (!folder.reading.year || folder.collection || files.size() < 2)
+    const auto inFolder = [&folder](const ScannedFile& file) { return file.url.sliced(folder.entry.path.size() + 1); };
+    // A file alone is a part only in its disc's folder ("CD1/"), the first of the film's so far.
+    if (!folder.reading.year || folder.collection || files.isEmpty()
+        || (files.size() == 1 && FilmFolderNames::partFolderOf(inFolder(files.first())) == 0))
         return false;
     std::optional<QString> title;
+    bool inDiscFolders = true;
     for (const ScannedFile& file : files) {
-        if (file.url.sliced(folder.entry.path.size() + 1).contains(u'/'))
+        const std::optional<int> folderPart = FilmFolderNames::partFolderOf(inFolder(file));
+        if (!folderPart)
             return false;
+        inDiscFolders = inDiscFolders && *folderPart > 0;
         const ParsedName parsed
             = FilenameParser::parse(file.fileName(), ParseDepth::WithoutEpisodeFlags, FolderYear::given);
         const QString key = titleKey(parsed.title);
-        if (!parsed.part || parsed.year || key.isEmpty() || (title && *title != key)
+        if (!(parsed.part || *folderPart > 0) || parsed.year || key.isEmpty() || (title && *title != key)
             || !FilenameParser::releaseWords(file.fileName()).isEmpty())
             return false;
         title = key;
     }
-    return true;
+    return files.size() >= 2 || inDiscFolders;
 }
 
 /// Where a disc's own folders begin below the film's folder ("Avatar (2009)/BDMV/STREAM/00800.m2ts",
@@ -252,16 +263,23 @@ std::optional<qsizetype> discStart(const QList<FolderName>& folders)
 /// parts alone (the film's own folder), makes a part word of a name without a year of its own a part; a
 /// folder of another title or a collection's does not. A folder's part marker ("CD1/", "Disc 2/") marks
 /// what lies below it, whatever its own name says. A disc's own files and folders name no film: the
-/// folders above them do.
+/// folders above them do; so do a DVD's title set and a disc ripper's titles, wherever they lie, a title
+/// set's part its place in the set.
 ParsedName readingInFolder(const FilmFolder& folder, QList<FolderName> folders, const QString& name)
 {
     const std::optional<qsizetype> disc = discStart(folders);
     if (disc)
         folders.resize(*disc);
+    const std::optional<FilenameParser::DvdTitleFile> dvd = FilenameParser::dvdTitleFile(name);
+    const bool namedByFolders = disc || dvd || FilenameParser::isDiscRipTitle(name);
     const auto read = [&](FolderYear folderYear) {
-        ParsedName reading = FilenameParser::parse(name, ParseDepth::Full, folderYear);
-        if (disc || FolderRoles::isCameraName(name))
+        // A part word after a name that names no film ends no title ("1917_t00 - part1").
+        ParsedName reading
+            = FilenameParser::parse(name, ParseDepth::Full, namedByFolders ? FolderYear::given : folderYear);
+        if (namedByFolders || FolderRoles::isCameraName(name))
             reading.title.clear();
+        if (dvd && dvd->index > 0)
+            reading.part = dvd->index;
         titledByItsFolder(reading, folders);
         return reading;
     };
@@ -381,15 +399,22 @@ QString shownPath(const FilmFolder& folder, const ScannedFile& file)
 }
 
 /// The files a folder's films are read from: those of the minimum size or more, or all of them when
-/// none is that large. The smaller ones left out are named in `warnings`, samples aside.
+/// none is that large, and a film's short last part. The smaller ones left out are named in
+/// `warnings`, samples aside.
 QList<ScannedFile> largeEnough(
     const FilmFolder& folder, const QList<ScannedFile>& files, qint64 minimumFileSize, QStringList& warnings)
 {
-    const bool anyLarge = std::any_of(files.cbegin(), files.cend(),
-        [minimumFileSize](const ScannedFile& file) { return file.size >= minimumFileSize; });
+    const auto isLarge = [minimumFileSize](const ScannedFile& file) { return file.size >= minimumFileSize; };
+    if (std::all_of(files.cbegin(), files.cend(), isLarge) || std::none_of(files.cbegin(), files.cend(), isLarge))
+        return files;
+    QStringList large;
+    for (const ScannedFile& file : files) {
+        if (isLarge(file))
+            large.append(file.fileName());
+    }
     QList<ScannedFile> kept;
     for (const ScannedFile& file : files) {
-        if (!anyLarge || file.size >= minimumFileSize)
+        if (file.size >= minimumFileSize || FilmFolderNames::isShortPart(file.fileName(), large))
             kept.append(file);
         else if (!FilenameParser::parse(file.fileName(), ParseDepth::WithoutEpisodeFlags).isSample)
             warnings.append(QStringLiteral("Ignoré (trop petit) : ") + shownPath(folder, file));
@@ -439,28 +464,19 @@ bool useAlternateTitles(QList<FilmFile>& candidates)
     return alternateMode;
 }
 
-/// A title's letters and digits, case and accents aside: "Le.Diner.De.Cons" is "Le Dîner de cons"
-/// spelled otherwise, "The Matrix" is not "Matrix".
-QString spelling(QStringView title)
-{
-    QString letters = Text::folded(title);
-    letters.removeIf([](QChar c) { return !c.isLetterOrNumber(); });
-    return letters;
-}
-
 /// The title a film's own folder inside the film folder gives, the nearest whose name spells the
 /// film's title ("Trilogie/Jean de Florette (1986)/cd1.avi", "Disque2/Amélie (2001)/Amelie.2001.mkv"):
 /// that folder names the film, as its user wrote the title.
 std::optional<QString> ownInnerFolderTitle(const FilmFolder& folder, const FilmFile& film)
 {
-    if (titleKey(film.reading.title) == titleKey(folder.reading.title))
-        return std::nullopt;
-    const QString title = spelling(film.reading.title);
     const QStringList inner = innerFolders(folder.entry, film.file);
+    if (inner.isEmpty() || titleKey(film.reading.title) == titleKey(folder.reading.title))
+        return std::nullopt;
+    const QString title = FilmFolderNames::spelling(film.reading.title);
     for (auto name = inner.crbegin(); name != inner.crend(); ++name) {
         const ParsedName reading = folderReadingOf(*name);
-        if (!title.isEmpty() && spelling(reading.title) == title)
-            return reading.title;
+        if (!title.isEmpty() && FilmFolderNames::spelling(reading.title) == title)
+            return FilmFolderNames::shownTitle(reading, film.reading.title);
     }
     return std::nullopt;
 }
@@ -570,7 +586,7 @@ QList<ScannedMedia> filmsOfGroups(
             film.libraryKey = own;
         if (groups.keys.size() == 1 && roleOf(folder, group.first(), alternateMode) == FolderRole::title) {
             if (!alternateMode && !folder.collection && Text::characterCount(folderReading.title) >= 2)
-                film.title = innerTitle.value_or(folderReading.title);
+                film.title = innerTitle.value_or(FilmFolderNames::shownTitle(folderReading, reading.title));
             film.year = folderReading.year ? folderReading.year : reading.year;
             if (film.tags.isEmpty())
                 film.tags = folderReading.tags;
@@ -596,9 +612,8 @@ QList<ScannedMedia> LibraryScanner::scanMovies(const QString& root, ScanReport& 
     const auto walk = [this](const DirectoryEntry& entry, FolderVisits::Walk order) {
         return entry.isDirectory ? moviesIn(entry, order) : FolderWalk();
     };
-    QList<FolderWalk> inFolders = InParallel::mapIndexed(entries, [&](qsizetype index) {
-        return walk(entries.at(index), FolderVisits::walkOf(MediaKind::movie, index));
-    });
+    QList<FolderWalk> inFolders = InParallel::mapIndexed(entries,
+        [&](qsizetype index) { return walk(entries.at(index), FolderVisits::walkOf(MediaKind::movie, index)); });
     walkOvertakenAgain(MediaKind::movie, entries, inFolders, walk);
     QList<FilmFile> looseFiles;
     QStringList warnings; // in listing order
@@ -606,7 +621,7 @@ QList<ScannedMedia> LibraryScanner::scanMovies(const QString& root, ScanReport& 
         const DirectoryEntry& entry = entries.at(index);
         if (entry.isDirectory) {
             warnings += inFolders.at(index).warnings;
-        } else if (!FilenameParser::isVideoName(entry.name)) {
+        } else if (!FilenameParser::isVideoName(entry.name) || FilenameParser::namesAnExtra(entry.name)) {
             continue;
         } else if (entry.size < minimumFileSize) {
             warnings.append(QStringLiteral("Ignoré (trop petit) : ") + entry.name);
@@ -616,6 +631,7 @@ QList<ScannedMedia> LibraryScanner::scanMovies(const QString& root, ScanReport& 
     }
     if (stopping())
         return {}; // what was read so far goes unused
+    joinDiscFolders(inFolders);
     const QHash<QString, ScannedMedia> loose = looseMovies(looseFiles, warnings);
     report.warnings += warnings;
     QList<ScannedMedia> films;
@@ -633,16 +649,19 @@ LibraryScanner::FolderWalk LibraryScanner::moviesIn(const DirectoryEntry& folder
 {
     Gathered gathered { folder.path.chopped(folder.name.size() + 1), order };
     collectVideoFiles(folder.path, gathered);
-    FolderWalk walk = gathered.files.isEmpty() ? FolderWalk() : moviesFromFolder(folder, gathered.files);
+    const QList<ScannedFile> films = TitleExtras::withoutExtras(gathered.files);
+    FolderWalk walk = films.isEmpty() ? FolderWalk() : moviesFromFolder(folder, films);
     walk.warnings = gathered.warnings + walk.warnings;
+    walk.disc = discOf(folder, walk.media);
     return walk;
 }
 
 void LibraryScanner::collectVideoFiles(const QString& folder, Gathered& gathered) const
 {
-    for (const DirectoryEntry& entry : entries(folder, gathered)) {
+    const QList<DirectoryEntry> inFolder = entries(folder, gathered);
+    for (const DirectoryEntry& entry : inFolder) {
         if (entry.isDirectory) {
-            if (!isExcluded(entry.name))
+            if (!isTitlesExtras(entry, folder, inFolder))
                 collectVideoFiles(entry.path, gathered);
         } else if (FilenameParser::isVideoName(entry.name)) {
             gathered.files.append(ScannedFile { entry.path, entry.size, entry.modifiedAt });

@@ -7,6 +7,7 @@
 #include "Platform/InParallel.h"
 #include "Services/Library/EpisodeNumbering.h"
 #include "Services/Library/FilenameParser.h"
+#include "Services/Library/FolderRole.h"
 #include "Services/Library/LibraryScanner.h"
 
 #include <QHash>
@@ -44,6 +45,21 @@ QStringList sharedEpisodeWarnings(const QString& root, const QList<ScannedMedia>
         }
     }
     return warnings;
+}
+
+// An extra lies with a show's episodes under its own words ("Chernobyl - Making of"); an episode's
+// marker names an episode whatever follows it ("Engrenages - S00E01 - Making-of").
+bool isExtra(const QString& fileName, const ParsedName& parsed)
+{
+    return !parsed.hasExplicitEpisode && FilenameParser::namesAnExtra(fileName);
+}
+
+// A show's film lies with its episodes under its own title and year ("Firefly/Serenity.2005.1080p"): it
+// names no episode, no number and no air date, and is season 0's, never the next episode.
+bool isShowsFilm(const ScannedFile& file, const ParsedName& parsed, const QString& showTitle)
+{
+    return !file.episode && !file.looseNumber && !parsed.season && parsed.year && !showTitle.isEmpty()
+        && !TitleIdentity::sameShowTitle(parsed.title, showTitle) && !FilenameParser::airDate(file.fileName());
 }
 
 // A country in brackets sets a show apart from another of its title ("The Office (US)", "The Office
@@ -97,7 +113,7 @@ LibraryScanner::FolderWalk LibraryScanner::show(const DirectoryEntry& folder, Fo
     const std::optional<int> hint = FilenameParser::seasonHint(folder.name);
 
     Gathered gathered { folder.path.chopped(folder.name.size() + 1), walk };
-    collectEpisodes(folder.path, hint, gathered);
+    collectEpisodes(folder.path, hint, gathered, reading.title);
     FolderWalk found { {}, gathered.warnings };
     QList<ScannedFile>& files = gathered.files;
     if (files.isEmpty())
@@ -108,27 +124,37 @@ LibraryScanner::FolderWalk LibraryScanner::show(const DirectoryEntry& folder, Fo
     return found;
 }
 
-void LibraryScanner::collectEpisodes(const QString& folder, std::optional<int> hintedSeason, Gathered& gathered) const
+void LibraryScanner::collectEpisodes(
+    const QString& folder, std::optional<int> hintedSeason, Gathered& gathered, const QString& showTitle) const
 {
     for (const DirectoryEntry& entry : entries(folder, gathered)) {
         if (stopping())
             return;
         if (entry.isDirectory) {
-            // Every folder below is a part of the title: its extras folders are its own.
-            if (isExcluded(entry.name) || FolderRoles::isTitleExtrasFolder(entry.name))
+            // Every folder below is a part of the title, its name read without the show's ("Friends
+            // Bonus", "Friends Specials"): its extras folders are its own.
+            if (FolderRoles::namesExtras(entry.name, excludedFolderNames))
                 continue;
-            const std::optional<int> folderSeason = FilenameParser::folderSeason(entry.name);
-            collectEpisodes(entry.path, folderSeason ? folderSeason : hintedSeason, gathered);
+            std::optional<int> folderSeason = FilenameParser::folderSeason(entry.name);
+            if (!folderSeason) {
+                const QString rest = FolderRoles::withoutLeadingTitle(entry.name, showTitle);
+                if (rest != entry.name && FolderRoles::namesExtras(rest, excludedFolderNames))
+                    continue;
+                folderSeason = FilenameParser::folderSeason(rest);
+            }
+            collectEpisodes(entry.path, folderSeason ? folderSeason : hintedSeason, gathered, showTitle);
             continue;
         }
         if (!FilenameParser::isVideoName(entry.name))
             continue;
         const ParsedName parsed = FilenameParser::parse(entry.name);
-        if (parsed.isSample || entry.size < MinimumEpisodeSize)
+        if (parsed.isSample || entry.size < MinimumEpisodeSize || isExtra(entry.name, parsed))
             continue;
         ScannedFile file { entry.path, entry.size, entry.modifiedAt };
         applyParse(file, parsed, FilenameParser::absoluteEpisode(entry.name),
             hintedSeason ? hintedSeason : std::optional<int>(1));
+        if (isShowsFilm(file, parsed, showTitle))
+            file.season = 0;
         gathered.files.append(std::move(file));
     }
 }
@@ -156,8 +182,8 @@ QList<ScannedMedia> LibraryScanner::looseShows(const QString& root, const QList<
         if (stopping())
             break;
         const ParsedName parsed = FilenameParser::parse(file.fileName());
-        // A release's sample is no episode, loose as in a show's folder.
-        if (parsed.isSample)
+        // A release's sample and a show's extras are no episodes, loose as in a show's folder.
+        if (parsed.isSample || isExtra(file.fileName(), parsed))
             continue;
         const std::optional<FilenameParser::AbsoluteEpisode> absolute
             = FilenameParser::absoluteEpisode(file.fileName());

@@ -57,9 +57,10 @@ LibraryScanner::FolderWalk LibraryScanner::seriesFolder(
     QList<DirectoryEntry> entries = this->entries(folder.path, gathered);
     if (seriesRole(folder, entries) == FolderRole::shelf)
         return shelf(folder, std::move(entries), gathered);
-    // The show's walk lists the folder again and tells what it leaves out itself.
+    // The show's walk lists the folder again and tells what it leaves out itself. A folder whose
+    // every entry another path of the scan reads holds nothing of its own to warn about.
     FolderWalk found = show(folder, walk);
-    if (found.media.isEmpty() && !stopping() && holdsVideo(folder.path, 0))
+    if (found.media.isEmpty() && !entries.isEmpty() && !stopping() && holdsVideo(folder.path, 0))
         found.warnings.append(noEpisodeWarning(folder.path.sliced(root.size() + 1)));
     return found;
 }
@@ -79,12 +80,7 @@ LibraryScanner::FolderWalk LibraryScanner::shelf(
                 loose.append(ScannedFile { entry.path, entry.size, entry.modifiedAt });
             continue;
         }
-        const FolderRole role = FolderRoles::byName(entry.name, excludedFolderNames);
-        // A show's folder named otherwise than its episodes is read as a shelf: its extras folder
-        // ("Attack on Titan/Clips/Making of.mkv") is no show, unless its videos name one.
-        if (role == FolderRole::shelf && FolderRoles::isTitleExtrasFolder(entry.name)
-            && showsNamedBelow(entry.path).isEmpty())
-            continue;
+        const FolderRole role = shelvedRole(entry, gathered);
         if (role == FolderRole::season) {
             collectEpisodes(entry.path, FilenameParser::folderSeason(entry.name), gathered);
         } else if (role == FolderRole::shelf) {
@@ -100,10 +96,11 @@ LibraryScanner::FolderWalk LibraryScanner::shelf(
 }
 
 // A folder names a show only when it is that show's own: its name reads as a show its episodes or
-// season packs name (by any title the show's record knows), or they name none. A folder whose name is
-// no show's ("VF", "VOSTFR"), that holds another show's folder, or whose episodes and packs name shows
-// none of them its own ("Téléchargements/Lupin.S03E01") is a shelf. A folder named otherwise whose
-// episodes name the folder's show is one of its parts ("Naruto/Arc Chunin/[Group] Naruto - 025").
+// season packs name (by any title the show's record knows), or they name none, or one of its own or
+// its seasons' episodes names none. A folder whose name is no show's ("VF", "VOSTFR"), that holds
+// another show's folder, or whose episodes and packs name shows none of them its own
+// ("Téléchargements/Lupin.S03E01") is a shelf. A folder named otherwise whose episodes name the
+// folder's show is one of its parts ("Naruto/Arc Chunin/[Group] Naruto - 025").
 FolderRole LibraryScanner::seriesRole(const DirectoryEntry& folder, const QList<DirectoryEntry>& entries) const
 {
     const QString title = FilenameParser::parseSeriesFolder(folder.name).title;
@@ -111,7 +108,7 @@ FolderRole LibraryScanner::seriesRole(const DirectoryEntry& folder, const QList<
         return FolderRole::shelf;
     const QStringList titles = QStringList { title } + knownShowTitles.value(folder.path);
     const QStringList named = showsNamedIn(entries, titles);
-    if (!named.isEmpty() && !readsAsAnyOf(named, titles))
+    if (!named.isEmpty() && !readsAsAnyOf(named, titles) && !holdsUnnamedEpisodes(entries))
         return FolderRole::shelf;
     for (const DirectoryEntry& entry : entries) {
         if (entry.isDirectory && isAnotherShowsFolder(entry, title))
@@ -145,6 +142,27 @@ QStringList LibraryScanner::showsNamedIn(const QList<DirectoryEntry>& entries, c
     return named;
 }
 
+// An episode whose name gives no show ("Season 1/S01E01.mkv") is the folder's own show's: the folder
+// is that show's, whatever its other episodes and packs name ("Specials/Money Heist - S00E01").
+bool LibraryScanner::holdsUnnamedEpisodes(const QList<DirectoryEntry>& entries) const
+{
+    const auto unnamed = [](const DirectoryEntry& entry) {
+        return !entry.isDirectory && FilenameParser::isVideoName(entry.name)
+            && FilenameParser::parse(entry.name, FilenameParser::ParseDepth::WithoutEpisodeFlags).episode
+            && FilenameParser::showTitle(entry.name).isEmpty();
+    };
+    for (const DirectoryEntry& entry : entries) {
+        if (unnamed(entry))
+            return true;
+        if (entry.isDirectory && FolderRoles::byName(entry.name, excludedFolderNames) == FolderRole::season) {
+            const QList<DirectoryEntry> inner = this->entries(entry.path);
+            if (std::any_of(inner.cbegin(), inner.cend(), unnamed))
+                return true;
+        }
+    }
+    return false;
+}
+
 // A folder named for another show whose episodes name no other, or holding videos that name none
 // ("VOSTFR/Dark"); a title's extras folder holding videos that name no show is the title's own
 // ("Breaking Bad/Other/Table read.mkv"). Season folders and packs are the show's own (above).
@@ -152,13 +170,54 @@ bool LibraryScanner::isAnotherShowsFolder(const DirectoryEntry& entry, const QSt
 {
     if (FolderRoles::byName(entry.name, excludedFolderNames) != FolderRole::shelf)
         return false;
+    // Named after the show, its extras, specials or a season ("Friends Bonus", "Friends Specials").
+    const QString rest = FolderRoles::withoutLeadingTitle(entry.name, title);
+    if (rest != entry.name && FolderRoles::insideTitle(rest, {}, excludedFolderNames) != FolderRole::title)
+        return false;
     const QString inner = FilenameParser::parseSeriesFolder(entry.name).title;
     if (inner.isEmpty() || TitleIdentity::sameShowTitle(inner, title))
         return false;
     const QStringList named = showsNamedBelow(entry.path);
     if (!named.isEmpty())
         return !namesTheShow(named, title);
-    return !FolderRoles::isTitleExtrasFolder(entry.name) && holdsVideo(entry.path, 1);
+    return !FolderRoles::isTitleExtrasFolder(entry.name) && holdsVideo(entry.path, 1)
+        && !spellsTheShow(entry.path, title);
+}
+
+// A video lying in the folder that spells the show's title among its words is the show's, whatever
+// the folder is called ("Breaking Bad/El Camino/El.Camino.A.Breaking.Bad.Movie.2019").
+bool LibraryScanner::spellsTheShow(const QString& folder, const QString& title) const
+{
+    const QString key = u' ' + TitleIdentity::titleKey(title) + u' ';
+    for (const DirectoryEntry& entry : entries(folder)) {
+        if (!entry.isDirectory && FilenameParser::isVideoName(entry.name)
+            && (u' ' + TitleIdentity::titleKey(FilenameParser::withoutExtension(entry.name)) + u' ').contains(key))
+            return true;
+    }
+    return false;
+}
+
+// On a shelf a folder named like extras is read by what it holds: a shelf of shows ("Other/Dark/"), a
+// show of that name ("Extras/Extras.S01E01.mkv"); holding videos that name no show it is no show, and
+// is told of: stray extras, or those of a show's folder read as a shelf for naming its episodes
+// otherwise ("Attack on Titan/Clips/Making of.mkv").
+FolderRole LibraryScanner::shelvedRole(const DirectoryEntry& entry, Gathered& gathered) const
+{
+    const FolderRole role = FolderRoles::byName(entry.name, excludedFolderNames);
+    if (role == FolderRole::system || role == FolderRole::season || FolderRoles::neverHoldsTitles(entry.name)
+        || !FolderRoles::namesExtras(entry.name, excludedFolderNames))
+        return role;
+    const QList<DirectoryEntry> inside = entries(entry.path);
+    const bool holdsFolders = std::any_of(inside.cbegin(), inside.cend(), [this](const DirectoryEntry& item) {
+        return item.isDirectory && !FolderRoles::namesExtras(item.name, excludedFolderNames)
+            && !FolderRoles::neverHoldsTitles(item.name);
+    });
+    if (holdsFolders || !showsNamedBelow(entry.path).isEmpty())
+        return FolderRole::shelf;
+    if (holdsVideo(entry.path, 1))
+        gathered.warnings.append(
+            QStringLiteral("Ignoré (bonus hors d'une série) : ") + entry.path.sliced(gathered.root.size() + 1));
+    return FolderRole::extras;
 }
 
 QStringList LibraryScanner::showsNamedBelow(const QString& folder, int depth) const

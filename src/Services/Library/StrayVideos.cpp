@@ -5,6 +5,7 @@
 #include "Services/Library/FolderRole.h"
 #include "Services/Library/FolderVisits.h"
 #include "Services/Library/LibraryScanner.h"
+#include "Services/Library/TitleExtras.h"
 
 #include <QDir>
 #include <algorithm>
@@ -72,10 +73,13 @@ struct StrayWalk
         return videos;
     }
 
+    // A title's extras, as the scan knows them by their names, are no title's strays.
     [[nodiscard]] bool isStray(const DirectoryEntry& entry, qint64 floor)
     {
-        return entry.size >= floor && !recorded.contains(QDir::cleanPath(entry.path))
-            && !FilenameParser::parse(entry.name, FilenameParser::ParseDepth::WithoutEpisodeFlags).isSample
+        if (entry.size < floor || recorded.contains(QDir::cleanPath(entry.path)))
+            return false;
+        const ParsedName parsed = FilenameParser::parse(entry.name, FilenameParser::ParseDepth::WithoutEpisodeFlags);
+        return !parsed.isSample && (parsed.episode || !FilenameParser::namesAnExtra(entry.name))
             && !isRecordedFile(entry);
     }
 
@@ -124,6 +128,17 @@ struct StrayWalk
         keepUnreadable(items, floor);
     }
 
+    // A DVD's menus and bonus title sets are no film's.
+    [[nodiscard]] static QList<DirectoryEntry> withoutDiscExtras(QList<DirectoryEntry> videos)
+    {
+        QList<TitleExtras::Video> listed;
+        for (const DirectoryEntry& video : std::as_const(videos))
+            listed.append({ video.path, video.size });
+        const QSet<QString> extras = TitleExtras::extrasAmong(listed);
+        videos.removeIf([&extras](const DirectoryEntry& video) { return extras.contains(video.path); });
+        return videos;
+    }
+
     // A film's folder keeps its videos under the floor only when none of them reaches it; a video
     // loose in the films folder, only from the floor on.
     void walkMovies(const QString& root, qint64 floor)
@@ -133,7 +148,7 @@ struct StrayWalk
             if (isVideoFile(entry)) {
                 keepStrays({ entry }, floor);
             } else if (entry.isDirectory && !isExcluded(entry)) {
-                const QList<DirectoryEntry> videos = videosUnder(entry.path);
+                const QList<DirectoryEntry> videos = withoutDiscExtras(videosUnder(entry.path));
                 const bool anyLarge = std::any_of(videos.cbegin(), videos.cend(),
                     [floor](const DirectoryEntry& video) { return video.size >= floor; });
                 keepStrays(videos, anyLarge ? floor : 0);

@@ -226,6 +226,10 @@ const NameCase NameCases[] = {
     { "PlexEditionBeforeTheYear", u"Blade Runner {edition-Final Cut} (1982).mkv"_s,
         { .title = u"Blade Runner"_s, .year = 1982 } },
     { "TitleThatIsAnEditionsName", u"The Final Cut (2004).mkv"_s, { .title = u"The Final Cut"_s, .year = 2004 } },
+    { "EditionWithItsArticle", u"Blade.Runner.The.Final.Cut.1982.1080p.BluRay.x264-GRP.mkv"_s,
+        { .title = u"Blade Runner"_s, .year = 1982, .tags = { u"1080P"_s, u"BLURAY"_s, u"X264"_s } } },
+    { "DirectorsEditionWithItsArticle", u"Das.Boot.The.Directors.Cut.1981.mkv"_s,
+        { .title = u"Das Boot"_s, .year = 1981 } },
     // Anime-style absolute numbers.
     { "FansubAbsoluteNumber", u"[SubsPlease] One Piece - 1071 (1080p) [ABCD1234].mkv"_s,
         { .title = u"One Piece 1071"_s, .looseNumber = 1071 } },
@@ -319,6 +323,23 @@ const PartCase PartCases[] = {
     // The renamer's forms.
     { u"Les Visiteurs (1993) - partie 2.avi"_s, u"Les Visiteurs"_s, 2 },
     { u"Les Visiteurs - disque 2.avi"_s, u"Les Visiteurs"_s, 2 },
+    // Stacking tools' forms: a letter after a dash that follows the year, a part's letter, a part among
+    // a count in brackets, a part word joined to a title without a year.
+    { u"Cleopatra (1963)-a.avi"_s, u"Cleopatra"_s, 1 },
+    { u"Cleopatra.1963-B.avi"_s, u"Cleopatra"_s, 2 },
+    { u"Plan-B.avi"_s, u"Plan B"_s, std::nullopt },
+    { u"Jean-Claude (2010)-X.avi"_s, u"Jean Claude"_s, std::nullopt },
+    { u"Cleopatra.1963.Part.A.DVDRip.avi"_s, u"Cleopatra"_s, 1 },
+    { u"Cleopatra.1963.Part.B.DVDRip.avi"_s, u"Cleopatra"_s, 2 },
+    { u"Plan.Part.A.avi"_s, u"Plan Part A"_s, std::nullopt },
+    { u"Cleopatra (1963) [2-2].avi"_s, u"Cleopatra"_s, 2 },
+    { u"Cleopatra (1963) (1-3).avi"_s, u"Cleopatra"_s, 1 },
+    { u"Cleopatra (1963) [3-2].avi"_s, u"Cleopatra"_s, std::nullopt },
+    { u"[Grp] Show [01-12].mkv"_s, u"Show"_s, std::nullopt },
+    { u"Fitzcarraldo-pt1.avi"_s, u"Fitzcarraldo"_s, 1 },
+    { u"Fitzcarraldo-part2.avi"_s, u"Fitzcarraldo"_s, 2 },
+    { u"Fitzcarraldo pt1.avi"_s, u"Fitzcarraldo pt1"_s, std::nullopt },
+    { u"Dune-Part.2.mkv"_s, u"Dune Part 2"_s, std::nullopt },
 };
 
 TEST(FilenameParserParts, APartMarkerNamesAPartOnlyWhereTheTitleHasEnded)
@@ -348,6 +369,78 @@ TEST(FilenameParserParts, AnyPartMarkerGivesItsNumber)
     };
     for (const auto& [name, number] : cases)
         EXPECT_EQ(FilenameParser::anyPartNumber(name), number) << name.toStdString();
+}
+
+// An extra is known by its name as the media servers' guides (Plex's and Jellyfin's suffixes), trailer
+// tools ("Official Trailer-trailer") and disc databases ("Trailer - Title") write it, in English and in
+// French; titles and episodes that hold those words are none.
+TEST(FilenameParserExtras, AnExtraIsToldByItsSuffixOrItsWords)
+{
+    const std::pair<QString, bool> cases[] = {
+        { u"Sandra Bullock-interview.mkv"_s, true },
+        { u"Making the film-behindthescenes.mkv"_s, true },
+        { u"Official Trailer-trailer.mp4"_s, true },
+        { u"Theatrical Trailer #1-trailer.mp4"_s, true },
+        { u"The Martian (2015)-deletedscene.mkv"_s, true },
+        { u"Costumes-featurette.MKV"_s, true },
+        { u"Pizza on the roof-scene.mkv"_s, true },
+        { u"Aningaaq-short.mkv"_s, true },
+        { u"Table read-other.mkv"_s, true },
+        { u"Best moments-clip.mkv"_s, true },
+        { u"Heat (1995)-teaser.mkv"_s, true },
+        { u"Teaser.mkv"_s, true },
+        { u"Trailer 2.mkv"_s, true },
+        { u"Bêtisier.mkv"_s, true },
+        { u"Bande-annonce.mkv"_s, true },
+        { u"Making of.mkv"_s, true },
+        { u"Making.of.Heat.mkv"_s, true },
+        { u"Gag Reel.mkv"_s, true },
+        { u"Trailer - The Martian.mkv"_s, true },
+        { u"Featurette - Collision Point.mkv"_s, true },
+        { u"Deleted Scene - Ares IV.mkv"_s, true },
+        { u"Scènes coupées - La fin.mkv"_s, true },
+        { u"Chernobyl - Making of.mkv"_s, true },
+        { u"Shōgun - Trailer.mkv"_s, true },
+        { u"Heat (1995) - Bande-annonce VF.mkv"_s, true },
+        // Titles and episodes.
+        { u"The Martian (2015).mkv"_s, false },
+        { u"Spider-Man (2002).mkv"_s, false },
+        { u"The Others (2001).mkv"_s, false },
+        { u"Interview (2007).mkv"_s, false },
+        { u"The Interview (2014).mkv"_s, false },
+        { u"Shorts (2009).mkv"_s, false },
+        { u"Trailer.Park.Boys.S01E01.mkv"_s, false },
+        { u"Trailer Park Boys - The Movie (2006).mkv"_s, false },
+        { u"Extras.S01E01.mkv"_s, false },
+        { u"Making a Murderer S01E01.mkv"_s, false },
+        { u"Cleopatra (1963)-a.avi"_s, false },
+        { u"Friends - Bonus.mkv"_s, false },
+        { u"Each Other (2020).mkv"_s, false },
+        { u"Dune (2021) - 2160p.mkv"_s, false },
+    };
+    for (const auto& [name, extra] : cases)
+        EXPECT_EQ(FilenameParser::namesAnExtra(name), extra) << name.toStdString();
+}
+
+// A DVD's files as the DVD-Video format names them, and a disc ripper's titles as it numbers them.
+TEST(FilenameParserExtras, ADiscsFilesAreToldByTheirNames)
+{
+    using Dvd = FilenameParser::DvdTitleFile;
+    const std::pair<QString, std::optional<Dvd>> dvd[] = {
+        { u"VTS_01_1.VOB"_s, Dvd { 1, 1 } },
+        { u"vts_02_3.vob"_s, Dvd { 2, 3 } },
+        { u"VTS_01_0.VOB"_s, Dvd { 1, 0 } },
+        { u"VIDEO_TS.VOB"_s, Dvd { 0, 0 } },
+        { u"VTS_01_1.IFO"_s, std::nullopt },
+        { u"VTS_1_1.VOB"_s, std::nullopt },
+        { u"Amadeus.VOB"_s, std::nullopt },
+    };
+    for (const auto& [name, file] : dvd)
+        EXPECT_EQ(FilenameParser::dvdTitleFile(name), file) << name.toStdString();
+    for (const QString& name : { u"title_t00.mkv"_s, u"HEAT_DISC1_t00.mkv"_s, u"B1_t01.mkv"_s, u"Inception_T12.mkv"_s })
+        EXPECT_TRUE(FilenameParser::isDiscRipTitle(name)) << name.toStdString();
+    for (const QString& name : { u"t00.mkv"_s, u"Matt_t2.mkv"_s, u"Heat.1995.mkv"_s, u"Robot_t100.mkv"_s })
+        EXPECT_FALSE(FilenameParser::isDiscRipTitle(name)) << name.toStdString();
 }
 
 class FilenameParserNames : public ::testing::TestWithParam<NameCase>

@@ -4,6 +4,7 @@
 #include "LayoutCorpus.h"
 #include "Services/Library/DuplicateFinder.h"
 #include "Services/Library/FileRenamer.h"
+#include "Services/Library/FilmParts.h"
 #include "Services/Library/LibraryScanner.h"
 
 #include <QDir>
@@ -199,8 +200,10 @@ TEST_P(FilmPartsLayoutTest, RenamedPartsReadBackAsTheSameParts)
         EXPECT_EQ(partsOf(film), partsOf(*was)) << film.title.toStdString();
         for (const ScannedFile& file : film.files) {
             const QString suffix = QFileInfo(file.url).suffix();
+            // A lone part keeps its marker ("HEAT_DISC1_t00.mkv" is disc 1 still), for the next to join it.
+            const std::optional<int> part = film.files.size() == 1 ? FilmParts::partOf(was->files.first()) : file.part;
             EXPECT_EQ(file.fileName(),
-                FileRenamer::safeFileName(FileRenamer::filmName(was->media.title, was->media.year, file.part), suffix));
+                FileRenamer::safeFileName(FileRenamer::filmName(was->media.title, was->media.year, part), suffix));
         }
     }
     EXPECT_TRUE(DuplicateFinder::scan(identified(after)).isEmpty());

@@ -40,6 +40,18 @@ TEST(FolderRoles, ANameAloneTellsSystemExtrasAndSeasonFolders)
         { u"@eaDir"_s, FolderRole::system },
         { u"lost+found"_s, FolderRole::system },
         { u"FOUND.000"_s, FolderRole::system },
+        // Download and server tools' working folders.
+        { u"@Transcode"_s, FolderRole::system },
+        { u"Plex Versions"_s, FolderRole::system },
+        { u"_UNPACK_Ronin.1998.1080p.BluRay.x264-GRP"_s, FolderRole::system },
+        { u"_FAILED_Ronin.1998.1080p.BluRay.x264-GRP"_s, FolderRole::system },
+        { u"_unpack"_s, FolderRole::system },
+        { u"Ronin.1998.1080p.BluRay.x264-GRP.#1048"_s, FolderRole::system },
+        { u"Ronin.1998.#Director's Cut"_s, FolderRole::shelf },
+        { u"Plex"_s, FolderRole::shelf },
+        { u"_Unpacked Films"_s, FolderRole::shelf },
+        { u"Making-of"_s, FolderRole::extras },
+        { u"Scènes coupées"_s, FolderRole::extras },
         { u"Extras"_s, FolderRole::extras },
         { u"Behind The Scenes"_s, FolderRole::extras },
         { u"Deleted Scenes"_s, FolderRole::extras },
@@ -81,6 +93,30 @@ TEST(FolderRoles, ATitlesOwnExtrasFoldersAreToldByName)
     for (const QString& name :
         { u"Other Worlds"_s, u"Anime"_s, u"Season 1"_s, u"Bonus Round"_s, u"Specials"_s, u"Clipse"_s })
         EXPECT_FALSE(FolderRoles::isTitleExtrasFolder(name)) << name.toStdString();
+}
+
+// Inside a title's own folder a folder named after the title is read without it ("Friends Bonus" is the
+// show's bonus, "Friends Specials" its specials); another title's name is a part of the title.
+TEST(FolderRoles, AFolderInsideATitleIsReadWithoutTheTitlesName)
+{
+    const QSet<QString> excluded = LibraryScanner::defaultExcludedFolderNames();
+    const std::tuple<QString, QString, FolderRole> cases[] = {
+        { u"Friends Bonus"_s, u"Friends"_s, FolderRole::extras },
+        { u"Friends - Behind The Scenes"_s, u"Friends"_s, FolderRole::extras },
+        { u"Friends.Specials"_s, u"Friends"_s, FolderRole::season },
+        { u"Breaking Bad Saison 2"_s, u"Breaking Bad"_s, FolderRole::season },
+        { u"Other"_s, u"Breaking Bad"_s, FolderRole::extras },
+        { u"El Camino"_s, u"Breaking Bad"_s, FolderRole::title },
+        { u"Friends Bonus"_s, QString(), FolderRole::title },
+        { u"Friendship Bonus"_s, u"Friends"_s, FolderRole::title },
+    };
+    for (const auto& [name, title, role] : cases)
+        EXPECT_STREQ(named(FolderRoles::insideTitle(name, title, excluded)), named(role)) << name.toStdString();
+    EXPECT_EQ(FolderRoles::withoutLeadingTitle(u"L'Été meurtrier - Bonus", u"L'Ete meurtrier"), u"Bonus"_s);
+    for (const QString& name : { u"Sample"_s, u"Subs"_s, u"Sous-titres"_s, u"Proof"_s })
+        EXPECT_TRUE(FolderRoles::neverHoldsTitles(name)) << name.toStdString();
+    for (const QString& name : { u"Extras"_s, u"Bonus"_s, u"Shorts"_s })
+        EXPECT_FALSE(FolderRoles::neverHoldsTitles(name)) << name.toStdString();
 }
 
 TEST(FolderRoles, WhatNamesNoFilmAndWhatDatesOne)

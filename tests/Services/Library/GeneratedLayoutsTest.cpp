@@ -36,17 +36,6 @@ struct Rule
     const char* text;
 };
 
-const Rule ExtraIsNoTitle { "extras-129",
-    "an extra named as the guides name it (a suffix after a name of its own or after a name that names no film, a "
-    "folder the servers read in a title's folder) is no title" };
-const Rule LetterParts { "extras-129", "Kodi's letters (-a, -b) are one film's parts" };
-const Rule DvdTitleSet { "extras-129", "a DVD's title set is one film in parts" };
-const Rule RipperTitle { "extras-129", "a disc ripper's title file is named by its disc's label or its folder" };
-const Rule ToolFolder { "extras-129", "a download tool's or a server's working folder is never read" };
-const Rule ShowsFilm { "extras-129", "a show's film in its folder is season 0" };
-const Rule SeasonExtra { "extras-129", "an extras suffix in a season's folder is no episode" };
-const Rule ObfuscatedParts { "extras-129", "a release's obfuscated parts are one film" };
-
 /// A combination a rule of another work still reads otherwise, named as `nameOf` names it.
 struct KnownFailure
 {
@@ -56,100 +45,7 @@ struct KnownFailure
 
 const QList<KnownFailure>& knownFailures()
 {
-    static const QList<KnownFailure> failures {
-        { DvdTitleSet,
-            "films · media servers: Plex's TMDB id · a linked disk reached by two links · a DVD's VIDEO_TS · La Haine "
-            "· an upgrade once watched and rated" },
-        { ExtraIsNoTitle,
-            "films · media servers: Jellyfin's IMDb id · its own folder on a shelf · Clips · The Dark Knight · files "
-            "leaving" },
-        { ExtraIsNoTitle,
-            "films · media servers: Plex's edition · loose on a shelf · -trailer after a name of its own · Mr. Nobody "
-            "· files leaving" },
-        { ToolFolder,
-            "films · download managers: Radarr's default · a download being unpacked · nothing beside · The "
-            "Intouchables · files leaving" },
-        { ExtraIsNoTitle,
-            "films · download managers: Radarr's recommended · a linked disk reached by two links · -other after a "
-            "name of its own · La Haine · files leaving" },
-        { ExtraIsNoTitle,
-            "films · download managers: Radarr's article after the title · its own folder on a shelf · Scenes · The "
-            "Intouchables · an upgrade once watched and rated" },
-        { ExtraIsNoTitle,
-            "films · download managers: Radarr's article after the title · its own folder on a linked disk · "
-            "-behindthescenes after a name of its own · Qu'est-ce qu'on a fait au Bon Dieu · files leaving" },
-        { LetterParts,
-            "films · download managers: FileBot's year in brackets · loose in the films folder · Kodi's letters -a, -b "
-            "· Qu'est-ce qu'on a fait au Bon Dieu · files leaving" },
-        { ExtraIsNoTitle,
-            "films · scene: French scene release · its own folder two shelves down · Other · Le Fabuleux Destin "
-            "d'Amélie Poulain · an upgrade once watched and rated" },
-        { ExtraIsNoTitle,
-            "films · scene: a group's short name · its own folder three shelves down · -interview after a name of its "
-            "own · 1917 · an upgrade once watched and rated" },
-        { ExtraIsNoTitle,
-            "films · scene: an obfuscated name · its own folder on a shelf · -scene after the film's name · 1917 · "
-            "files leaving" },
-        { ExtraIsNoTitle,
-            "films · scene: an obfuscated name · a linked disk reached by two links · -other after the film's name · "
-            "Uncut Gems · an upgrade once watched and rated" },
-        { ExtraIsNoTitle,
-            "films · scene: a file left as movie · a download client's finished folder · -scene after a name of its "
-            "own · Your Name. · an upgrade once watched and rated" },
-        { ExtraIsNoTitle,
-            "films · P2P: YTS · its own folder linked into a shelf · Scènes coupées · Le Fabuleux Destin d'Amélie "
-            "Poulain · an upgrade once watched and rated" },
-        { DvdTitleSet,
-            "films · P2P: RARBG · its own folder two shelves down · a DVD's VIDEO_TS · Sen to Chihiro no Kamikakushi · "
-            "files leaving" },
-        { ExtraIsNoTitle,
-            "films · download sites: Torrent9 · loose on a shelf · -interview after a name of its own · Your Name. · "
-            "files leaving" },
-        { DvdTitleSet,
-            "films · download sites: Torrent9 · its own folder on a shelf · a DVD's VIDEO_TS · Mr. Nobody · an upgrade "
-            "once watched and rated" },
-        { ToolFolder,
-            "films · download sites: Torrent9 · a failed download · nothing beside · Uncut Gems · files leaving" },
-        { ExtraIsNoTitle,
-            "films · download sites: OxTorrent · loose on a shelf · -short after a name of its own · 1917 · an upgrade "
-            "once watched and rated" },
-        { ExtraIsNoTitle,
-            "films · disc rippers: a rip without a disc name · its own folder · Special Features · Uncut Gems · an "
-            "upgrade once watched and rated" }, // and RipperTitle
-        { ExtraIsNoTitle,
-            "films · disc rippers: a rip without a disc name · its own folder on a linked disk · Special Features · "
-            "Qu'est-ce qu'on a fait au Bon Dieu · files leaving" }, // and RipperTitle
-        { ExtraIsNoTitle,
-            "films · disc rippers: a rip without a disc name · its own folder linked from another disk · -featurette "
-            "after a name of its own · Heat · an upgrade once watched and rated" }, // and RipperTitle
-        { ExtraIsNoTitle,
-            "films · disc rippers: a rip named from the disc's label · its own folder on a shelf · Plex's optimized "
-            "version · Blade Runner 2049 · an upgrade once watched and rated" }, // and RipperTitle
-        { ExtraIsNoTitle,
-            "films · disc rippers: a rip named from the disc's label · its own folder three shelves down · -scene "
-            "after a name of its own · Mr. Nobody · files leaving" }, // and RipperTitle
-        { ExtraIsNoTitle,
-            "films · phones: iPhone · a linked disk reached by two links · Clips · Sen to Chihiro no Kamikakushi · "
-            "files leaving" },
-        { ExtraIsNoTitle,
-            "films · phones: Pixel · its own folder on a shelf · -other after a name of its own · The Intouchables · "
-            "files leaving" },
-        { ToolFolder,
-            "shows · media servers: Jellyfin's full name · a download being unpacked · nothing beside · 86 · files "
-            "leaving" },
-        { ShowsFilm,
-            "shows · media servers: Kodi's cross marker · its folder, Saison 1 · its film in its folder · 24 · files "
-            "leaving" },
-        { ShowsFilm,
-            "shows · media servers: the marker alone · its folder on a linked disk · its film in its folder · 24 · an "
-            "upgrade once watched and rated" },
-        { SeasonExtra,
-            "shows · scene: a streaming release · a season pack in its folder · -behindthescenes in the season's "
-            "folder · The Office · an upgrade once watched and rated" },
-        { ObfuscatedParts,
-            "films · scene: an obfuscated name · its own folder on a shelf · pt1, pt2 · Le Fabuleux Destin d'Amélie "
-            "Poulain · files leaving" },
-    };
+    static const QList<KnownFailure> failures {}; // none in the sample now
     return failures;
 }
 
@@ -197,6 +93,74 @@ const QList<const char*>& heldCombinations()
         "its disk unplugged and back",
         "shows · download sites: Torrent9 · its season on another disk · Extras · The 100 · its disk unplugged and "
         "back",
+        // A DVD's title set is one film in parts.
+        "films · media servers: Plex's TMDB id · a linked disk reached by two links · a DVD's VIDEO_TS · La Haine "
+        "· an upgrade once watched and rated",
+        "films · P2P: RARBG · its own folder two shelves down · a DVD's VIDEO_TS · Sen to Chihiro no Kamikakushi · "
+        "files leaving",
+        "films · download sites: Torrent9 · its own folder on a shelf · a DVD's VIDEO_TS · Mr. Nobody · an upgrade "
+        "once watched and rated",
+        // An extra as the guides name it, in a title's folder or beside it, is no title.
+        "films · media servers: Jellyfin's IMDb id · its own folder on a shelf · Clips · The Dark Knight · files "
+        "leaving",
+        "films · media servers: Plex's edition · loose on a shelf · -trailer after a name of its own · Mr. Nobody "
+        "· files leaving",
+        "films · download managers: Radarr's recommended · a linked disk reached by two links · -other after a "
+        "name of its own · La Haine · files leaving",
+        "films · download managers: Radarr's article after the title · its own folder on a shelf · Scenes · The "
+        "Intouchables · an upgrade once watched and rated",
+        "films · download managers: Radarr's article after the title · its own folder on a linked disk · "
+        "-behindthescenes after a name of its own · Qu'est-ce qu'on a fait au Bon Dieu · files leaving",
+        "films · scene: French scene release · its own folder two shelves down · Other · Le Fabuleux Destin "
+        "d'Amélie Poulain · an upgrade once watched and rated",
+        "films · scene: a group's short name · its own folder three shelves down · -interview after a name of its "
+        "own · 1917 · an upgrade once watched and rated",
+        "films · scene: an obfuscated name · its own folder on a shelf · -scene after the film's name · 1917 · "
+        "files leaving",
+        "films · scene: an obfuscated name · a linked disk reached by two links · -other after the film's name · "
+        "Uncut Gems · an upgrade once watched and rated",
+        "films · scene: a file left as movie · a download client's finished folder · -scene after a name of its "
+        "own · Your Name. · an upgrade once watched and rated",
+        "films · P2P: YTS · its own folder linked into a shelf · Scènes coupées · Le Fabuleux Destin d'Amélie "
+        "Poulain · an upgrade once watched and rated",
+        "films · download sites: Torrent9 · loose on a shelf · -interview after a name of its own · Your Name. · "
+        "files leaving",
+        "films · download sites: OxTorrent · loose on a shelf · -short after a name of its own · 1917 · an upgrade "
+        "once watched and rated",
+        "films · disc rippers: a rip without a disc name · its own folder · Special Features · Uncut Gems · an "
+        "upgrade once watched and rated",
+        "films · disc rippers: a rip without a disc name · its own folder on a linked disk · Special Features · "
+        "Qu'est-ce qu'on a fait au Bon Dieu · files leaving",
+        "films · disc rippers: a rip without a disc name · its own folder linked from another disk · -featurette "
+        "after a name of its own · Heat · an upgrade once watched and rated",
+        "films · disc rippers: a rip named from the disc's label · its own folder on a shelf · Plex's optimized "
+        "version · Blade Runner 2049 · an upgrade once watched and rated",
+        "films · disc rippers: a rip named from the disc's label · its own folder three shelves down · -scene "
+        "after a name of its own · Mr. Nobody · files leaving",
+        "films · phones: iPhone · a linked disk reached by two links · Clips · Sen to Chihiro no Kamikakushi · "
+        "files leaving",
+        "films · phones: Pixel · its own folder on a shelf · -other after a name of its own · The Intouchables · "
+        "files leaving",
+        // A download tool's or a server's working folder is never read.
+        "films · download managers: Radarr's default · a download being unpacked · nothing beside · The "
+        "Intouchables · files leaving",
+        "films · download sites: Torrent9 · a failed download · nothing beside · Uncut Gems · files leaving",
+        "shows · media servers: Jellyfin's full name · a download being unpacked · nothing beside · 86 · files "
+        "leaving",
+        // Kodi's letters are one film's parts.
+        "films · download managers: FileBot's year in brackets · loose in the films folder · Kodi's letters -a, -b "
+        "· Qu'est-ce qu'on a fait au Bon Dieu · files leaving",
+        // A show's film in its folder is season 0.
+        "shows · media servers: Kodi's cross marker · its folder, Saison 1 · its film in its folder · 24 · files "
+        "leaving",
+        "shows · media servers: the marker alone · its folder on a linked disk · its film in its folder · 24 · an "
+        "upgrade once watched and rated",
+        // An extras suffix in a season's folder is no episode.
+        "shows · scene: a streaming release · a season pack in its folder · -behindthescenes in the season's "
+        "folder · The Office · an upgrade once watched and rated",
+        // A release's obfuscated parts are one film.
+        "films · scene: an obfuscated name · its own folder on a shelf · pt1, pt2 · Le Fabuleux Destin d'Amélie "
+        "Poulain · files leaving",
     };
     return held;
 }

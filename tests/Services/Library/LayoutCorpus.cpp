@@ -528,8 +528,8 @@ QList<Layout> specials()
             { u"Firefly/Serenity.2005.1080p.BluRay.mkv"_s, u"Firefly/Firefly.S01E01.mkv"_s,
                 u"Firefly/Firefly.S01E02.mkv"_s },
             { { u"Firefly"_s,
-                { u"Firefly/Firefly.S01E01.mkv 1x1"_s, u"Firefly/Firefly.S01E02.mkv 1x2"_s,
-                    u"Firefly/Serenity.2005.1080p.BluRay.mkv 1x3"_s } } },
+                { u"Firefly/Serenity.2005.1080p.BluRay.mkv 0x1"_s, u"Firefly/Firefly.S01E01.mkv 1x1"_s,
+                    u"Firefly/Firefly.S01E02.mkv 1x2"_s } } },
             {}, {}, MediaKind::series },
         { "specials in season 0 as the media servers name them",
             { u"Doctor Who (2005)/Season 00/Doctor.Who.2005.S00E01.mkv"_s,
@@ -1486,7 +1486,7 @@ QList<Layout> rows()
         + numberedByHundredsWithExtras() + documentaryParts() + filmCopies() + sceneReleaseFolders() + discFolders()
         + sortedTitles() + editions() + sagaOrderNumbers() + looseCopies() + absoluteNumbersWithTitles()
         + dailyShowsInYearFolders() + showsLooseOnShelves() + seasonPacksOnShelves() + specialsFolders()
-        + extrasInShowFolders() + boxSets() + sameTitleLayouts();
+        + extrasInShowFolders() + boxSets() + extrasDiscsAndRips() + sameTitleLayouts();
 }
 
 } // namespace

@@ -72,6 +72,9 @@ struct Layout
 /// The layouts of one title that its files, folders and packs name otherwise.
 [[nodiscard]] QList<Layout> sameTitleLayouts();
 
+/// The families of extras, discs and rips (LayoutCorpusExtras.cpp), among `layouts`.
+[[nodiscard]] QList<Layout> extrasDiscsAndRips();
+
 /// A layout as a test names it: what it shows.
 void PrintTo(const Layout& layout, std::ostream* out);
 

@@ -269,6 +269,48 @@ TEST_F(LibraryHealthSheetTest, WhatTheScanLeavesOutForItsSizeIsNoStrayAndAnUnrea
     ByteNames::removeTree(sandbox.path(u"Films"_s));
 }
 
+// The scan's extras are no strays either, whatever their size: a title's extras by their names as the
+// media servers' guides write them, a DVD's menus and its bonus title set. Another encode still is one.
+TEST_F(LibraryHealthSheetTest, ATitlesExtrasAndADiscsMenusAreNoStrays)
+{
+    constexpr qint64 MB = 1000 * 1000;
+    settings->setSeriesFolderPath(sandbox.path(u"Séries"_s));
+    const Media amadeus = addMedia(u"Amadeus"_s);
+    for (const QString& part : { u"VTS_01_1.VOB"_s, u"VTS_01_2.VOB"_s }) {
+        const QString path
+            = addDiskFile(amadeus, u"Films/Amadeus (1984)/VIDEO_TS/"_s + part, matroska(), 1000 * MB).path;
+        ASSERT_TRUE(QFile::resize(path, 1000 * MB));
+    }
+    const Media martian = addMedia(u"The Martian"_s);
+    ASSERT_TRUE(QFile::resize(
+        addDiskFile(martian, u"Films/The Martian (2015)/The Martian (2015).mkv"_s, matroska(), 1400 * MB).path,
+        1400 * MB));
+    const Media chernobyl = addMedia(u"Chernobyl"_s, MediaKind::series);
+    addDiskFile(chernobyl, u"Séries/Chernobyl/Chernobyl.S01E01.mkv"_s, matroska());
+    const struct
+    {
+        const char* relative;
+        qint64 size;
+    } unrecorded[] = {
+        { "Films/Amadeus (1984)/VIDEO_TS/VIDEO_TS.VOB", 30 * MB },
+        { "Films/Amadeus (1984)/VIDEO_TS/VTS_01_0.VOB", 40 * MB },
+        { "Films/Amadeus (1984)/VIDEO_TS/VTS_02_1.VOB", 300 * MB },
+        { "Films/The Martian (2015)/Sandra Bullock-interview.mkv", 300 * MB },
+        { "Films/The Martian (2015)/Trailer - The Martian.mkv", 100 * MB },
+        { "Films/The Martian (2015)/The.Martian.2015.720p.mkv", 700 * MB },
+        { "Séries/Chernobyl/Chernobyl - Making of.mkv", 200 * MB },
+    };
+    for (const auto& file : unrecorded) {
+        const QString path = sandbox.path(QString::fromUtf8(file.relative));
+        QDir().mkpath(QFileInfo(path).path());
+        ASSERT_TRUE(GeneratedFiles::write(path, matroska()) && QFile::resize(path, file.size)) << file.relative;
+    }
+
+    const auto sheet = examined();
+
+    EXPECT_EQ(names(sheet->strays()), (QStringList { u"The.Martian.2015.720p.mkv"_s }));
+}
+
 // The library as a real scan leaves it: of two encodes of one film in its folder it keeps the
 // larger, and the health sheet names the other, the one a download still writes as such.
 TEST_F(LibraryHealthSheetTest, TheEncodeAScanLeftIsNamedAfterIt)
