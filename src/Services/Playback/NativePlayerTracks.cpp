@@ -148,16 +148,16 @@ void NativePlayer::rereadUnreadCues(Unread unread, bool paused)
 // output and gives the track every cue that starts after that key frame. A cue under way that
 // started before it is read again from the cue itself, the pictures off meanwhile: the picture holds
 // while its output is made anew, and it is whole only from a key frame between the cue and the
-// moment on. Read afresh, the film was read from that key frame already, and a subtitle file added
-// to it from its cue under way.
+// moment on. Read afresh, the film was read from that key frame already. A subtitle file added to
+// the film is read apart from it, from its cue under way at any seek: a seek is all it needs, and
+// the picture's output kept is there for its line at once, where one made anew comes after it and
+// the engine's subtitles look for an output only every 200 ms, past the still picture.
 NativePlayer::Reread NativePlayer::rereadFor(double seconds, Unread unread) const
 {
     const int place = m_currentSubtitleID->toInt();
     const bool addedFile = !m_cueIndex.kinds().isEmpty() && place >= m_cueIndex.kinds().size();
-    if (unread == Unread::Sought && addedFile)
-        return Reread::FromTheKeyFrame;
-    if (unread == Unread::CueUnderWay && addedFile)
-        return Reread::None;
+    if (addedFile)
+        return unread == Unread::CueUnderWay ? Reread::None : Reread::FromTheKeyFrame;
     const auto underWay = cueIndexNumbersTheTracks() ? m_cueIndex.underWay(place, seconds) : std::nullopt;
     if (!underWay)
         return Reread::FromTheCue; // the file does not say
