@@ -104,6 +104,9 @@ void RootGate::setFullScreen(bool on)
 
 void RootGate::fullScreenAnnounced(bool full)
 {
+    // Hidden while a film plays in its place, the window's state is no user's doing.
+    if (m_window && !m_window->isVisible())
+        return;
     const bool exited = m_announcedFull && !full;
     m_announcedFull = full;
     if (m_container)

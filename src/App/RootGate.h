@@ -47,7 +47,7 @@ public:
 
     /// The window configurator's report of the window's full screen. Only a real exit (full screen
     /// announced before, not any more) leaves TV mode: a window on its way into full screen may
-    /// still report that it is not.
+    /// still report that it is not, and one hidden while a film plays in its place says nothing.
     Q_INVOKABLE void fullScreenAnnounced(bool full);
 
 Q_SIGNALS:

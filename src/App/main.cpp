@@ -214,10 +214,12 @@ int run(int argc, char* argv[], const QByteArray& program, std::optional<QString
 
     // The player's window follows the player: shown when a file loads, closed when it stops.
     PlayerWindowController playerWindow(engine, Clock::system(), &container.defaults());
-    // From the full-screen TV mode, the film plays full screen too.
-    playerWindow.follow(*container.player(), [&container] {
-        return PlayerWindowController::Placement { container.settings()->playOnExternalDisplay(),
-            container.appState()->forceTVMode() };
+    // From the full-screen TV mode, the film plays full screen too, in the TV window's place.
+    QWindow* mainWindow = roots.isEmpty() ? nullptr : qobject_cast<QWindow*>(roots.first());
+    playerWindow.follow(*container.player(), [&container, mainWindow] {
+        const bool tvMode = container.appState()->forceTVMode();
+        return PlayerWindowController::Placement { container.settings()->playOnExternalDisplay(), tvMode,
+            tvMode ? mainWindow : nullptr };
     });
 
     delegate.openLinks(urlsOf(links));

@@ -124,10 +124,8 @@ void VlcMediaPlayer::displayFrame(void* opaque, void*)
     auto* self = static_cast<VlcMediaPlayer*>(opaque);
     if (!self->m_picturesHeld)
         self->m_frames.finishPicture();
-    auto awaited = StillPicture::Awaited;
-    if (self->m_stillPicture.compare_exchange_strong(awaited, StillPicture::Pausing))
-        QMetaObject::invokeMethod(
-            self, [self] { self->pauseOnItsPicture(); }, Qt::QueuedConnection);
+    if (self->m_stillPicture == StillPicture::Awaited)
+        self->pauseOnItsPicture();
 }
 
 VlcMediaPlayer::VlcMediaPlayer(VlcInstance& instance, VideoFrames& frames, QObject* parent)
@@ -145,7 +143,7 @@ VlcMediaPlayer::~VlcMediaPlayer()
 {
     m_pausedReading = PausedReading::None;
     m_reread.cancel(); // before libVLC's stop, which waits for the thread the reread may hold
-    (void)m_instance.takeBack(VlcMoment::SoughtPictureDecoded);
+    endStandingStill(); // likewise
     // Detaching waits for a callback in progress, so none can reach a half-destroyed object.
     attachEvents(false);
     libvlc_media_player_stop(m_player);
@@ -266,18 +264,29 @@ bool VlcMediaPlayer::standsAside(VlcState state)
     return false;
 }
 
+// On libVLC's thread, as the picture awaited is drawn: paused from the interface thread, once it
+// has heard of it, the engine played on for as long as a loaded machine held that thread up, and
+// stood past where it was asked to.
 void VlcMediaPlayer::pauseOnItsPicture()
 {
-    if (m_stillPicture != StillPicture::Pausing)
+    const std::lock_guard lock(m_stillPictureLock);
+    auto awaited = StillPicture::Awaited;
+    if (!m_stillPicture.compare_exchange_strong(awaited, StillPicture::Pausing))
         return;
     tell(QStringLiteral("pause, its picture drawn"));
     libvlc_media_player_set_pause(m_player, 1);
 }
 
+// Waits for a pause under way on libVLC's thread, which libVLC's stop would wait for in turn.
 void VlcMediaPlayer::endStandingStill()
 {
     (void)m_instance.takeBack(VlcMoment::SoughtPictureDecoded);
-    if (m_stillPicture.exchange(StillPicture::None) != StillPicture::None)
+    StillPicture standing = StillPicture::None;
+    {
+        const std::lock_guard lock(m_stillPictureLock);
+        standing = m_stillPicture.exchange(StillPicture::None);
+    }
+    if (standing != StillPicture::None)
         libvlc_audio_set_mute(m_player, m_muted ? 1 : 0);
 }
 
@@ -311,6 +320,7 @@ void VlcMediaPlayer::openAt(const VlcReading& reading, std::chrono::milliseconds
     if (standing == VlcStanding::Paused)
         options << QStringLiteral(":start-paused");
     setMedia(reading.path, options);
+    m_playAsked = standing == VlcStanding::Playing;
     m_audioAsked = reading.audioTrack;
     m_subtitleAsked = reading.subtitleTrack;
     if (standing == VlcStanding::PausedOnItsPicture) {
@@ -326,6 +336,7 @@ void VlcMediaPlayer::openAt(const VlcReading& reading, std::chrono::milliseconds
 
 void VlcMediaPlayer::clearMedia()
 {
+    m_playAsked = false;
     m_pausedReading = PausedReading::None;
     m_quietPause = m_quietPlay = false;
     m_reread.cancel();
@@ -342,6 +353,7 @@ void VlcMediaPlayer::clearMedia()
 
 void VlcMediaPlayer::play()
 {
+    m_playAsked = true;
     if (m_pausedReading != PausedReading::None) {
         tell(QStringLiteral("play once read"));
         if (m_pausedReading == PausedReading::Stands)
@@ -359,6 +371,7 @@ void VlcMediaPlayer::play()
 
 void VlcMediaPlayer::pause()
 {
+    m_playAsked = false;
     if (m_pausedReading != PausedReading::None) {
         tell(QStringLiteral("stand once read"));
         m_pausedReading = PausedReading::Stands;
@@ -381,6 +394,7 @@ void VlcMediaPlayer::stop()
     m_pausedReading = PausedReading::None;
     m_quietPause = m_quietPlay = false;
     m_reread.cancel();
+    endStandingStill();
     tell(QStringLiteral("stop"));
     libvlc_media_player_stop(m_player);
 }
@@ -486,91 +500,6 @@ void VlcMediaPlayer::useSilentAudioOutput()
 {
     // libVLC's dummy output keeps the audio clock running, so pictures stay on time.
     libvlc_audio_output_set(m_player, "adummy");
-}
-
-void VlcMediaPlayer::rereadSubtitles(std::chrono::milliseconds now)
-{
-    tell(QStringLiteral("reread from %1").arg(now.count()));
-    m_reread.start(now);
-}
-
-// Paused, the engine reads nothing: each control of the reading is taken before it reads on, which
-// it does once told, unseen, to draw its picture at the moment again.
-void VlcMediaPlayer::rereadSubtitlesWhilePaused(std::chrono::milliseconds now)
-{
-    tell(QStringLiteral("reread while paused from %1").arg(now.count()));
-    m_pausedReading = PausedReading::Stands;
-    m_readingTarget = now.count();
-    m_reread.start(now);
-}
-
-void VlcMediaPlayer::showAgainFrom(std::chrono::milliseconds time)
-{
-    m_pausedReading = PausedReading::Stands;
-    m_readingTarget = time.count();
-    setTime(time);
-}
-
-bool VlcMediaPlayer::standsPaused() const
-{
-    return m_stillPicture == StillPicture::None && m_pausedReading == PausedReading::None && !m_reread.underWay()
-        && libvlc_media_player_get_state(m_player) == libvlc_Paused;
-}
-
-// Paused between the reading's controls, the engine reads nothing until the pictures are back:
-// taken off while it played, a film without sound read on to its end within milliseconds, and the
-// player closed before the seek that came after. Local files pause; what cannot is read playing.
-void VlcMediaPlayer::standStill()
-{
-    if (m_pausedReading != PausedReading::None || libvlc_media_player_get_state(m_player) != libvlc_Playing
-        || !libvlc_media_player_can_pause(m_player))
-        return;
-    tell(QStringLiteral("pause for the reading"));
-    m_pausedReading = PausedReading::PlaysOn;
-    m_quietPause = true;
-    libvlc_media_player_set_pause(m_player, 1);
-}
-
-void VlcMediaPlayer::readOn()
-{
-    readOnAsAsked(std::exchange(m_pausedReading, PausedReading::None));
-}
-
-// Unseen, silent, until the first picture at or past the moment, then paused there: libVLC draws
-// that picture again with the cue under way. A picture drawn before may be one from before the
-// seek, drawn again: the decoder's word on the picture sought says when the next one is it; a
-// reader that skips no pictures before the moment says nothing, and its time says it instead.
-void VlcMediaPlayer::readOnAsAsked(PausedReading reading)
-{
-    if (reading == PausedReading::None)
-        return;
-    if (reading == PausedReading::Stands) {
-        tell(QStringLiteral("read on unseen"));
-        m_stillPicture = StillPicture::Reading;
-        libvlc_audio_set_mute(m_player, 1);
-        m_instance.followTheNext(VlcMoment::SoughtPictureDecoded, [this] { awaitItsPicture(); });
-    } else if (reading == PausedReading::PlaysOn) {
-        tell(QStringLiteral("play on, read"));
-        m_quietPlay = true;
-    } else {
-        tell(QStringLiteral("play, read"));
-    }
-    libvlc_media_player_play(m_player);
-}
-
-void VlcMediaPlayer::awaitItsPicture()
-{
-    auto reading = StillPicture::Reading;
-    if (m_stillPicture.compare_exchange_strong(reading, StillPicture::Awaited))
-        tell(QStringLiteral("its picture awaited"));
-}
-
-// On libVLC's thread.
-void VlcMediaPlayer::readPast(std::chrono::milliseconds time)
-{
-    constexpr qint64 PastTheMoment = 250; // ms, the engine's time steps
-    if (m_stillPicture == StillPicture::Reading && time.count() >= m_readingTarget + PastTheMoment)
-        awaitItsPicture();
 }
 
 void VlcMediaPlayer::tell(const QString& what) const

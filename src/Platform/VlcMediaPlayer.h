@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <optional>
 
 struct libvlc_media_player_t;
@@ -176,8 +177,10 @@ private:
     /// Awaited.
     enum class StillPicture { None, Awaited, Pausing, StartPaused, PauseOnceOpen, Reading };
     std::atomic<StillPicture> m_stillPicture { StillPicture::None }; ///< read where libVLC draws
+    std::mutex m_stillPictureLock; ///< held while libVLC's thread pauses on the picture awaited
     VlcSubtitleReread m_reread { *this };
     PausedReading m_pausedReading = PausedReading::None; ///< UI thread only
+    bool m_playAsked = false; ///< its owner's last word: play, or stand paused
     bool m_quietPause = false; ///< the engine's report of a reading's own pause is not told
     bool m_quietPlay = false; ///< nor that of the play that ends it
     std::atomic<qint64> m_readingTarget { 0 }; ///< ms: the moment a reading while paused stands at

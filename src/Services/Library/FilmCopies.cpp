@@ -2,6 +2,9 @@
 
 #include "Services/Library/FilenameParser.h"
 
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <numeric>
@@ -16,6 +19,15 @@ ScannedFile largestFilmFile(const QList<FilmFile>& films)
     return std::max_element(films.cbegin(), films.cend(), [](const FilmFile& a, const FilmFile& b) {
         return a.file.size < b.file.size;
     })->file;
+}
+
+/// The folders between `folder` and the file at `path`, outermost first.
+QStringList foldersBetween(const QString& folder, const QString& path)
+{
+    QStringList folders;
+    for (qsizetype slash = path.indexOf(u'/', folder.size() + 1); slash >= 0; slash = path.indexOf(u'/', slash + 1))
+        folders.append(path.first(slash));
+    return folders;
 }
 
 /// The files of `films` that `kept` does not hold, in their order.
@@ -136,6 +148,35 @@ TitleFiles largestCopy(const QList<FilmFile>& films)
     files.kept.append(largestFilmFile(films));
     files.leftOut = leftOutOf(films, files.kept);
     return files;
+}
+
+QStringList ownFolders(const QString& folder, const QList<QList<FilmFile>>& films)
+{
+    QHash<QString, int> filmsBelow;
+    for (const QList<FilmFile>& film : films) {
+        QSet<QString> below;
+        for (const FilmFile& file : film) {
+            for (const QString& inner : foldersBetween(folder, file.file.url))
+                below.insert(inner);
+        }
+        for (const QString& inner : std::as_const(below))
+            ++filmsBelow[inner];
+    }
+    QStringList own;
+    for (const QList<FilmFile>& film : films) {
+        QString found;
+        for (const QString& inner : foldersBetween(folder, film.first().file.url)) {
+            if (filmsBelow.value(inner) != 1)
+                continue;
+            const QString within = inner + u'/';
+            if (std::all_of(film.cbegin(), film.cend(),
+                    [&within](const FilmFile& file) { return file.file.url.startsWith(within); }))
+                found = inner;
+            break;
+        }
+        own.append(found);
+    }
+    return own;
 }
 
 } // namespace FilmCopies

@@ -39,5 +39,9 @@ using ReleaseParts = QMap<int, QList<FilmFile>>;
 [[nodiscard]] TitleFiles titleFiles(const QList<FilmFile>& films);
 /// The largest copy of films that are all one film's whole copies.
 [[nodiscard]] TitleFiles largestCopy(const QList<FilmFile>& films);
+/// For each film of a folder (its files, none empty), the outermost folder below `folder` that holds
+/// all its files and none of another film's ("Science-Fiction/Le Voyage de Chihiro (2001)" beside
+/// "Science-Fiction/Gattaca (1997)"), or an empty text where its files lie among others'.
+[[nodiscard]] QStringList ownFolders(const QString& folder, const QList<QList<FilmFile>>& films);
 
 } // namespace FilmCopies

@@ -503,41 +503,72 @@ bool namesTheYear(const FilmFile& film, int year)
 // Les.Evades.1994.720p.mkv" and "The.Shawshank.Redemption.1994.1080p.mkv", an upgrade under the film's
 // other title). A name without a year of its own may be another film the folder dates, and a folder
 // of three titles or more is a collection ("Twilight (2008)" holding both parts of "Révélation").
-void joinCopiesOfTheFolderFilm(const FilmFolder& folder, FilmGroups& groups)
+void joinCopiesOfAFolderFilm(const ParsedName& folder, const QStringList& pair, FilmGroups& groups)
 {
-    const std::optional<int>& year = folder.reading.year;
-    if (!year || folder.collection || groups.keys.size() != 2)
+    const std::optional<int>& year = folder.year;
+    if (!year || pair.size() != 2)
         return;
     const QString ofTheYear = u'|' + QString::number(*year);
-    const auto named = std::find_if(groups.keys.cbegin(), groups.keys.cend(), [&](const QString& key) {
+    const auto named = std::find_if(pair.cbegin(), pair.cend(), [&](const QString& key) {
         return key.endsWith(ofTheYear)
-            && TitleIdentity::folderSpellsFilm(folder.reading.title, groups.files.value(key).first().reading.title);
+            && TitleIdentity::folderSpellsFilm(folder.title, groups.files.value(key).first().reading.title);
     });
-    if (named == groups.keys.cend())
+    if (named == pair.cend())
         return;
     const QString film = *named;
-    QStringList kept;
-    for (const QString& key : std::as_const(groups.keys)) {
-        const QList<FilmFile>& files = groups.files.value(key);
-        const bool copy = key != film && key.endsWith(ofTheYear)
-            && std::all_of(
-                files.cbegin(), files.cend(), [&](const FilmFile& file) { return namesTheYear(file, *year); });
-        if (copy)
-            groups.files[film] += groups.files.take(key);
-        else
-            kept.append(key);
+    const QString other = pair.at(named == pair.cbegin() ? 1 : 0);
+    const QList<FilmFile>& files = groups.files.value(other);
+    if (other.endsWith(ofTheYear)
+        && std::all_of(files.cbegin(), files.cend(), [&](const FilmFile& file) { return namesTheYear(file, *year); })) {
+        groups.files[film] += groups.files.take(other);
+        groups.keys.removeOne(other);
     }
-    groups.keys = kept;
+}
+
+// The same in a film's own folder lying on a shelf ("Drames/Les Évadés (1994)/" holding both copies
+// beside "Drames/La Haine (1995)/"): a folder below the film folder that holds two films alone.
+void joinCopiesInOwnFolders(const FilmFolder& folder, FilmGroups& groups)
+{
+    QMap<QString, QStringList> filmsBelow; // a folder below the film folder → the films with a file in it
+    for (const QString& key : std::as_const(groups.keys)) {
+        QSet<QString> below;
+        for (const FilmFile& film : groups.files.value(key)) {
+            QString path = folder.entry.path;
+            for (const QString& name : innerFolders(folder.entry, film.file))
+                below.insert(path += u'/' + name);
+        }
+        for (const QString& path : std::as_const(below))
+            filmsBelow[path].append(key);
+    }
+    for (auto inner = filmsBelow.cbegin(); inner != filmsBelow.cend(); ++inner) {
+        const QStringList& pair = inner.value();
+        const auto lieWithin = [&](const QString& key) {
+            const QList<FilmFile>& files = groups.files.value(key);
+            return !files.isEmpty() && std::all_of(files.cbegin(), files.cend(), [&](const FilmFile& film) {
+                return film.file.url.startsWith(inner.key() + u'/');
+            });
+        };
+        const QString name = inner.key().sliced(inner.key().lastIndexOf(u'/') + 1);
+        if (pair.size() == 2 && std::all_of(pair.cbegin(), pair.cend(), lieWithin)
+            && !FilenameParser::holdsYearRange(name))
+            joinCopiesOfAFolderFilm(folderReadingOf(name), pair, groups);
+    }
 }
 
 /// One film per group, in the order the groups came, keyed by its largest file. A folder holding one
-/// film is that film's key whatever its name spells, so that a copy named otherwise is the film found
-/// again; it names the film after itself when its name gives the film's title and no folder nearer
-/// the files named them. Every file a film leaves out is named in `warnings`.
+/// film, or one of its folders holding one film's files alone, is that film's key whatever its name
+/// spells, so that a copy named otherwise is the film found again; it names the film after itself
+/// when its name gives the film's title and no folder nearer the files named them. Every file a film
+/// leaves out is named in `warnings`.
 QList<ScannedMedia> filmsOfGroups(
     const FilmFolder& folder, const FilmGroups& groups, bool alternateMode, QStringList& warnings)
 {
     const ParsedName& folderReading = folder.reading;
+    QList<QList<FilmFile>> grouped;
+    for (const QString& key : groups.keys)
+        grouped.append(groups.files.value(key));
+    const QStringList ownFolders
+        = groups.keys.size() > 1 ? FilmCopies::ownFolders(folder.entry.path, grouped) : QStringList();
     QList<ScannedMedia> films;
     for (const QString& key : groups.keys) {
         const QList<FilmFile>& group = groups.files.value(key);
@@ -551,6 +582,8 @@ QList<ScannedMedia> filmsOfGroups(
             = alternateMode ? std::nullopt : ownInnerFolderTitle(folder, group.first());
         if (groups.keys.size() == 1)
             film.libraryKey = folder.entry.path;
+        else if (const QString& own = ownFolders.at(films.size()); !own.isEmpty())
+            film.libraryKey = own;
         if (groups.keys.size() == 1 && roleOf(folder, group.first(), alternateMode) == FolderRole::title) {
             if (!alternateMode && !folder.collection && Text::characterCount(folderReading.title) >= 2)
                 film.title = innerTitle.value_or(FilmFolderNames::shownTitle(folderReading, reading.title));
@@ -657,8 +690,10 @@ LibraryScanner::FolderWalk LibraryScanner::moviesFromFolder(
         if (!film.reading.isSample)
             groups.add(keyOf(film.reading), film);
     }
+    if (!alternateMode && !filmFolder.collection)
+        joinCopiesOfAFolderFilm(filmFolder.reading, QStringList(groups.keys), groups);
     if (!alternateMode)
-        joinCopiesOfTheFolderFilm(filmFolder, groups);
+        joinCopiesInOwnFolders(filmFolder, groups);
     walk.media = filmsOfGroups(filmFolder, groups, alternateMode, walk.warnings);
     return walk;
 }

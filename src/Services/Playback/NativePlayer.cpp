@@ -16,7 +16,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto StopSafetyDelay = 2s;
-constexpr auto SurfaceHoldDelay = 2s;
 constexpr auto SurfaceRetryDelay = 100ms;
 constexpr int SurfaceRetries = 10;
 constexpr auto VideoOutputDelay = 6s;
@@ -278,43 +277,6 @@ QCoro::Task<> NativePlayer::surveillerLaSortieVideo()
     }
 }
 
-void NativePlayer::holdForSurfaceChange()
-{
-    if (m_fileID.isEmpty() || m_heldForSurface)
-        return;
-    m_heldForSurface = true;
-    m_wasPlayingBeforeSurface = m_player->isPlaying();
-    if (m_wasPlayingBeforeSurface)
-        m_player->pause();
-    qCInfo(lcPlayer) << "Rendu suspendu : la surface change d'écran ou de définition.";
-    surfaceTimer(++m_surfaceGeneration);
-}
-
-QCoro::Task<> NativePlayer::surfaceTimer(quint64 generation)
-{
-    QPointer self(this);
-    co_await m_clock.sleep(SurfaceHoldDelay);
-    if (!self || generation != m_surfaceGeneration || !m_heldForSurface)
-        co_return;
-    qCInfo(lcPlayer) << "Suspension trop longue : on reprend sans attendre.";
-    m_heldForSurface = false;
-    if (m_wasPlayingBeforeSurface) {
-        startIfReady();
-        resumeEngine();
-    }
-}
-
-void NativePlayer::releaseAfterSurfaceChange()
-{
-    if (!m_heldForSurface || !surfaceReady())
-        return;
-    ++m_surfaceGeneration;
-    m_heldForSurface = false;
-    if (m_wasPlayingBeforeSurface)
-        resumeEngine();
-    qCInfo(lcPlayer) << "Rendu repris sur une surface de" << int(m_surface->width()) << "points";
-}
-
 void NativePlayer::onEngineState(VlcState state)
 {
     forgetThePressOnceDone(state);
@@ -332,8 +294,9 @@ void NativePlayer::onEngineState(VlcState state)
             m_keepAwake.hold(QStringLiteral("Lecture d'un film"));
         }
         seekToPendingIfKnown();
+        // A pause pressed before the engine's word stands: the film is read to stand paused.
         if (m_unreadWhenPlaying)
-            rereadUnreadCues(*m_unreadWhenPlaying, false);
+            rereadUnreadCues(*m_unreadWhenPlaying, !playsAsSeenOrAsked());
         break;
     case VlcState::Paused:
         onPaused();

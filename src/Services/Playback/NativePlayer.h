@@ -119,6 +119,8 @@ public:
     /// The item the video is drawn into; rendering waits until it is in a window and large enough.
     void setSurface(QQuickItem* surface) { m_surface = surface; }
     void startIfReady();
+    /// The engine stands still while its surface changes screen or size; a play or pause asked
+    /// before or meanwhile stands once it has settled.
     void holdForSurfaceChange();
     void releaseAfterSurfaceChange();
     void close();
@@ -230,6 +232,7 @@ private:
     QCoro::Task<> waitForSurface(quint64 generation);
     QCoro::Task<> stopSafetyTimer(quint64 generation);
     QCoro::Task<> surfaceTimer(quint64 generation);
+    void endSurfaceHold();
     QCoro::Task<> surveillerLaSortieVideo();
     QCoro::Task<> countdown(quint64 generation, int seconds);
     QCoro::Task<> watchSubtitleReread(quint64 generation);
@@ -259,8 +262,9 @@ private:
     void releaseWake();
 
     /// What the subtitle track in force was not given of the film the engine read: the cue under
-    /// way when the film was read afresh; for a track just chosen, the cues read ahead too.
-    enum class Unread { CueUnderWay, CuesReadAhead };
+    /// way when the film was read afresh; for a track just chosen, the cues read ahead too; for a
+    /// moment sought while paused, its picture and its cue, none of them read yet.
+    enum class Unread { CueUnderWay, CuesReadAhead, Sought };
     /// How the film is read again for them.
     enum class Reread { None, FromTheKeyFrame, FromTheCue };
 
@@ -275,6 +279,7 @@ private:
     [[nodiscard]] VlcStanding standingPaused() const;
     [[nodiscard]] std::chrono::milliseconds whereTheFilmStands() const;
     void showUnreadCues(Unread unread);
+    [[nodiscard]] bool standOnTheLineSought();
     void rereadUnreadCues(Unread unread, bool paused);
     [[nodiscard]] Reread rereadFor(double seconds, Unread unread) const;
     [[nodiscard]] bool keyFrameBeforeTheCue(int place, double seconds) const;

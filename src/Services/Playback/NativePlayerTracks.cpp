@@ -154,11 +154,15 @@ NativePlayer::Reread NativePlayer::rereadFor(double seconds, Unread unread) cons
 {
     const int place = m_currentSubtitleID->toInt();
     const bool addedFile = !m_cueIndex.kinds().isEmpty() && place >= m_cueIndex.kinds().size();
+    if (unread == Unread::Sought && addedFile)
+        return Reread::FromTheKeyFrame;
     if (unread == Unread::CueUnderWay && addedFile)
         return Reread::None;
     const auto underWay = cueIndexNumbersTheTracks() ? m_cueIndex.underWay(place, seconds) : std::nullopt;
     if (!underWay)
         return Reread::FromTheCue; // the file does not say
+    if (unread == Unread::Sought)
+        return *underWay && !keyFrameBeforeTheCue(place, seconds) ? Reread::FromTheCue : Reread::FromTheKeyFrame;
     if (!*underWay)
         return unread == Unread::CuesReadAhead && readAheadACue(seconds) ? Reread::FromTheKeyFrame : Reread::None;
     if (!keyFrameBeforeTheCue(place, seconds))

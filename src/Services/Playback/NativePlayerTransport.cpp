@@ -1,9 +1,17 @@
-// Transport, the up-next offer and Now Playing of the native player.
+// Transport (play, pause, the engine held while its surface changes, seeks), the up-next offer and
+// Now Playing of the native player.
 #include "Platform/Clock.h"
+#include "Platform/LogCategories.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/NowPlayingBridge.h"
 
 using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto SurfaceHoldDelay = 2s;
+
+} // namespace
 
 // What the screen shows: two presses before the engine has done the first ask for the same.
 void NativePlayer::togglePlay()
@@ -25,28 +33,31 @@ bool NativePlayer::pause()
 }
 
 // Asked again before the engine has done it, the same ask changes nothing, the other undoes the
-// first. A surface change under way resumes, or not, as asked last.
+// first. While a surface change holds the engine, the ask waits for its end, when it stands.
 bool NativePlayer::standAsAsked(bool playing)
 {
-    if (m_fileID.isEmpty() || !m_player)
+    if (m_fileID.isEmpty() || !m_player || playsAsSeenOrAsked() == playing)
         return false;
-    if (m_heldForSurface)
+    if (m_heldForSurface) {
         m_wasPlayingBeforeSurface = playing;
-    if (playsAsSeenOrAsked() == playing)
-        return false;
-    m_pressedToPlay = playing;
-    if (playing)
-        resumeEngine();
-    else
-        m_player->pause();
+    } else {
+        m_pressedToPlay = playing;
+        if (playing)
+            resumeEngine();
+        else
+            m_player->pause();
+    }
     nowPlaying().update(m_title, std::nullopt);
     return true;
 }
 
-// A press the engine has not yet acted on, else what is shown: the engine's own word is no guide
-// while a film opens (start-paused, it plays for a moment; opening to play, it does not yet).
+// What a surface change holding the engine stands as once it ends, else a press the engine has not
+// yet acted on, else what is shown: the engine's own word is no guide while a film opens
+// (start-paused, it plays for a moment; opening to play, it does not yet), nor while it is held.
 bool NativePlayer::playsAsSeenOrAsked() const
 {
+    if (m_heldForSurface)
+        return m_wasPlayingBeforeSurface;
     return m_pressedToPlay.value_or(m_isPlaying);
 }
 
@@ -60,6 +71,55 @@ void NativePlayer::forgetThePressOnceDone(VlcState state)
         m_pressedToPlay.reset();
 }
 
+// The engine's own pause: what was asked before it (a press the engine has not yet done included)
+// and what is asked meanwhile stand once the surface has settled.
+void NativePlayer::holdForSurfaceChange()
+{
+    if (m_fileID.isEmpty() || m_heldForSurface)
+        return;
+    m_wasPlayingBeforeSurface = playsAsSeenOrAsked();
+    m_heldForSurface = true;
+    if (m_wasPlayingBeforeSurface)
+        m_player->pause();
+    qCInfo(lcPlayer) << "Rendu suspendu : la surface change d'écran ou de définition.";
+    surfaceTimer(++m_surfaceGeneration);
+}
+
+QCoro::Task<> NativePlayer::surfaceTimer(quint64 generation)
+{
+    QPointer self(this);
+    co_await m_clock.sleep(SurfaceHoldDelay);
+    if (!self || generation != m_surfaceGeneration || !m_heldForSurface)
+        co_return;
+    qCInfo(lcPlayer) << "Suspension trop longue : on reprend sans attendre.";
+    endSurfaceHold();
+    if (m_wasPlayingBeforeSurface)
+        startIfReady();
+}
+
+void NativePlayer::releaseAfterSurfaceChange()
+{
+    if (!m_heldForSurface || !surfaceReady())
+        return;
+    ++m_surfaceGeneration;
+    endSurfaceHold();
+    qCInfo(lcPlayer) << "Rendu repris sur une surface de" << int(m_surface->width()) << "points";
+}
+
+// The engine stands as asked last, as if pressed: the play sent is one it has not yet done.
+void NativePlayer::endSurfaceHold()
+{
+    m_heldForSurface = false;
+    if (m_wasPlayingBeforeSurface) {
+        m_pressedToPlay = true;
+        resumeEngine();
+    } else if (m_isPlaying) {
+        m_pressedToPlay = false;
+    } else {
+        m_pressedToPlay.reset();
+    }
+}
+
 void NativePlayer::seek(double seconds)
 {
     if (m_fileID.isEmpty() || m_duration <= 0)
@@ -70,8 +130,25 @@ void NativePlayer::seek(double seconds)
     m_seekGuard = { target, m_clock.monotonic() };
     stopWatchingSubtitleReread(); // its watch must not bring the picture back to where it aimed
     setPosition(target);
-    m_player->setTime(std::chrono::milliseconds(qint64(target * 1000)));
+    if (!standOnTheLineSought())
+        m_player->setTime(std::chrono::milliseconds(qint64(target * 1000)));
     Q_EMIT nowPlaying().seeked(target);
+}
+
+// Paused, the engine reads nothing a plain seek would draw: the film is read to the moment sought,
+// unseen, and stands on its picture with the line under way there. One that does not stand paused
+// yet (its pause on its way, a reading under way) seeks, and its line is read once it stands.
+bool NativePlayer::standOnTheLineSought()
+{
+    if (playsAsSeenOrAsked() || !m_currentSubtitleID || m_player->videoTrackCount() == 0)
+        return false;
+    if (!m_player->standsPaused()) {
+        if (!m_unreadWhenPlaying)
+            m_unreadWhenPlaying = Unread::CueUnderWay;
+        return false;
+    }
+    rereadUnreadCues(Unread::Sought, true);
+    return true;
 }
 
 void NativePlayer::skip(double seconds)

@@ -61,7 +61,8 @@ std::optional<QString> tooLarge(const Joinable& companion)
     return std::nullopt;
 }
 
-// Whether `track` may have been read from `file`, by the language the engine gives such a track.
+// Whether `track` may have been read from `file`, by the language the engine gives such a track: the
+// word before the extension of the file's name, whatever dots the folders above it hold.
 bool bornBy(const VlcTrack& track, const QString& file)
 {
     const QString kind = extension(file);
@@ -69,7 +70,8 @@ bool bornBy(const VlcTrack& track, const QString& file)
         return true; // the index says its own
     if (kind == u"vtt")
         return !track.language;
-    const QString stem = file.first(file.lastIndexOf(u'.'));
+    const QString name = QFileInfo(file).fileName();
+    const QString stem = name.first(name.lastIndexOf(u'.'));
     const qsizetype dot = stem.lastIndexOf(u'.');
     return track.language == (dot < 0 ? std::nullopt : std::optional(stem.sliced(dot + 1)));
 }

@@ -83,6 +83,7 @@ void PlayerWindowController::present(NativePlayer& player, Placement placement)
             m_window->showFullScreen();
         m_window->raise();
         m_window->requestActivate();
+        stepAside(placement.stepsAside);
         installSurface();
         player.startIfReady();
         retryPlayback();
@@ -96,7 +97,36 @@ void PlayerWindowController::present(NativePlayer& player, Placement placement)
     m_chrome.setWindow(window);
     m_chrome.startWatchingInput();
     place(*window, placement);
+    stepAside(placement.stepsAside);
     m_chrome.reveal();
+}
+
+// Hidden, the window aside can neither lie over the film's nor keep the keys, whatever the window
+// manager allows a window that asks for them; on another screen it stays.
+void PlayerWindowController::stepAside(QWindow* window)
+{
+    if (!window || window == m_window || !window->isVisible() || window->screen() != m_window->screen())
+        return;
+    m_aside = window;
+    m_asideStates = window->windowStates();
+    window->hide();
+}
+
+// Before the film's window goes: the program keeps a window shown, and the window aside takes the
+// keys back. One shown again meanwhile stays as it is.
+void PlayerWindowController::bringBackTheWindowAside()
+{
+    QWindow* window = std::exchange(m_aside, nullptr);
+    if (!window || window->isVisible())
+        return;
+    if (m_asideStates.testFlag(Qt::WindowFullScreen))
+        window->showFullScreen();
+    else if (m_asideStates.testFlag(Qt::WindowMaximized))
+        window->showMaximized();
+    else
+        window->showNormal();
+    window->raise();
+    window->requestActivate();
 }
 
 QQuickWindow* PlayerWindowController::makeWindow(NativePlayer& player)
@@ -209,6 +239,7 @@ void PlayerWindowController::dismiss()
         return;
     // Closed this way, the window leaves the player alone.
     window->removeEventFilter(this);
+    bringBackTheWindowAside();
     saveFrame(*window);
     m_chrome.stopWatchingInput();
     m_chrome.showCursor();
@@ -237,6 +268,7 @@ void PlayerWindowController::windowWillClose()
 {
     QQuickWindow* window = std::exchange(m_window, nullptr);
     window->removeEventFilter(this);
+    bringBackTheWindowAside();
     saveFrame(*window);
     window->deleteLater();
     m_chrome.stopWatchingInput();

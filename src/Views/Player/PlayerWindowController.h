@@ -54,6 +54,10 @@ public:
         /// Full screen in any case, on the screen in use when there is no second one (from the
         /// full-screen TV mode).
         bool fullScreen = false;
+        /// The window this one takes the place of on its screen (the full-screen TV mode's): hidden
+        /// while the film's window shows, whatever a window manager stacks on top or gives the keys
+        /// to, and shown again as it was, taking the keys, when the film's window goes.
+        QWindow* stepsAside = nullptr;
     };
 
     /// Shows the window for this player, making it when there is none; an existing window comes
@@ -107,6 +111,8 @@ private:
     void onSurfaceChange();
     void hidingRule();
     void resumeIfWePaused();
+    void stepAside(QWindow* window);
+    void bringBackTheWindowAside();
     void saveFrame(const QQuickWindow& window);
     /// The remembered frame, else the default one centred; on `filled` when given, the screen the
     /// window is about to fill.
@@ -119,6 +125,8 @@ private:
     QPointer<QQuickWindow> m_window;
     QList<QPointer<QQuickWindow>> m_windows; ///< every window made, including those closing
     QPointer<NativePlayer> m_player;
+    QPointer<QWindow> m_aside; ///< the window hidden while the film's shows
+    Qt::WindowStates m_asideStates = Qt::WindowNoState; ///< as it was before it was hidden
     Qt::WindowStates m_lastState = Qt::WindowNoState;
     bool m_pausedForVisibility = false;
     bool m_keepsFrame = true; ///< whether the window's frame is remembered when it closes

@@ -1,5 +1,6 @@
 // The engine's daemons as processes, with the real transmission-daemon: quick restarts, strangers
 // that report our folder, a daemon detached from us on loopback only, and reaping.
+#include "ClosedToOthers.h"
 #include "DaemonFixture.h"
 #include "LogCapture.h"
 #include "Platform/Clock.h"
@@ -114,24 +115,23 @@ enum class Stranger { anotherUser, anotherExecutable };
 class DownloadEngineStranger : public DaemonFixture, public testing::WithParamInterface<Stranger>
 {
 protected:
-    /// Lets the user "nobody" reach and read our configuration folder, as a stranger on a shared
-    /// machine could.
-    void openFolderToOthers() const
+    /// Lets the user "nobody" reach and read our configuration `folder`, as a stranger on a shared
+    /// machine could, as far as the folders above the test's own let others through: the first that
+    /// does not, if any.
+    [[nodiscard]] std::optional<QString> openFolderToOthers(QString folder) const
     {
-        QString folder = DaemonSetup::configFolder();
-        QFile::setPermissions(
-            folder + "/settings.json", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        const QString settings = folder + "/settings.json";
+        QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         for (; folder.startsWith(m_sandbox.root()); folder = QFileInfo(folder).path()) {
             QFile::setPermissions(folder,
                 QFile::permissions(folder) | QFile::ExeGroup | QFile::ExeOther | QFile::ReadGroup | QFile::ReadOther);
         }
+        return closedToOthers(settings);
     }
 
-    DetachedProcess* startStranger(int port, QObject* owner)
+    DetachedProcess* startStranger(const QString& folder, int port, QObject* owner)
     {
-        const QString folder = DaemonSetup::configFolder();
         if (GetParam() == Stranger::anotherUser) {
-            openFolderToOthers();
             return startDaemon(folder, port, owner, QStringLiteral("/usr/bin/transmission-daemon"),
                 { "/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--" });
         }
@@ -146,9 +146,15 @@ TEST_P(DownloadEngineStranger, ReportingOurFolderIsNeitherAdoptedNorSignalled)
 {
     if (GetParam() == Stranger::anotherUser && ::getuid() != 0)
         GTEST_SKIP() << "running a daemon as another user needs root";
+    const QString folder = DaemonSetup::configFolder();
+    if (GetParam() == Stranger::anotherUser) {
+        if (const auto closed = openFolderToOthers(folder))
+            GTEST_SKIP() << "another user cannot reach the configuration folder: " << closed->toStdString()
+                         << " is closed to other users (run with TMPDIR in a folder they may pass through)";
+    }
     const int base = freePorts();
     QObject owner;
-    DetachedProcess* stranger = startStranger(base, &owner);
+    DetachedProcess* stranger = startStranger(folder, base, &owner);
     ASSERT_TRUE(stranger);
     reapAtEnd(stranger->pid());
     ASSERT_TRUE(answers(base));

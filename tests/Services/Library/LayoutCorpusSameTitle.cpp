@@ -82,6 +82,28 @@ QList<Layout> filmsUpgradedUnderAnotherName()
     };
 }
 
+// The same in a film's own folder lying on a shelf beside another film's: the folder holds one film.
+QList<Layout> filmsUpgradedOnAShelf()
+{
+    const QString haine = u"Drames/La Haine (1995)/La.Haine.1995.FRENCH.720p.BluRay.x264.mkv"_s;
+    const QString evades = u"Drames/Les Évadés (1994)/Les.Evades.1994.FRENCH.720p.WEB.x264.mkv"_s;
+    const QString shawshank
+        = u"Drames/Les Évadés (1994)/The.Shawshank.Redemption.1994.MULTi.1080p.BluRay.x264-GRP.mkv"_s;
+    const QString totoro = u"Animation/Japon/Mon Voisin Totoro (1988)/Mon Voisin Totoro (1988) Bluray-1080p.mkv"_s;
+    const QString chihiro
+        = u"Animation/Japon/Le Voyage de Chihiro (2001)/Le Voyage de Chihiro (2001) Bluray-1080p.mkv"_s;
+    const QString sen
+        = u"Animation/Japon/Le Voyage de Chihiro (2001)/Sen.to.Chihiro.no.Kamikakushi.2001.2160p.UHD.BluRay.x265-GRP.mkv"_s;
+    return {
+        upgradeBeside("a film's own folder on a shelf, upgraded under its English title", haine,
+            { u"La Haine"_s, { haine }, 1995 }, evades, shawshank, { u"Les Évadés"_s, { shawshank }, 1994 },
+            { u"The Shawshank Redemption"_s, { shawshank }, 1994 }),
+        upgradeBeside("a film's own folder two shelves down, upgraded under its original title", totoro,
+            { u"Mon Voisin Totoro"_s, { totoro }, 1988 }, chihiro, sen, { u"Le Voyage de Chihiro"_s, { sen }, 2001 },
+            { u"Sen to Chihiro no Kamikakushi"_s, { sen }, 2001 }),
+    };
+}
+
 // An episode the user watched, replaced by a larger copy of it: the copy keeps the watched mark.
 QList<Layout> episodesUpgraded()
 {
@@ -224,8 +246,8 @@ QList<Layout> showsOfTwoCountries()
 
 QList<Layout> sameTitleLayouts()
 {
-    return filmsUpgradedUnderAnotherName() + episodesUpgraded() + packsNamedOtherwise() + looseEpisodesOfShowFolders()
-        + foldersOfOneShowsEpisodes() + showsOfTwoCountries();
+    return filmsUpgradedUnderAnotherName() + filmsUpgradedOnAShelf() + episodesUpgraded() + packsNamedOtherwise()
+        + looseEpisodesOfShowFolders() + foldersOfOneShowsEpisodes() + showsOfTwoCountries();
 }
 
 } // namespace LayoutCorpus

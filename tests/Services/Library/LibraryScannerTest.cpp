@@ -352,10 +352,13 @@ TEST(LibraryScannerFilms, ALinkIntoSharedMemoryIsFollowedAndOneToTheDevicesIsNot
     const ScanReport report = scanned(LibraryScanner {}, tree.path("Films"), std::nullopt);
 
     ASSERT_EQ(report.media.size(), 1);
+    EXPECT_EQ(report.media[0].title, QStringLiteral("Heat"));
     ASSERT_EQ(report.media[0].files.size(), 1);
     EXPECT_EQ(report.media[0].files[0].url, tree.path("Films/Disque2/Heat (1995)/Heat.1995.mkv"));
-    EXPECT_EQ(report.warnings,
-        QStringList { QStringLiteral("Ignoré (lien vers un dossier du système)\u00a0: Périphériques") });
+    // A loop where the library itself lies in the shared memory folder.
+    ASSERT_EQ(report.warnings.size(), 1);
+    EXPECT_TRUE(report.warnings[0].startsWith(QStringLiteral("Ignoré (lien ")));
+    EXPECT_TRUE(report.warnings[0].endsWith(QStringLiteral("\u00a0: Périphériques"))) << report.warnings[0].toStdString();
 }
 
 TEST(LibraryScannerSeries, SeasonFoldersAndPositions)

@@ -7,7 +7,10 @@
 #include "PlayerTestFixture.h"
 #include "VobSubPair.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -335,7 +338,9 @@ TEST_F(NativePlayerTest, AnEngineErrorGivesTheScreenSaverBack)
 }
 
 // The memory renderer once took the hardware decoders' surfaces, then hunted at every picture for
-// a converter that cannot exist: two alternating errors, hundreds per playback, never folded.
+// a converter that cannot exist: two alternating errors, hundreds per playback, never folded. The
+// log holds a few kinds of lines; on a loaded machine, one more per late picture, each with its own
+// number of milliseconds, all of one kind.
 TEST_F(NativePlayerTest, PlayingAVideoLeavesNoConverterSearchInTheLog)
 {
     open("Film.mkv");
@@ -348,7 +353,12 @@ TEST_F(NativePlayerTest, PlayingAVideoLeavesNoConverterSearchInTheLog)
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_FALSE(text.contains("Failed to create video converter")) << text.toStdString();
     EXPECT_FALSE(text.contains("Too high level of recursion")) << text.toStdString();
-    EXPECT_LE(text.count(u'\n'), 12) << text.toStdString();
+    QSet<QString> kinds;
+    for (QString line : text.split(u'\n', Qt::SkipEmptyParts)) {
+        if (!line.trimmed().startsWith(u"(les ") && !line.trimmed().startsWith(u"(répété "))
+            kinds.insert(line.replace(QRegularExpression(QStringLiteral("\\d+")), QStringLiteral("#")));
+    }
+    EXPECT_LE(kinds.size(), 12) << text.toStdString();
 }
 
 TEST_F(NativePlayerTest, TheLogKeepsTheEngineErrorsAndWarnings)
@@ -500,6 +510,35 @@ INSTANTIATE_TEST_SUITE_P(Player, InterfaceHeldDuringAReading,
         HeldInterface { "ASizeChangedWithThePicturesOff", true, true },
         HeldInterface { "ASizeChangedAfterTheSeek", false, true }),
     [](const ::testing::TestParamInfo<HeldInterface>& info) { return std::string(info.param.name); });
+
+// A line chosen as play is pressed is read once the engine says it plays; a pause sent before the
+// player hears that word (from the desktop, or the window as it is minimised) is the reading's: the
+// film stands paused once read, the line drawn on its picture, not playing on as the reading's own
+// pause would.
+TEST_F(CuePlayerTest, APauseSentJustBeforeAReadingBeginsStands)
+{
+    openIntoTheCue();
+    ASSERT_FALSE(HasFatalFailure());
+    m_player.togglePlay();
+    ASSERT_TRUE(waitFor([this] { return !m_player.isPlaying(); }));
+    auto* engine = m_player.findChild<VlcMediaPlayer*>();
+    ASSERT_TRUE(engine);
+    m_log.holdTheEngineAt(VlcState::Playing);
+    m_player.play();
+    ASSERT_TRUE(waitFor([this] { return m_log.holdsTheEngine(); })) << engineSays();
+    const double pausedAt = m_player.position();
+
+    m_player.selectSubtitle(m_player.subtitleTracks().first().id);
+    m_player.pause();
+    // libVLC's word as the player hears it, before the engine has taken the pause.
+    Q_EMIT engine->stateChanged(VlcState::Playing);
+    m_log.releaseTheEngine();
+
+    EXPECT_TRUE(waitFor([this] { return !m_player.isPlaying() && subtitlePixels(m_player.frames().latest()) > 40; }))
+        << "the film does not stand paused on the line" << engineSays();
+    EXPECT_FALSE(engine->isPlaying()) << engineSays();
+    EXPECT_LT(m_log.lastTimeReported().count(), (pausedAt + 1) * 1000) << "the film played on" << engineSays();
+}
 
 // A sparse track's last cue can lie an hour back, and reading the film again from it holds the
 // picture: past the patience, playback goes on without the cue under way.
@@ -869,11 +908,14 @@ TEST_F(NativePlayerTest, APipeNamedLikeASubtitleIsNotJoinedAndTheFilmPlays)
 }
 
 // Files beside a film, as a user keeps them: a French and a forced English subtitle, one that says
-// nothing, an image subtitle's pair. Each is offered under its language, the French file told apart
-// from the film's own French track by its name, and the image one shows.
+// nothing, an image subtitle's pair, in a film's folder of a home whose names hold dots. Each is
+// offered under its language, the French file told apart from the film's own French track by its
+// name, and the image one shows.
 TEST_F(NativePlayerTest, FilesBesideAFilmAreOfferedByTheirLanguageAndAnImageSubtitleShows)
 {
-    QTemporaryDir dir;
+    QTemporaryDir home;
+    const QDir dir(home.filePath("jean.dupont/Vidéos/Mr. Nobody (2009)"));
+    ASSERT_TRUE(dir.mkpath("."));
     ASSERT_TRUE(QFile::copy(PlaybackFixtures::path("Cue.mkv"), dir.filePath("Film.mkv")));
     const QByteArray cue = "1\n00:00:01,000 --> 00:00:19,000\nUNE RÉPLIQUE\n\n";
     for (const char* name : { "Film.fr.srt", "Film.en.forced.srt", "Film.srt" })

@@ -102,11 +102,18 @@ TEST(NeighbourSubtitles, OnePastTheCountIsNamedNotJoined)
 }
 
 // The engine lists the film's own tracks, then one per file it could read, in the order they were
-// added; it names a text file's track by the word before its extension, a WebVTT file's not at all.
+// added; it names a text file's track by the word before the extension of the file's name, a WebVTT
+// file's not at all. Whatever folder holds the film: dots in a user's name, a film's folder, a
+// release's folder, a disk's or a share's name are none of its files' words.
 TEST(NeighbourSubtitles, EachTrackIsTiedToTheFileItWasReadFrom)
 {
     const auto track = [](int id, std::optional<QString> language) { return VlcTrack { id, {}, language }; };
-    const QStringList four { u"/f/Film.fr.srt"_s, u"/f/Film.en.forced.srt"_s, u"/f/Film.srt"_s, u"/f/Film.idx"_s };
+    const QStringList folders { u"/f"_s, u"/home/jean.dupont/Vidéos"_s, u"/home/jean.dupont/Vidéos/Mr. Nobody (2009)"_s,
+        u"/home/marie/Vidéos/Films/E.T. l'extra-terrestre (1982)"_s,
+        u"/home/marie/Téléchargements/Film.2009.MULTi.1080p.BluRay.x264-GRP"_s, u"/media/jean/Disque.2To/Films"_s,
+        u"/mnt/nas.local/video/Films/Film (2009) [imdbid-tt0485947]"_s,
+        u"/run/user/1000/gvfs/smb-share:server=nas.local,share=films/Dr. No (1962)"_s };
+    const QStringList four { u"Film.fr.srt"_s, u"Film.en.forced.srt"_s, u"Film.srt"_s, u"Film.idx"_s };
     const struct
     {
         const char* what;
@@ -120,13 +127,22 @@ TEST(NeighbourSubtitles, EachTrackIsTiedToTheFileItWasReadFrom)
         { "one unread between", { track(2, u"fre"_s), track(3, u"fr"_s), track(4, {}), track(5, u"en"_s) }, four,
             { std::nullopt, four[0], four[2], four[3] } },
         { "the last unread", { track(2, u"fre"_s), track(3, u"fr"_s), track(4, u"forced"_s) },
-            { four[0], four[1], u"/f/Film.de.srt"_s }, { std::nullopt, four[0], four[1] } },
-        { "a WebVTT file", { track(2, u"ger"_s), track(3, {}) }, { u"/f/Film.de.vtt"_s },
-            { std::nullopt, u"/f/Film.de.vtt"_s } },
+            { four[0], four[1], u"Film.de.srt"_s }, { std::nullopt, four[0], four[1] } },
+        { "a WebVTT file", { track(2, u"ger"_s), track(3, {}) }, { u"Film.de.vtt"_s }, { std::nullopt, u"Film.de.vtt"_s } },
         { "none added", { track(2, u"fre"_s), track(3, u"eng"_s) }, {}, { std::nullopt, std::nullopt } },
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(NeighbourSubtitles::filesOf(c.tracks, c.files), c.found) << c.what;
+    for (const QString& folder : folders) {
+        const auto in = [&](const QString& name) { return folder + u'/' + name; };
+        for (const auto& c : cases) {
+            QStringList files;
+            for (const QString& name : c.files)
+                files.append(in(name));
+            QList<std::optional<QString>> found;
+            for (const std::optional<QString>& name : c.found)
+                found.append(name ? std::optional(in(*name)) : std::nullopt);
+            EXPECT_EQ(NeighbourSubtitles::filesOf(c.tracks, files), found) << c.what << " in " << folder.toStdString();
+        }
+    }
 }
 
 // A file's track is named by the tags between the film's name and its extension, in French.

@@ -193,6 +193,50 @@ TEST_F(NowPlayingTest, APauseSentWhileTheSurfaceChangesStandsAfter)
     EXPECT_EQ(playsOnceSettled(), false) << engineSays();
 }
 
+// The player window pauses the film while it is minimised (and plays it again only if it paused it)
+// and the engine stands still while its surface changes: a window minimised as it leaves full
+// screen, when the engine's word that it plays again has not reached the player yet, and one
+// minimised as it enters full screen then shown again.
+struct AroundASurfaceChange
+{
+    const char* name;
+    bool minimisedOnceSettled; ///< else while the surface still changes
+    bool shownAgain;
+    bool endsPlaying;
+};
+
+class WindowAroundASurfaceChange : public NowPlayingTest, public ::testing::WithParamInterface<AroundASurfaceChange>
+{
+};
+
+TEST_P(WindowAroundASurfaceChange, TheFilmStandsAsTheWindowAsked)
+{
+    const AroundASurfaceChange change = GetParam();
+    ASSERT_TRUE(playing());
+    m_player.holdForSurfaceChange();
+    ASSERT_TRUE(waitFor([this] { return !m_player.isPlaying(); })) << engineSays();
+    if (change.minimisedOnceSettled) {
+        m_log.holdTheEngineAt(VlcState::Playing);
+        m_player.releaseAfterSurfaceChange();
+        ASSERT_TRUE(waitFor([this] { return m_log.holdsTheEngine(); })) << engineSays();
+    }
+
+    const bool windowPaused = m_player.pause(); // as the window does when minimised
+    m_player.releaseAfterSurfaceChange();
+    m_log.releaseTheEngine();
+    if (change.shownAgain && windowPaused)
+        m_player.play();
+
+    EXPECT_TRUE(windowPaused) << "the window's pause was taken for none";
+    EXPECT_EQ(playsOnceSettled(), change.endsPlaying) << engineSays();
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, WindowAroundASurfaceChange,
+    ::testing::Values(AroundASurfaceChange { "MinimisedAsItLeavesFullScreen", true, false, false },
+        AroundASurfaceChange { "MinimisedAsItEntersFullScreenThenShown", false, true, true },
+        AroundASurfaceChange { "MinimisedAsItEntersFullScreen", false, false, false }),
+    [](const ::testing::TestParamInfo<AroundASurfaceChange>& info) { return std::string(info.param.name); });
+
 TEST_F(NowPlayingTest, TrackKeysJumpThirtySecondsAndPositionsNeedTheCurrentTrack)
 {
     ASSERT_TRUE(playing());

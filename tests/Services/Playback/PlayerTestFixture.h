@@ -21,6 +21,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <optional>
 
 /// One progress report as the player or the connections hand it on.
 struct PlaybackReport
@@ -109,6 +110,22 @@ public:
     }
     /// How many times the engine reported its buffer empty, as a seek empties it, paused or not.
     [[nodiscard]] int emptyBufferReports() const { return m_emptyBufferReports.load(); }
+    /// How many times a player reported that its engine paused.
+    [[nodiscard]] int pausedReports() const { return m_pausedReports.load(); }
+
+    /// While the engine last said it plays, holds the calling thread (the interface, where the
+    /// player hears of the engine) until the engine reports a pause past the `pausedBefore`-th, or
+    /// a time of `past` or later: whether it paused first; none when it did not play. A loaded
+    /// machine's order, where that thread was held up right then.
+    std::optional<bool> holdWhileTheEngineReads(int pausedBefore, std::chrono::milliseconds past)
+    {
+        std::unique_lock lock(m_reportsMutex);
+        if (m_lastState != VlcState::Playing)
+            return std::nullopt;
+        m_reported.wait_for(lock, std::chrono::seconds(30),
+            [&] { return m_pausedReports > pausedBefore || m_lastTimeReported >= past.count(); });
+        return m_pausedReports > pausedBefore;
+    }
 
 protected:
     [[nodiscard]] std::unique_ptr<VlcInstance> createLibrary(int subtitleScalePercent) override
@@ -128,6 +145,8 @@ private:
         {
             const std::lock_guard lock(m_reportsMutex);
             m_lastState = state;
+            if (state == VlcState::Paused)
+                ++m_pausedReports;
         }
         m_reported.notify_all();
         auto armed = Engine::armed;
@@ -142,7 +161,14 @@ private:
     }
     void noted(const QString& what) override { m_evidence.add(what, true); }
 
-    void timeReported(std::chrono::milliseconds time) override { m_lastTimeReported = time.count(); }
+    void timeReported(std::chrono::milliseconds time) override
+    {
+        {
+            const std::lock_guard lock(m_reportsMutex);
+            m_lastTimeReported = time.count();
+        }
+        m_reported.notify_all();
+    }
 
     void bufferReported(float percent) override
     {
@@ -192,6 +218,7 @@ private:
     std::atomic<bool> m_endedWithPicturesOff { false };
     std::atomic<qint64> m_lastTimeReported { 0 };
     std::atomic<int> m_emptyBufferReports { 0 };
+    std::atomic<int> m_pausedReports { 0 };
     std::mutex m_reportsMutex;
     std::condition_variable m_reported;
     int m_bufferReports = 0;

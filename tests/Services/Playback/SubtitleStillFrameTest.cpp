@@ -2,6 +2,7 @@
 #include "Services/Playback/NativePlayer.h"
 
 #include <QFile>
+#include <QObject>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -50,13 +51,26 @@ protected:
         return path;
     }
 
-    /// Paused, where it stood; the film was never said to play from then on.
-    void pauseThen(const std::function<void()>& choose, int shownAbove)
+    /// Paused, where it stood; the film was never said to play from then on. With `interfaceHeld`,
+    /// the interface is held up at the first picture drawn after the choice while the engine reads
+    /// (unseen, to stand on its picture) until it stands or has read a second and a half past, as a
+    /// loaded machine holds it.
+    void pauseThen(const std::function<void()>& choose, int shownAbove, bool interfaceHeld = false)
     {
         m_player.pause();
         ASSERT_TRUE(waitFor([this] { return !m_player.isPlaying(); }));
         const double pausedAt = m_player.position();
         QSignalSpy played(&m_player, &NativePlayer::isPlayingChanged);
+        const QObject watch;
+        std::optional<bool> stood;
+        if (interfaceHeld) {
+            const int pausedBefore = m_log.pausedReports();
+            const std::chrono::milliseconds past(qint64((pausedAt + 1.5) * 1000));
+            QObject::connect(&m_player.frames(), &VideoFrames::frameReady, &watch, [&, pausedBefore, past] {
+                if (!stood)
+                    stood = m_log.holdWhileTheEngineReads(pausedBefore, past);
+            });
+        }
 
         choose();
 
@@ -65,6 +79,10 @@ protected:
         EXPECT_EQ(played.count(), 0) << "the film was said to play";
         EXPECT_FALSE(m_player.isPlaying());
         EXPECT_NEAR(m_player.position(), pausedAt, 0.5);
+        if (interfaceHeld) {
+            EXPECT_NE(stood, false) << "the engine read on while the interface was held" << engineSays();
+            EXPECT_LT(m_log.lastTimeReported().count(), (pausedAt + 0.5) * 1000) << engineSays();
+        }
         m_player.play();
         EXPECT_TRUE(waitFor([&] {
             return m_player.position() > pausedAt + 0.5 && subtitlePixels(m_player.frames().latest()) > shownAbove;
@@ -75,25 +93,49 @@ protected:
 
 class SubtitleSizeChosenWhilePaused : public PausedOnALine
 {
+protected:
+    void sizeChosenWhilePaused(bool interfaceHeld)
+    {
+        openAtTheLine();
+        ASSERT_FALSE(HasFatalFailure());
+        chooseTheCue(GetParam().source != PausedLine::own);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(waitFor([this] { return subtitlePixels(m_player.frames().latest()) > 40; })) << engineSays();
+        const int normal = subtitlePixels(m_player.frames().latest());
+
+        pauseThen([this] { m_player.setSubtitleScale(2.5); }, 2 * normal, interfaceHeld);
+    }
 };
 
 TEST_P(SubtitleSizeChosenWhilePaused, ShowsOnTheStillFrameAtOnce)
 {
-    openAtTheLine();
-    ASSERT_FALSE(HasFatalFailure());
-    chooseTheCue(GetParam().source != PausedLine::own);
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(waitFor([this] { return subtitlePixels(m_player.frames().latest()) > 40; })) << engineSays();
-    const int normal = subtitlePixels(m_player.frames().latest());
+    sizeChosenWhilePaused(false);
+}
 
-    pauseThen([this] { m_player.setSubtitleScale(2.5); }, 2 * normal);
+// The interface held up as the still picture is drawn, as a loaded machine holds it: the engine
+// stands where the film was paused all the same, the line drawn on its picture.
+TEST_P(SubtitleSizeChosenWhilePaused, StandsWhereItWasPausedThoughTheInterfaceIsHeld)
+{
+    sizeChosenWhilePaused(true);
 }
 
 class SubtitleTrackChosenWhilePaused : public PausedOnALine
 {
+protected:
+    void trackChosenWhilePaused(bool interfaceHeld);
 };
 
 TEST_P(SubtitleTrackChosenWhilePaused, ShowsOnTheStillFrameAtOnce)
+{
+    trackChosenWhilePaused(false);
+}
+
+TEST_P(SubtitleTrackChosenWhilePaused, StandsWhereItWasPausedThoughTheInterfaceIsHeld)
+{
+    trackChosenWhilePaused(true);
+}
+
+void SubtitleTrackChosenWhilePaused::trackChosenWhilePaused(bool interfaceHeld)
 {
     const PausedLine line = GetParam();
     openAtTheLine();
@@ -114,7 +156,7 @@ TEST_P(SubtitleTrackChosenWhilePaused, ShowsOnTheStillFrameAtOnce)
             else
                 m_player.selectSubtitle(track);
         },
-        40);
+        40, interfaceHeld);
 }
 
 std::string pausedLineName(const ::testing::TestParamInfo<PausedLine>& info)
@@ -134,5 +176,59 @@ INSTANTIATE_TEST_SUITE_P(Player, SubtitleTrackChosenWhilePaused,
         PausedLine { "ALineOfAJoinedFile", "Cue.mkv", 12.5, PausedLine::joined },
         PausedLine { "ALineOfAFileImportedWhilePaused", "Cue.mkv", 12.5, PausedLine::imported }),
     pausedLineName);
+
+// Sought while paused, a line under way shows on the still picture of the moment sought, the film
+// still paused: in "Lines.mkv" (lines at 3, 11, 14 and 22 s, key frames every four seconds), a line
+// that starts after the key frame before that moment (the third, a key frame at 12 s), and, sought
+// back, one that began before it (the second, from 11 to 13 s). Played again, the line goes on.
+struct SoughtLine
+{
+    const char* name;
+    double openedAt;
+    double pausedAt; ///< seconds, between two lines
+    double sought;
+};
+
+class LineSoughtWhilePaused : public PlayerTest, public ::testing::WithParamInterface<SoughtLine>
+{
+protected:
+    LineSoughtWhilePaused()
+        : PlayerTest(true)
+    {
+    }
+};
+
+TEST_P(LineSoughtWhilePaused, ShowsOnTheStillPictureSought)
+{
+    const SoughtLine line = GetParam();
+    m_player.setConfiguration({ .preferredSubtitleLanguage = "fr" });
+    m_player.open(PlaybackFixtures::path("Lines.mkv"), "Lines.mkv", "F-Seek", "M1", line.openedAt, true);
+    ASSERT_TRUE(waitFor([&] {
+        return m_player.currentSubtitleID() && !m_player.cueIndex().spans().isEmpty()
+            && m_player.position() >= line.pausedAt;
+    }));
+    m_player.pause();
+    ASSERT_TRUE(waitFor([this] { return !m_player.isPlaying(); }));
+    ASSERT_EQ(subtitlePixels(m_player.frames().latest()), 0);
+    QSignalSpy played(&m_player, &NativePlayer::isPlayingChanged);
+
+    m_player.seek(line.sought);
+
+    EXPECT_TRUE(waitFor([&] { return subtitlePixels(m_player.frames().latest()) > 40; }))
+        << "the still picture sought does not show the line" << engineSays();
+    EXPECT_EQ(played.count(), 0) << "the film was said to play";
+    EXPECT_FALSE(m_player.isPlaying());
+    EXPECT_NEAR(m_player.position(), line.sought, 0.5);
+    m_player.play();
+    EXPECT_TRUE(waitFor([&] {
+        return m_player.position() > line.sought + 0.5 && subtitlePixels(m_player.frames().latest()) > 40;
+    })) << "played again, the line does not go on"
+        << engineSays();
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, LineSoughtWhilePaused,
+    ::testing::Values(SoughtLine { "ALineAfterItsKeyFrame", 6.5, 7.5, 14.5 },
+        SoughtLine { "ALineOverItsKeyFrameSoughtBack", 10.5, 17.5, 12.5 }),
+    [](const ::testing::TestParamInfo<SoughtLine>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,6 +1,7 @@
 // The home screen's view model over a real library store: which rows show and what they hold, when
 // the cached rows follow the library, the three catalogue loaders (once per screen, again while
 // empty, late and dropped runs), and the spotlight turning on the test clock.
+#include "HeldPool.h"
 #include "HomeFixture.h"
 
 #include <QAbstractItemModelTester>
@@ -42,6 +43,9 @@ TEST_F(HomeModelTest, TheFirstLoadShowsLoadingThenTheFirstRunOrTheLibrary)
         SCOPED_TRACE(withTitle ? "une œuvre" : "vide");
         if (withTitle)
             addTitle(QStringLiteral("Amélie"));
+        // Held, so that the first read cannot end before the home is looked at: a read already done
+        // when the load waits for it is taken at once, inside the store's making.
+        HeldPool held;
         start();
         HomeModel fresh;
         configure(fresh);
@@ -50,6 +54,7 @@ TEST_F(HomeModelTest, TheFirstLoadShowsLoadingThenTheFirstRunOrTheLibrary)
         EXPECT_FALSE(fresh.isFirstRun());
         QSignalSpy faces(&fresh, &HomeModel::firstRunChanged);
 
+        held.release();
         run(store->waitForLoad());
 
         EXPECT_EQ(faces.size(), 1);

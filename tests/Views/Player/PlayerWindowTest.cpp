@@ -267,6 +267,40 @@ TEST_F(PlayerWindowTest, ALibraryFilePlaysInTheWindowMadeOnceAndCentredAtFirst)
     EXPECT_FALSE(window->windowStates().testFlag(Qt::WindowMinimized));
 }
 
+// From the full-screen TV mode, the film's window takes the TV window's place: the TV window is
+// hidden while the film plays, so that no window manager can keep it over the film or give it the
+// keys, and comes back full screen when the film closes, by the player or by its window. Shown
+// again meanwhile (the TV mode left), it stays as it is.
+TEST_F(PlayerWindowTest, AFilmFromTheTVModeTakesTheTVWindowsPlaceUntilItCloses)
+{
+    QQuickWindow tv;
+    tv.showFullScreen();
+    controller.follow(player, [&tv] { return PlayerWindowController::Placement { false, true, &tv }; });
+    for (const bool closedByItsWindow : { false, true }) {
+        SCOPED_TRACE(closedByItsWindow ? "closed by its window" : "closed by the player");
+        open();
+        ASSERT_NE(controller.window(), nullptr);
+        EXPECT_TRUE(controller.window()->isVisible());
+        EXPECT_FALSE(tv.isVisible()) << "the TV window stays over the film";
+        ASSERT_TRUE(playing());
+
+        if (closedByItsWindow)
+            controller.window()->close();
+        else
+            player.close();
+
+        EXPECT_TRUE(tv.isVisible());
+        EXPECT_TRUE(tv.windowStates().testFlag(Qt::WindowFullScreen));
+        EXPECT_EQ(controller.window(), nullptr);
+    }
+
+    open();
+    ASSERT_FALSE(tv.isVisible());
+    tv.showNormal();
+    player.close();
+    EXPECT_FALSE(tv.windowStates().testFlag(Qt::WindowFullScreen)) << "shown again meanwhile, it stays as it is";
+}
+
 TEST_F(PlayerWindowTest, ClosingTheWindowClosesThePlayerAndForgetsTheFrames)
 {
     controller.follow(player, [] { return PlayerWindowController::Placement {}; });

@@ -1,0 +1,102 @@
+// Reading a film again for its subtitles, and standing paused on a picture once read.
+#include "Platform/VlcInstance.h"
+#include "Platform/VlcMediaPlayer.h"
+
+#include <vlc/vlc.h>
+
+void VlcMediaPlayer::rereadSubtitles(std::chrono::milliseconds now)
+{
+    tell(QStringLiteral("reread from %1").arg(now.count()));
+    m_readingTarget = now.count();
+    m_reread.start(now);
+}
+
+// Paused, the engine reads nothing: each control of the reading is taken before it reads on, which
+// it does once told, unseen, to draw its picture at the moment again.
+void VlcMediaPlayer::rereadSubtitlesWhilePaused(std::chrono::milliseconds now)
+{
+    tell(QStringLiteral("reread while paused from %1").arg(now.count()));
+    m_pausedReading = PausedReading::Stands;
+    m_readingTarget = now.count();
+    m_reread.start(now);
+}
+
+void VlcMediaPlayer::showAgainFrom(std::chrono::milliseconds time)
+{
+    m_pausedReading = PausedReading::Stands;
+    m_readingTarget = time.count();
+    setTime(time);
+}
+
+bool VlcMediaPlayer::standsPaused() const
+{
+    return m_stillPicture == StillPicture::None && m_pausedReading == PausedReading::None && !m_reread.underWay()
+        && libvlc_media_player_get_state(m_player) == libvlc_Paused;
+}
+
+// Paused between the reading's controls, the engine reads nothing until the pictures are back:
+// taken off while it played, a film without sound read on to its end within milliseconds, and the
+// player closed before the seek that came after. Local files pause; what cannot is read playing.
+// Its owner's pause sent before, whether the engine has taken it or not, is the reading's: its
+// report is its owner's, and it stands paused once read. Only its own pause is told to no one.
+void VlcMediaPlayer::standStill()
+{
+    const libvlc_state_t state = libvlc_media_player_get_state(m_player);
+    if (m_pausedReading != PausedReading::None || (state != libvlc_Playing && state != libvlc_Paused)
+        || !libvlc_media_player_can_pause(m_player))
+        return;
+    if (!m_playAsked) {
+        // Without pictures there is none to stand on: the seek alone is made, paused.
+        if (selectedVideoTrack() >= 0) {
+            tell(QStringLiteral("stand for the reading, as asked"));
+            m_pausedReading = PausedReading::Stands;
+        }
+        return;
+    }
+    tell(QStringLiteral("pause for the reading"));
+    m_pausedReading = PausedReading::PlaysOn;
+    m_quietPause = true;
+    libvlc_media_player_set_pause(m_player, 1);
+}
+
+void VlcMediaPlayer::readOn()
+{
+    readOnAsAsked(std::exchange(m_pausedReading, PausedReading::None));
+}
+
+// Unseen, silent, until the first picture at or past the moment, then paused there: libVLC draws
+// that picture again with the cue under way. A picture drawn before may be one from before the
+// seek, drawn again: the decoder's word on the picture sought says when the next one is it; a
+// reader that skips no pictures before the moment says nothing, and its time says it instead.
+void VlcMediaPlayer::readOnAsAsked(PausedReading reading)
+{
+    if (reading == PausedReading::None)
+        return;
+    if (reading == PausedReading::Stands) {
+        tell(QStringLiteral("read on unseen"));
+        m_stillPicture = StillPicture::Reading;
+        libvlc_audio_set_mute(m_player, 1);
+        m_instance.followTheNext(VlcMoment::SoughtPictureDecoded, [this] { awaitItsPicture(); });
+    } else if (reading == PausedReading::PlaysOn) {
+        tell(QStringLiteral("play on, read"));
+        m_quietPlay = true;
+    } else {
+        tell(QStringLiteral("play, read"));
+    }
+    libvlc_media_player_play(m_player);
+}
+
+void VlcMediaPlayer::awaitItsPicture()
+{
+    auto reading = StillPicture::Reading;
+    if (m_stillPicture.compare_exchange_strong(reading, StillPicture::Awaited))
+        tell(QStringLiteral("its picture awaited"));
+}
+
+// On libVLC's thread.
+void VlcMediaPlayer::readPast(std::chrono::milliseconds time)
+{
+    constexpr qint64 PastTheMoment = 250; // ms, the engine's time steps
+    if (m_stillPicture == StillPicture::Reading && time.count() >= m_readingTarget + PastTheMoment)
+        awaitItsPicture();
+}
