@@ -44,7 +44,7 @@ protected:
         ASSERT_EQ(idsOf(ecran->envies()->propositions), QStringList { film });
     }
 
-    /// Whether the film was started (the shared play rule records the start first).
+    /// Whether the film was started (the shared play rule records the start once the player takes it).
     bool started() const
     {
         const QList<HistoryEntry>& history = container->store()->history();

@@ -26,6 +26,19 @@ namespace {
 // A ceiling for a loaded machine, not a timing.
 constexpr std::chrono::seconds Patience(60);
 
+/// A title's page on screen, and the player window that follows the player.
+struct TitleOnScreen
+{
+    TitleOnScreen(ImageCache& images, QSize size, Clock& clock)
+        : scene(&images, size)
+        , playerWindow(scene.engine(), clock)
+    {
+    }
+    QmlScene scene;
+    PlayerWindowController playerWindow;
+    QQuickItem* page = nullptr;
+};
+
 } // namespace
 
 class TitlePlayTest : public ServicesFixture
@@ -38,6 +51,20 @@ protected:
     }
 
     void TearDown() override { player.close(); }
+
+    /// The title's page over the fixture's services and player, its window exposed.
+    std::unique_ptr<TitleOnScreen> showTitle(const QString& mediaID, QSize size)
+    {
+        auto shown = std::make_unique<TitleOnScreen>(images, size, clock);
+        auto services = this->services();
+        services.player = &player;
+        LibraryActions::install(shown->scene.engine(), services);
+        shown->playerWindow.follow(player, [] { return PlayerWindowController::Placement {}; });
+        shown->page = shown->scene.show("MediaDetailView { width: " + QByteArray::number(size.width())
+            + "; height: " + QByteArray::number(size.height()) + "; mediaID: \"" + mediaID.toUtf8() + "\" }");
+        EXPECT_TRUE(shown->page && QTest::qWaitForWindowExposed(&shown->scene.window()));
+        return shown;
+    }
 
     void click(QmlScene&, QQuickItem* target)
     {
@@ -59,16 +86,11 @@ TEST_F(TitlePlayTest, LirePlaysTheTitleInThePlayerWindowThenOnlyBringsItForward)
     ASSERT_TRUE(database->upsert(file));
     open();
 
-    QmlScene scene(&images, QSize(1180, 900));
-    auto services = this->services();
-    services.player = &player;
-    LibraryActions::install(scene.engine(), services);
-    PlayerWindowController playerWindow(scene.engine(), clock);
-    playerWindow.follow(player, [] { return PlayerWindowController::Placement {}; });
-    QQuickItem* page
-        = scene.show("MediaDetailView { width: 1180; height: 900; mediaID: \"" + film.id.toUtf8() + "\" }");
-    ASSERT_TRUE(page);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scene.window()));
+    const auto shown = showTitle(film.id, QSize(1180, 900));
+    ASSERT_TRUE(shown->page);
+    QmlScene& scene = shown->scene;
+    PlayerWindowController& playerWindow = shown->playerWindow;
+    QQuickItem* page = shown->page;
     QQuickItem* play = QuickTree::named(page, u"playButton"_s).value(0);
     ASSERT_TRUE(play);
     QQuickItem* front = QuickTree::named(page, u"heroFront"_s).value(0);
@@ -93,9 +115,6 @@ TEST_F(TitlePlayTest, LirePlaysTheTitleInThePlayerWindowThenOnlyBringsItForward)
     EXPECT_EQ(player.fileID(), file.id);
 }
 
-// The now-playing bar's model shows what the coordinator follows while the player holds the file,
-// its window in front or not; its stop button stops the film, whose position the player reports,
-// and the bar goes.
 // A double click on an episode is one play, whichever part of its row takes it: the second click
 // finds the episode in the player, which comes forward and goes on; one start in the history.
 TEST_F(TitlePlayTest, ADoubleClickOnAnEpisodePlaysItOnce)
@@ -106,16 +125,11 @@ TEST_F(TitlePlayTest, ADoubleClickOnAnEpisodePlaysItOnce)
     ASSERT_TRUE(database->upsert(episode));
     open();
     connectPlayback(player, playback, *settings, *store);
-    QmlScene scene(&images, QSize(1180, 1400));
-    auto services = this->services();
-    services.player = &player;
-    LibraryActions::install(scene.engine(), services);
-    PlayerWindowController playerWindow(scene.engine(), clock);
-    playerWindow.follow(player, [] { return PlayerWindowController::Placement {}; });
-    QQuickItem* page
-        = scene.show("MediaDetailView { width: 1180; height: 1400; mediaID: \"" + show.id.toUtf8() + "\" }");
-    ASSERT_TRUE(page);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scene.window()));
+    const auto shown = showTitle(show.id, QSize(1180, 1400));
+    ASSERT_TRUE(shown->page);
+    QmlScene& scene = shown->scene;
+    PlayerWindowController& playerWindow = shown->playerWindow;
+    QQuickItem* page = shown->page;
     ASSERT_TRUE(TestWait::until([&] { return !QuickTree::named(page, u"thumbnail"_s).isEmpty(); }, Patience));
     QQuickItem* thumbnail = QuickTree::named(page, u"thumbnail"_s).value(0);
     const auto playButton = [thumbnail]() -> QQuickItem* {
@@ -156,6 +170,9 @@ TEST_F(TitlePlayTest, ADoubleClickOnAnEpisodePlaysItOnce)
     }
 }
 
+// The now-playing bar's model shows what the coordinator follows while the player holds the file,
+// its window in front or not; its stop button stops the film, whose position the player reports,
+// and the bar goes.
 TEST_F(TitlePlayTest, TheNowPlayingBarFollowsWhatPlaysInThePlayerAndItsStopStopsIt)
 {
     const Media film = addMedia(u"La Haine"_s);

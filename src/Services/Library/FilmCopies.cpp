@@ -2,7 +2,6 @@
 
 #include "Services/Library/FilenameParser.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QStringList>

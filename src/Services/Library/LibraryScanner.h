@@ -119,6 +119,7 @@ private:
     /// The role of a folder lying on a shelf of shows.
     [[nodiscard]] FolderRole shelvedRole(const DirectoryEntry& entry, Gathered& gathered) const;
     [[nodiscard]] QStringList showsNamedIn(const QList<DirectoryEntry>& entries, const QStringList& titles) const;
+    [[nodiscard]] bool holdsUnnamedEpisodes(const QList<DirectoryEntry>& entries) const;
     /// The shows the episodes below a folder name, up to a few.
     [[nodiscard]] QStringList showsNamedBelow(const QString& folder, int depth = 1) const;
     /// The episodes below a folder of the show `showTitle` (none for a shelf's season folder).

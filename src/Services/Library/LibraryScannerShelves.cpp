@@ -57,9 +57,10 @@ LibraryScanner::FolderWalk LibraryScanner::seriesFolder(
     QList<DirectoryEntry> entries = this->entries(folder.path, gathered);
     if (seriesRole(folder, entries) == FolderRole::shelf)
         return shelf(folder, std::move(entries), gathered);
-    // The show's walk lists the folder again and tells what it leaves out itself.
+    // The show's walk lists the folder again and tells what it leaves out itself. A folder whose
+    // every entry another path of the scan reads holds nothing of its own to warn about.
     FolderWalk found = show(folder, walk);
-    if (found.media.isEmpty() && !stopping() && holdsVideo(folder.path, 0))
+    if (found.media.isEmpty() && !entries.isEmpty() && !stopping() && holdsVideo(folder.path, 0))
         found.warnings.append(noEpisodeWarning(folder.path.sliced(root.size() + 1)));
     return found;
 }
@@ -95,10 +96,11 @@ LibraryScanner::FolderWalk LibraryScanner::shelf(
 }
 
 // A folder names a show only when it is that show's own: its name reads as a show its episodes or
-// season packs name (by any title the show's record knows), or they name none. A folder whose name is
-// no show's ("VF", "VOSTFR"), that holds another show's folder, or whose episodes and packs name shows
-// none of them its own ("Téléchargements/Lupin.S03E01") is a shelf. A folder named otherwise whose
-// episodes name the folder's show is one of its parts ("Naruto/Arc Chunin/[Group] Naruto - 025").
+// season packs name (by any title the show's record knows), or they name none, or one of its own or
+// its seasons' episodes names none. A folder whose name is no show's ("VF", "VOSTFR"), that holds
+// another show's folder, or whose episodes and packs name shows none of them its own
+// ("Téléchargements/Lupin.S03E01") is a shelf. A folder named otherwise whose episodes name the
+// folder's show is one of its parts ("Naruto/Arc Chunin/[Group] Naruto - 025").
 FolderRole LibraryScanner::seriesRole(const DirectoryEntry& folder, const QList<DirectoryEntry>& entries) const
 {
     const QString title = FilenameParser::parseSeriesFolder(folder.name).title;
@@ -106,7 +108,7 @@ FolderRole LibraryScanner::seriesRole(const DirectoryEntry& folder, const QList<
         return FolderRole::shelf;
     const QStringList titles = QStringList { title } + knownShowTitles.value(folder.path);
     const QStringList named = showsNamedIn(entries, titles);
-    if (!named.isEmpty() && !readsAsAnyOf(named, titles))
+    if (!named.isEmpty() && !readsAsAnyOf(named, titles) && !holdsUnnamedEpisodes(entries))
         return FolderRole::shelf;
     for (const DirectoryEntry& entry : entries) {
         if (entry.isDirectory && isAnotherShowsFolder(entry, title))
@@ -138,6 +140,27 @@ QStringList LibraryScanner::showsNamedIn(const QList<DirectoryEntry>& entries, c
             add(show);
     }
     return named;
+}
+
+// An episode whose name gives no show ("Season 1/S01E01.mkv") is the folder's own show's: the folder
+// is that show's, whatever its other episodes and packs name ("Specials/Money Heist - S00E01").
+bool LibraryScanner::holdsUnnamedEpisodes(const QList<DirectoryEntry>& entries) const
+{
+    const auto unnamed = [](const DirectoryEntry& entry) {
+        return !entry.isDirectory && FilenameParser::isVideoName(entry.name)
+            && FilenameParser::parse(entry.name, FilenameParser::ParseDepth::WithoutEpisodeFlags).episode
+            && FilenameParser::showTitle(entry.name).isEmpty();
+    };
+    for (const DirectoryEntry& entry : entries) {
+        if (unnamed(entry))
+            return true;
+        if (entry.isDirectory && FolderRoles::byName(entry.name, excludedFolderNames) == FolderRole::season) {
+            const QList<DirectoryEntry> inner = this->entries(entry.path);
+            if (std::any_of(inner.cbegin(), inner.cend(), unnamed))
+                return true;
+        }
+    }
+    return false;
 }
 
 // A folder named for another show whose episodes name no other, or holding videos that name none

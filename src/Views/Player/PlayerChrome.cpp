@@ -11,6 +11,7 @@
 #include <QStyleHints>
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -138,8 +139,17 @@ void PlayerChrome::toggleFullScreen()
         m_window->showFullScreen();
 }
 
+void PlayerChrome::broughtForward()
+{
+    m_broughtForwardAt = m_clock.monotonic();
+}
+
 void PlayerChrome::pictureClicked()
 {
+    const std::chrono::milliseconds interval(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    const auto forwardAt = std::exchange(m_broughtForwardAt, std::nullopt);
+    if (forwardAt && m_clock.monotonic() - *forwardAt <= interval)
+        return;
     togglePlayLater(++m_clickGeneration);
 }
 

@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
+#include <optional>
 
 class Clock;
 class NativePlayer;
@@ -56,8 +57,11 @@ public:
     /// The window's own full-screen toggle; nothing without a window.
     Q_INVOKABLE void toggleFullScreen();
     /// A click on the picture plays or pauses, once the double-click interval has passed without a
-    /// second click.
+    /// second click; unless it ends the double click that brought the window forward.
     Q_INVOKABLE void pictureClicked();
+    /// The window came forward at a click made elsewhere (« Lire », an episode's row): when that
+    /// click was a double click's first, its second lands on the picture now under the pointer.
+    void broughtForward();
     /// A double click on the picture only toggles full screen.
     Q_INVOKABLE void pictureDoubleClicked();
 
@@ -100,4 +104,5 @@ private:
     bool m_held = false; ///< kept shown by `stopHiding()` until the next `reveal()`
     quint64 m_hideGeneration = 0; ///< moving it on cancels the pending hide
     quint64 m_clickGeneration = 0; ///< moving it on cancels the pending play or pause
+    std::optional<std::chrono::milliseconds> m_broughtForwardAt;
 };

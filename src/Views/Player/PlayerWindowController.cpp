@@ -73,6 +73,7 @@ void PlayerWindowController::present(NativePlayer& player, Placement placement)
 {
     m_player = &player;
     m_chrome.setPlayer(&player);
+    m_chrome.broughtForward();
     m_chrome.setClosesFromFullScreen(placement.fullScreen);
     if (!player.currentPath().isEmpty())
         m_thumbnails.prepare(player.currentPath());

@@ -45,7 +45,7 @@ struct KnownFailure
 
 const QList<KnownFailure>& knownFailures()
 {
-    static const QList<KnownFailure> failures {};
+    static const QList<KnownFailure> failures {}; // none in the sample now
     return failures;
 }
 
@@ -76,75 +76,6 @@ const QList<const char*>& heldCombinations()
         "watched and rated",
         "shows · anime groups: SubsPlease · its folder, Season 01 · Extras · Shingeki no Kyojin · an upgrade once "
         "watched and rated",
-        // An extra named as the guides name it, or lying in a folder the servers read as extras, is no title.
-        "films · media servers: Jellyfin's IMDb id · its own folder on a shelf · Clips · The Dark Knight · files "
-        "leaving",
-        "films · media servers: Plex's edition · loose on a shelf · -trailer after a name of its own · Mr. Nobody "
-        "· files leaving",
-        "films · download managers: Radarr's recommended · a linked disk reached by two links · -other after a "
-        "name of its own · La Haine · files leaving",
-        "films · download managers: Radarr's article after the title · its own folder on a linked disk · "
-        "-behindthescenes after a name of its own · Qu'est-ce qu'on a fait au Bon Dieu · files leaving",
-        "films · scene: French scene release · its own folder two shelves down · Other · Le Fabuleux Destin "
-        "d'Amélie Poulain · an upgrade once watched and rated",
-        "films · scene: a group's short name · its own folder three shelves down · -interview after a name of its "
-        "own · 1917 · an upgrade once watched and rated",
-        "films · scene: an obfuscated name · its own folder on a shelf · -scene after the film's name · 1917 · "
-        "files leaving",
-        "films · scene: an obfuscated name · a linked disk reached by two links · -other after the film's name · "
-        "Uncut Gems · an upgrade once watched and rated",
-        "films · scene: a file left as movie · a download client's finished folder · -scene after a name of its "
-        "own · Your Name. · an upgrade once watched and rated",
-        "films · download sites: Torrent9 · loose on a shelf · -interview after a name of its own · Your Name. · "
-        "files leaving",
-        "films · download sites: OxTorrent · loose on a shelf · -short after a name of its own · 1917 · an upgrade "
-        "once watched and rated",
-        "films · disc rippers: a rip without a disc name · its own folder · Special Features · Uncut Gems · an "
-        "upgrade once watched and rated",
-        "films · disc rippers: a rip without a disc name · its own folder on a linked disk · Special Features · "
-        "Qu'est-ce qu'on a fait au Bon Dieu · files leaving",
-        "films · disc rippers: a rip without a disc name · its own folder linked from another disk · -featurette "
-        "after a name of its own · Heat · an upgrade once watched and rated",
-        "films · disc rippers: a rip named from the disc's label · its own folder three shelves down · -scene "
-        "after a name of its own · Mr. Nobody · files leaving",
-        "films · phones: iPhone · a linked disk reached by two links · Clips · Sen to Chihiro no Kamikakushi · "
-        "files leaving",
-        "films · phones: Pixel · its own folder on a shelf · -other after a name of its own · The Intouchables · "
-        "files leaving",
-        "films · download managers: Radarr's article after the title · its own folder on a shelf · Scenes · The "
-        "Intouchables · an upgrade once watched and rated",
-        "films · P2P: YTS · its own folder linked into a shelf · Scènes coupées · Le Fabuleux Destin d'Amélie "
-        "Poulain · an upgrade once watched and rated",
-        // Kodi's letters are one film's parts.
-        "films · download managers: FileBot's year in brackets · loose in the films folder · Kodi's letters -a, -b "
-        "· Qu'est-ce qu'on a fait au Bon Dieu · files leaving",
-        // A release's obfuscated parts are one film.
-        "films · scene: an obfuscated name · its own folder on a shelf · pt1, pt2 · Le Fabuleux Destin d'Amélie "
-        "Poulain · files leaving",
-        // A DVD's title set is one film in parts.
-        "films · media servers: Plex's TMDB id · a linked disk reached by two links · a DVD's VIDEO_TS · La Haine "
-        "· an upgrade once watched and rated",
-        "films · P2P: RARBG · its own folder two shelves down · a DVD's VIDEO_TS · Sen to Chihiro no Kamikakushi · "
-        "files leaving",
-        "films · download sites: Torrent9 · its own folder on a shelf · a DVD's VIDEO_TS · Mr. Nobody · an upgrade "
-        "once watched and rated",
-        // A download tool's working folder is never read.
-        "films · download managers: Radarr's default · a download being unpacked · nothing beside · The "
-        "Intouchables · files leaving",
-        "films · download sites: Torrent9 · a failed download · nothing beside · Uncut Gems · files leaving",
-        "shows · media servers: Jellyfin's full name · a download being unpacked · nothing beside · 86 · files "
-        "leaving",
-        // A show's film in its folder is season 0.
-        "shows · media servers: Kodi's cross marker · its folder, Saison 1 · its film in its folder · 24 · files "
-        "leaving",
-        "shows · media servers: the marker alone · its folder on a linked disk · its film in its folder · 24 · an "
-        "upgrade once watched and rated",
-        // An extras suffix in a season's folder is no episode.
-        "shows · scene: a streaming release · a season pack in its folder · -behindthescenes in the season's "
-        "folder · The Office · an upgrade once watched and rated",
-        // An extras folder beside a season pack named by the show's other title is its show's.
-        "shows · anime groups: SubsPlease · a season pack in its folder · Other · Shingeki no Kyojin · an upgrade "
-        "once watched and rated",
         // A disk unplugged and plugged back: its titles keep their records and marks.
         "films · media servers: Title (Year) · its own folder linked from another disk · a PROPER beside the release "
         "· Sen to Chihiro no Kamikakushi · its disk unplugged and back",
@@ -162,9 +93,77 @@ const QList<const char*>& heldCombinations()
         "its disk unplugged and back",
         "shows · download sites: Torrent9 · its season on another disk · Extras · The 100 · its disk unplugged and "
         "back",
-        // A ripper's title named from its disc's label, replaced by a release, keeps its record.
+        // A DVD's title set is one film in parts.
+        "films · media servers: Plex's TMDB id · a linked disk reached by two links · a DVD's VIDEO_TS · La Haine "
+        "· an upgrade once watched and rated",
+        "films · P2P: RARBG · its own folder two shelves down · a DVD's VIDEO_TS · Sen to Chihiro no Kamikakushi · "
+        "files leaving",
+        "films · download sites: Torrent9 · its own folder on a shelf · a DVD's VIDEO_TS · Mr. Nobody · an upgrade "
+        "once watched and rated",
+        // An extra as the guides name it, in a title's folder or beside it, is no title.
+        "films · media servers: Jellyfin's IMDb id · its own folder on a shelf · Clips · The Dark Knight · files "
+        "leaving",
+        "films · media servers: Plex's edition · loose on a shelf · -trailer after a name of its own · Mr. Nobody "
+        "· files leaving",
+        "films · download managers: Radarr's recommended · a linked disk reached by two links · -other after a "
+        "name of its own · La Haine · files leaving",
+        "films · download managers: Radarr's article after the title · its own folder on a shelf · Scenes · The "
+        "Intouchables · an upgrade once watched and rated",
+        "films · download managers: Radarr's article after the title · its own folder on a linked disk · "
+        "-behindthescenes after a name of its own · Qu'est-ce qu'on a fait au Bon Dieu · files leaving",
+        "films · scene: French scene release · its own folder two shelves down · Other · Le Fabuleux Destin "
+        "d'Amélie Poulain · an upgrade once watched and rated",
+        "films · scene: a group's short name · its own folder three shelves down · -interview after a name of its "
+        "own · 1917 · an upgrade once watched and rated",
+        "films · scene: an obfuscated name · its own folder on a shelf · -scene after the film's name · 1917 · "
+        "files leaving",
+        "films · scene: an obfuscated name · a linked disk reached by two links · -other after the film's name · "
+        "Uncut Gems · an upgrade once watched and rated",
+        "films · scene: a file left as movie · a download client's finished folder · -scene after a name of its "
+        "own · Your Name. · an upgrade once watched and rated",
+        "films · P2P: YTS · its own folder linked into a shelf · Scènes coupées · Le Fabuleux Destin d'Amélie "
+        "Poulain · an upgrade once watched and rated",
+        "films · download sites: Torrent9 · loose on a shelf · -interview after a name of its own · Your Name. · "
+        "files leaving",
+        "films · download sites: OxTorrent · loose on a shelf · -short after a name of its own · 1917 · an upgrade "
+        "once watched and rated",
+        "films · disc rippers: a rip without a disc name · its own folder · Special Features · Uncut Gems · an "
+        "upgrade once watched and rated",
+        "films · disc rippers: a rip without a disc name · its own folder on a linked disk · Special Features · "
+        "Qu'est-ce qu'on a fait au Bon Dieu · files leaving",
+        "films · disc rippers: a rip without a disc name · its own folder linked from another disk · -featurette "
+        "after a name of its own · Heat · an upgrade once watched and rated",
         "films · disc rippers: a rip named from the disc's label · its own folder on a shelf · Plex's optimized "
         "version · Blade Runner 2049 · an upgrade once watched and rated",
+        "films · disc rippers: a rip named from the disc's label · its own folder three shelves down · -scene "
+        "after a name of its own · Mr. Nobody · files leaving",
+        "films · phones: iPhone · a linked disk reached by two links · Clips · Sen to Chihiro no Kamikakushi · "
+        "files leaving",
+        "films · phones: Pixel · its own folder on a shelf · -other after a name of its own · The Intouchables · "
+        "files leaving",
+        // A download tool's or a server's working folder is never read.
+        "films · download managers: Radarr's default · a download being unpacked · nothing beside · The "
+        "Intouchables · files leaving",
+        "films · download sites: Torrent9 · a failed download · nothing beside · Uncut Gems · files leaving",
+        "shows · media servers: Jellyfin's full name · a download being unpacked · nothing beside · 86 · files "
+        "leaving",
+        // Kodi's letters are one film's parts.
+        "films · download managers: FileBot's year in brackets · loose in the films folder · Kodi's letters -a, -b "
+        "· Qu'est-ce qu'on a fait au Bon Dieu · files leaving",
+        // A show's film in its folder is season 0.
+        "shows · media servers: Kodi's cross marker · its folder, Saison 1 · its film in its folder · 24 · files "
+        "leaving",
+        "shows · media servers: the marker alone · its folder on a linked disk · its film in its folder · 24 · an "
+        "upgrade once watched and rated",
+        // An extras suffix in a season's folder is no episode.
+        "shows · scene: a streaming release · a season pack in its folder · -behindthescenes in the season's "
+        "folder · The Office · an upgrade once watched and rated",
+        // A release's obfuscated parts are one film.
+        "films · scene: an obfuscated name · its own folder on a shelf · pt1, pt2 · Le Fabuleux Destin d'Amélie "
+        "Poulain · files leaving",
+        // An extras folder beside a season pack named by the show's other title is its show's.
+        "shows · anime groups: SubsPlease · a season pack in its folder · Other · Shingeki no Kyojin · an upgrade once "
+        "watched and rated",
     };
     return held;
 }

@@ -178,6 +178,12 @@ QList<Layout> packsNamedOtherwise()
         { { u"La Casa de Papel"_s,
             { oxPack + u"La Casa de Papel - S01E01 - Efectuar lo acordado.mkv 1x1"_s,
                 oxPack + u"Money.Heist.S01E02.VOSTFR.WEBRIP.x264.mkv 1x2"_s } } }));
+    // Episodes that name no show are the folder's own show's, whatever its special names.
+    for (const QString& seasons : { u"La Casa de Papel/Season 1/"_s, u"La Casa de Papel/"_s })
+        layouts.append(showsOf("a show's folder of episodes naming no show, its special under its English title",
+            { { u"La Casa de Papel"_s,
+                QStringList { u"La Casa de Papel/Specials/Money Heist - S00E01 - Noël.mkv 0x1"_s }
+                    + seasonOf(seasons + u"S01E%1.mkv"_s, 1, 2) } }));
     return layouts;
 }
 

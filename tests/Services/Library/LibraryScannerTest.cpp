@@ -361,6 +361,25 @@ TEST(LibraryScannerFilms, ALinkIntoSharedMemoryIsFollowedAndOneToTheDevicesIsNot
     EXPECT_TRUE(report.warnings[0].endsWith(QStringLiteral("\u00a0: Périphériques"))) << report.warnings[0].toStdString();
 }
 
+// A show's folder linked into a shelf beside the disk that holds it is one show, read once: the shelf
+// holds nothing of its own and warns of nothing.
+TEST(LibraryScannerSeries, AShowLinkedIntoAShelfBesideItsDiskIsReadOnceUnwarned)
+{
+    LibraryTree tree;
+    tree.file("Disque/Dark/Season 1/Dark.S01E01.mkv");
+    tree.file("Disque/Dark/Season 1/Dark.S01E02.mkv");
+    tree.folder("Series/Partagé");
+    ASSERT_TRUE(QFile::link(tree.path("Disque"), tree.path("Series/Disque2")));
+    ASSERT_TRUE(QFile::link(tree.path("Disque/Dark"), tree.path("Series/Partagé/Dark")));
+
+    const ScanReport report = scanned(LibraryScanner {}, std::nullopt, tree.path("Series"));
+
+    ASSERT_EQ(report.media.size(), 1);
+    EXPECT_EQ(report.media[0].title, QStringLiteral("Dark"));
+    EXPECT_EQ(episodeCodes(report.media[0]), (QStringList { QStringLiteral("1x1"), QStringLiteral("1x2") }));
+    EXPECT_EQ(report.warnings, QStringList {});
+}
+
 TEST(LibraryScannerSeries, SeasonFoldersAndPositions)
 {
     LibraryTree tree;

@@ -17,11 +17,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonObject>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -265,6 +267,29 @@ TEST_F(PlayerWindowTest, ALibraryFilePlaysInTheWindowMadeOnceAndCentredAtFirst)
     controller.present(player, {});
     EXPECT_EQ(controller.window(), window) << "the same window, brought back";
     EXPECT_FALSE(window->windowStates().testFlag(Qt::WindowMinimized));
+}
+
+// A double click on « Lire » or an episode's row while the film plays: its first click brings the
+// window forward, and its second lands on the picture, now under the pointer: the film goes on. A
+// click on the picture of a window that only stood there pauses it.
+TEST_F(PlayerWindowTest, TheDoubleClickThatBroughtTheWindowForwardDoesNotPause)
+{
+    const std::chrono::milliseconds interval(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    controller.follow(player, [] { return PlayerWindowController::Placement {}; });
+    open();
+    ASSERT_TRUE(playing());
+    PlayerChrome& chrome = controller.chrome();
+
+    for (const bool shownAgain : { true, false }) {
+        SCOPED_TRACE(shownAgain ? "brought forward" : "left where it stood");
+        clock.advance(interval * 2);
+        if (shownAgain)
+            player.requestPresentation();
+        clock.advance(interval / 4);
+        chrome.pictureClicked();
+        clock.advance(interval);
+        EXPECT_EQ(player.play(), !shownAgain) << "true: the click had paused the film";
+    }
 }
 
 // From the full-screen TV mode, the film's window takes the TV window's place: the TV window is
