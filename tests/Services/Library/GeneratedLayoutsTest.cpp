@@ -161,6 +161,9 @@ const QList<const char*>& heldCombinations()
         // A release's obfuscated parts are one film.
         "films · scene: an obfuscated name · its own folder on a shelf · pt1, pt2 · Le Fabuleux Destin d'Amélie "
         "Poulain · files leaving",
+        // An extras folder beside a season pack named by the show's other title is its show's.
+        "shows · anime groups: SubsPlease · a season pack in its folder · Other · Shingeki no Kyojin · an upgrade once "
+        "watched and rated",
     };
     return held;
 }
