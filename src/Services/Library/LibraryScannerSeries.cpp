@@ -72,6 +72,33 @@ QString titleWithCountry(const QString& title, const QString& folderName)
     return title + QStringLiteral(" (") + country + u')';
 }
 
+bool holdsOnlySpecials(const ScannedMedia& group)
+{
+    return std::all_of(group.files.cbegin(), group.files.cend(),
+        [](const ScannedFile& file) { return file.season == 0 && !file.hasExplicitEpisode; });
+}
+
+// A show's special or film named by its episodes' title reads as a longer title ("Money Heist -
+// Épisode spécial", "Shingeki.no.Kyojin.The.Movie.2020"): it joins the one show whose title it holds.
+void joinSpecialsToTheirShows(QList<QString>& keys, QHash<QString, ScannedMedia>& groups)
+{
+    for (qsizetype index = 0; index < keys.size();) {
+        const ScannedMedia& special = groups[keys.at(index)];
+        QStringList shows;
+        for (const QString& key : std::as_const(keys)) {
+            const ScannedMedia& show = groups[key];
+            if (key != keys.at(index) && !holdsOnlySpecials(show)
+                && TitleIdentity::showTitleWithin(show.title, special.title))
+                shows.append(key);
+        }
+        if (shows.size() != 1 || !holdsOnlySpecials(special)) {
+            ++index;
+            continue;
+        }
+        groups[shows.first()].files += groups.take(keys.takeAt(index)).files;
+    }
+}
+
 } // namespace
 
 QList<ScannedMedia> LibraryScanner::scanSeries(const QString& root, ScanReport& report) const
@@ -209,6 +236,7 @@ QList<ScannedMedia> LibraryScanner::looseShows(const QString& root, const QList<
             group.year = *parsed.year;
         group.files.append(file);
     }
+    joinSpecialsToTheirShows(keys, groups);
     QList<ScannedMedia> shows;
     for (const QString& key : std::as_const(keys)) {
         ScannedMedia group = groups.take(key);
