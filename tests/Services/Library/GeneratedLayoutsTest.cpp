@@ -176,6 +176,8 @@ const QList<const char*>& heldCombinations()
         "Kyojin · files leaving",
         "shows · anime groups: SubsPlease · its folder, S01 · its film in its folder · Shingeki no Kyojin · an "
         "upgrade once watched and rated",
+        "shows · anime groups: SubsPlease · a season pack in its folder · its film in its folder · Shingeki no "
+        "Kyojin · an upgrade once watched and rated",
     };
     return held;
 }

@@ -193,6 +193,12 @@ QList<Layout> packsNamedOtherwise()
         { { u"Shingeki no Kyojin"_s,
             QStringList { u"Attack on Titan/Shingeki.no.Kyojin.The.Movie.2020.1080p.BluRay.x264-GRP.mkv 0x1"_s }
                 + seasonOf(u"Attack on Titan/Shingeki.no.Kyojin.S01E%1.1080p.BluRay.x264-GRP.mkv"_s, 1, 2) } }));
+    layouts.append(showsOf("a show's folder, its film beside a batch named like it",
+        { { u"Shingeki no Kyojin"_s,
+            QStringList { u"Attack on Titan/Shingeki.no.Kyojin.The.Movie.2020.1080p.BluRay.x264-GRP.mkv 0x1"_s }
+                + seasonOf(u"Attack on Titan/[SubsPlease] Shingeki no Kyojin (01-02) (1080p) [Batch]/"
+                           u"[SubsPlease] Shingeki no Kyojin - %1 (1080p) [A1B2C3D4].mkv"_s,
+                    1, 2) } }));
     return layouts;
 }
 
