@@ -72,6 +72,42 @@ QString titleWithCountry(const QString& title, const QString& folderName)
     return title + QStringLiteral(" (") + country + u')';
 }
 
+bool holdsOnlySpecials(const ScannedMedia& group)
+{
+    return std::all_of(group.files.cbegin(), group.files.cend(),
+        [](const ScannedFile& file) { return file.season == 0 && !file.hasExplicitEpisode; });
+}
+
+// A show's special or film named by its episodes' title reads as a longer title ("Money Heist -
+// Épisode spécial", "Shingeki.no.Kyojin.The.Movie.2020"): the shows whose title it holds.
+QList<qsizetype> showsHeldBy(const ScannedMedia& specials, const QList<ScannedMedia>& shows)
+{
+    QList<qsizetype> held;
+    if (!holdsOnlySpecials(specials))
+        return held;
+    for (qsizetype index = 0; index < shows.size(); ++index) {
+        const ScannedMedia& show = shows.at(index);
+        if (&show != &specials && !holdsOnlySpecials(show)
+            && TitleIdentity::showTitleWithin(show.title, specials.title))
+            held.append(index);
+    }
+    return held;
+}
+
+// Such specials join the one show they name.
+void joinSpecialsToTheirShows(QList<ScannedMedia>& groups)
+{
+    for (qsizetype index = 0; index < groups.size();) {
+        const QList<qsizetype> shows = showsHeldBy(groups.at(index), groups);
+        if (shows.size() != 1) {
+            ++index;
+            continue;
+        }
+        groups[shows.first()].files += groups.at(index).files;
+        groups.removeAt(index);
+    }
+}
+
 } // namespace
 
 QList<ScannedMedia> LibraryScanner::scanSeries(const QString& root, ScanReport& report) const
@@ -210,11 +246,11 @@ QList<ScannedMedia> LibraryScanner::looseShows(const QString& root, const QList<
         group.files.append(file);
     }
     QList<ScannedMedia> shows;
-    for (const QString& key : std::as_const(keys)) {
-        ScannedMedia group = groups.take(key);
-        EpisodeNumbering::numberLooseGroup(group.files);
-        shows.append(std::move(group));
-    }
+    for (const QString& key : std::as_const(keys))
+        shows.append(groups.take(key));
+    joinSpecialsToTheirShows(shows);
+    for (ScannedMedia& show : shows)
+        EpisodeNumbering::numberLooseGroup(show.files);
     return shows;
 }
 
@@ -289,6 +325,8 @@ QList<ScannedMedia> LibraryScanner::joinedByTheirShows(
             if (names.sameShow(namesOf(shows.at(index))))
                 matches.append(index);
         }
+        if (matches.isEmpty())
+            matches = showsHeldBy(group, shows);
         // A folder is the show's place before any loose group.
         if (matches.size() > 1 && matches.first() < folders && matches.at(1) >= folders)
             matches.resize(1);

@@ -161,6 +161,23 @@ const QList<const char*>& heldCombinations()
         // A release's obfuscated parts are one film.
         "films · scene: an obfuscated name · its own folder on a shelf · pt1, pt2 · Le Fabuleux Destin d'Amélie "
         "Poulain · files leaving",
+        // An extras folder beside a season pack named by the show's other title is its show's.
+        "shows · anime groups: SubsPlease · a season pack in its folder · Other · Shingeki no Kyojin · an upgrade once "
+        "watched and rated",
+        // A show's special or film named by its episodes' title, in a folder spelling its other title, is
+        // the show's season 0.
+        "shows · media servers: Jellyfin's full name · its folder, Saison 1 · an unnumbered special in Specials "
+        "· Money Heist · an upgrade once watched and rated",
+        "shows · media servers: Jellyfin's short name · a linked disk reached by two links · an unnumbered special "
+        "in Specials · Shingeki no Kyojin · an upgrade once watched and rated",
+        "shows · download managers: Sonarr's default · its folder without season folders · an unnumbered special in "
+        "Specials · Money Heist · an upgrade once watched and rated",
+        "shows · download managers: Sonarr's anime · its folder, Season 01 · its film in its folder · Shingeki no "
+        "Kyojin · files leaving",
+        "shows · anime groups: SubsPlease · its folder, S01 · its film in its folder · Shingeki no Kyojin · an "
+        "upgrade once watched and rated",
+        "shows · anime groups: SubsPlease · a season pack in its folder · its film in its folder · Shingeki no "
+        "Kyojin · an upgrade once watched and rated",
     };
     return held;
 }
