@@ -159,6 +159,13 @@ const QList<const char*>& heldCombinations()
         "leaving",
         "films · scene: an obfuscated name · its own folder · Kodi's letters -a, -b · Blade Runner 2049 · files "
         "leaving",
+        // A ripper's title lying on a shelf is named by the disc's label, not by the shelf.
+        "films · disc rippers: a rip named from the disc's label · loose on a shelf · -behindthescenes after a name of "
+        "its own · Heat · files leaving",
+        "films · disc rippers: a rip named from the disc's label · loose on a shelf · language tags · The Dark Knight · "
+        "files leaving",
+        "films · disc rippers: a rip named from the disc's label · loose two shelves down · nothing beside · Le "
+        "Fabuleux Destin d'Amélie Poulain · files leaving",
         // A show's film in its folder is season 0.
         "shows · media servers: Kodi's cross marker · its folder, Saison 1 · its film in its folder · 24 · files "
         "leaving",
