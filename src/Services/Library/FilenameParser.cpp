@@ -175,6 +175,16 @@ QString showTitle(QStringView fileName)
     return (reading.parsed.episode || reading.dated) && reading.cut > 0 ? reading.parsed.title : QString();
 }
 
+bool isObfuscatedWord(QStringView word)
+{
+    if (word.size() < 12 || word.contains(u' '))
+        return false;
+    int changes = 0;
+    for (qsizetype index = 1; index < word.size(); ++index)
+        changes += word.at(index).isDigit() != word.at(index - 1).isDigit() ? 1 : 0;
+    return changes >= 4;
+}
+
 bool isReleaseName(QStringView name)
 {
     if (holdsYearRange(name))

@@ -92,6 +92,9 @@ struct OrderedName
 /// ("Heat.1995.1080p.BluRay.x264-GRP", "The.Matrix.1999.DVDRip.XviD-DiAMOND"). A span of years is a
 /// collection's.
 [[nodiscard]] bool isReleaseName(QStringView name);
+/// Whether a word is one a release hides its film behind ("a8f3c92e1b7d4f60"): long, letters and
+/// digits mixed through it, as no title is written ("Transformers2007" is not).
+[[nodiscard]] bool isObfuscatedWord(QStringView word);
 /// The day a show's episode aired, when its name gives one ("Show.2024.03.14", "Show 14-03-2024").
 [[nodiscard]] std::optional<QDate> airDate(QStringView name);
 /// Whether the name spans years ("Hunger Games (2012-2015)", "Collection 2001 à 2011"): the name of

@@ -236,9 +236,28 @@ std::optional<QString> partOfCount(const QString& group)
     return range->groups.at(1) + QStringLiteral("of") + range->groups.at(2);
 }
 
+// Whether a name's words end past its title: on a bracket, a release word or a year (`lastWord`, the
+// last of its normalised words).
+bool endsPastTitle(QStringView name, const QString& lastWord)
+{
+    return name.endsWith(u')') || name.endsWith(u']') || junkTokens().contains(lastWord)
+        || (lastWord.size() == 4 && holdsYear(lastWord));
+}
+
+// Whether a name ends on a release group's, after a dash that follows a release word or a bracket
+// ("Heat.1995.BluRay.x264-GRP", "… [x264]-GRP"); `words` are its normalised words.
+bool endsOnGroup(QStringView name, const QList<QStringView>& words)
+{
+    const qsizetype dash = name.lastIndexOf(u'-');
+    if (dash < 1 || words.size() < 2 || lowerKey(name.sliced(dash + 1)) != lowerKey(words.last()))
+        return false;
+    return endsPastTitle(name.first(dash).trimmed(), lowerKey(words.at(words.size() - 2)));
+}
+
 // A letter after a dash that ends the name after its year, a group or a release word ("Cleopatra
-// (1963)-a", "Heat (1995) - Bluray-1080p-b"), as Kodi stacks a film's parts: its part, the letter being
-// the normalised name's last. After a title's own word it is the title's ("Plan-B").
+// (1963)-a", "Heat (1995) - Bluray-1080p-b", "Heat.1995.BluRay.x264-GRP-a") or a name hiding the
+// release ("a8f3c92e1b7d4f60-b"), as Kodi stacks a film's parts: its part, the letter being the
+// normalised name's last. After a title's own word it is the title's ("Plan-B").
 std::optional<std::pair<LocatedMatch, int>> dashedLetterPart(const GraphemeText& normalized, const QString& stem)
 {
     const QString& text = normalized.text();
@@ -247,10 +266,9 @@ std::optional<std::pair<LocatedMatch, int>> dashedLetterPart(const GraphemeText&
         || text.at(text.size() - 2) != u' ')
         return std::nullopt;
     const QStringView before = QStringView(stem).first(stem.size() - 2).trimmed();
-    const QString lastWord = lowerKey(QStringView(text).first(text.size() - 2).split(u' ').last());
-    const bool afterTitle = before.endsWith(u')') || before.endsWith(u']') || junkTokens().contains(lastWord)
-        || (lastWord.size() == 4 && holdsYear(lastWord));
-    if (!afterTitle)
+    const QList<QStringView> words = QStringView(text).first(text.size() - 2).split(u' ');
+    const QString lastWord = lowerKey(words.last());
+    if (!endsPastTitle(before, lastWord) && !endsOnGroup(before, words) && !isObfuscatedWord(lastWord))
         return std::nullopt;
     const UnitMatch last { { text.right(1) }, text.size() - 1, text.size() };
     const LocatedMatch located { last, normalized.length() - 1, normalized.length() };

@@ -87,18 +87,6 @@ bool isClipNumber(const QString& key)
         && std::all_of(key.cbegin(), key.cend(), [](QChar c) { return c.isDigit(); });
 }
 
-// A name a release hides its film behind ("a8f3c92e1b7d4f60"): one long word of letters and digits
-// mixed through it, as no title is written ("Transformers2007" is not).
-bool isObfuscated(const QString& key)
-{
-    if (key.size() < 12 || key.contains(u' '))
-        return false;
-    int changes = 0;
-    for (qsizetype index = 1; index < key.size(); ++index)
-        changes += key.at(index).isDigit() != key.at(index - 1).isDigit() ? 1 : 0;
-    return changes >= 4;
-}
-
 bool roleMatches(const QString& pattern, QStringView text)
 {
     return IcuRegex::firstMatch(IcuRegex::cached(pattern), text).has_value();
@@ -198,7 +186,7 @@ bool namesNoFilm(QStringView title)
     static const QString DiscRip = uR"(^title ?t?\d{1,3}$)"_s;
     const QString key = TitleIdentity::titleKey(title);
     return Text::characterCount(title) < 2 || Generic.contains(key) || roleMatches(DiscRip, key) || isClipNumber(key)
-        || isObfuscated(key);
+        || FilenameParser::isObfuscatedWord(key);
 }
 
 bool isCameraName(QStringView fileName)

@@ -48,13 +48,19 @@ ScannedMedia filmOf(const FilmFile& film)
     return { MediaKind::movie, film.file.url, film.reading.title, film.reading.year, { film.file }, film.reading.tags };
 }
 
+// A disc ripper's title read by the disc's label it is named after ("HEAT_t00.mkv" as "HEAT.mkv").
+QString withoutRipNumber(const QString& name)
+{
+    const qsizetype rip = FilenameParser::isDiscRipTitle(name) ? name.lastIndexOf(u"_t", -1, Qt::CaseInsensitive) : -1;
+    return rip > 0 ? name.first(rip) + name.sliced(rip + 4) : name;
+}
+
 // A name made of a disc marker alone ("cd1.avi") lying in the film folder names no film: it is a
 // title of its own under that name.
 ParsedName looseReading(const QString& name)
 {
     // A disc ripper's title loose in the film folder is named by the disc's label ("HEAT_t00.mkv").
-    const qsizetype rip = FilenameParser::isDiscRipTitle(name) ? name.lastIndexOf(u"_t", -1, Qt::CaseInsensitive) : -1;
-    ParsedName reading = FilenameParser::parse(rip > 0 ? name.first(rip) + name.sliced(rip + 4) : name);
+    ParsedName reading = FilenameParser::parse(withoutRipNumber(name));
     if (reading.title.isEmpty() && reading.part) {
         reading.title = FilenameParser::cleanTitle(FilenameParser::normalize(FilenameParser::withoutExtension(name)));
         reading.part.reset();
@@ -258,6 +264,20 @@ std::optional<qsizetype> discStart(const QList<FolderName>& folders)
     return std::nullopt;
 }
 
+// A disc ripper's title lying in no film's own folder, on a shelf ("Science-Fiction/UNCUT_GEMS_t00.mkv"),
+// is named by the disc's label when the label names a film ("title_t00" does not). A dated folder, or
+// one spelling the label, is the film's own: it names it.
+bool namedByItsLabel(const QString& name, const QList<FolderName>& folders)
+{
+    if (!FilenameParser::isDiscRipTitle(name))
+        return false;
+    const QString label = FilenameParser::parse(withoutRipNumber(name), ParseDepth::Full, FolderYear::given).title;
+    return !FolderRoles::namesNoFilm(label)
+        && std::none_of(folders.cbegin(), folders.cend(), [&label](const FolderName& folder) {
+               return folder.reading.year || TitleIdentity::folderSpellsFilm(folder.reading.title, label);
+           });
+}
+
 /// A file of a film's folder read in it, by `name` (its own, or without the number of its place among a
 /// saga's). A folder that gives the year and whose title reads as the file's, or that holds one film's
 /// parts alone (the film's own folder), makes a part word of a name without a year of its own a part; a
@@ -271,11 +291,12 @@ ParsedName readingInFolder(const FilmFolder& folder, QList<FolderName> folders, 
     if (disc)
         folders.resize(*disc);
     const std::optional<FilenameParser::DvdTitleFile> dvd = FilenameParser::dvdTitleFile(name);
-    const bool namedByFolders = disc || dvd || FilenameParser::isDiscRipTitle(name);
+    const bool byLabel = !disc && !dvd && namedByItsLabel(name, folders);
+    const bool namedByFolders = disc || dvd || (FilenameParser::isDiscRipTitle(name) && !byLabel);
     const auto read = [&](FolderYear folderYear) {
         // A part word after a name that names no film ends no title ("1917_t00 - part1").
-        ParsedName reading
-            = FilenameParser::parse(name, ParseDepth::Full, namedByFolders ? FolderYear::given : folderYear);
+        ParsedName reading = FilenameParser::parse(byLabel ? withoutRipNumber(name) : name, ParseDepth::Full,
+            namedByFolders || byLabel ? FolderYear::given : folderYear);
         if (namedByFolders || FolderRoles::isCameraName(name))
             reading.title.clear();
         if (dvd && dvd->index > 0)

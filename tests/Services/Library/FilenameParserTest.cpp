@@ -323,12 +323,17 @@ const PartCase PartCases[] = {
     // The renamer's forms.
     { u"Les Visiteurs (1993) - partie 2.avi"_s, u"Les Visiteurs"_s, 2 },
     { u"Les Visiteurs - disque 2.avi"_s, u"Les Visiteurs"_s, 2 },
-    // Stacking tools' forms: a letter after a dash that follows the year, a part's letter, a part among
-    // a count in brackets, a part word joined to a title without a year.
+    // Stacking tools' forms: a letter after a dash that follows the year, a release group or a hidden
+    // name, a part's letter, a part among a count in brackets, a part word joined to a title without a
+    // year.
     { u"Cleopatra (1963)-a.avi"_s, u"Cleopatra"_s, 1 },
     { u"Cleopatra.1963-B.avi"_s, u"Cleopatra"_s, 2 },
     { u"Plan-B.avi"_s, u"Plan B"_s, std::nullopt },
     { u"Jean-Claude (2010)-X.avi"_s, u"Jean Claude"_s, std::nullopt },
+    { u"Heat.1995.BluRay.x264-GRP-b.mkv"_s, u"Heat"_s, 2 },
+    { u"Heat (1995) {imdb-tt0113277} [Bluray-1080p][DTS 5.1][x264]-GRP-a.mkv"_s, u"Heat"_s, 1 },
+    { u"a8f3c92e1b7d4f60-b.mkv"_s, u"A8f3c92e1b7d4f60"_s, 2 },
+    { u"Spider-Man-a.avi"_s, u"Spider Man a"_s, std::nullopt },
     { u"Cleopatra.1963.Part.A.DVDRip.avi"_s, u"Cleopatra"_s, 1 },
     { u"Cleopatra.1963.Part.B.DVDRip.avi"_s, u"Cleopatra"_s, 2 },
     { u"Plan.Part.A.avi"_s, u"Plan Part A"_s, std::nullopt },

@@ -150,6 +150,22 @@ const QList<const char*>& heldCombinations()
         // Kodi's letters are one film's parts.
         "films · download managers: FileBot's year in brackets · loose in the films folder · Kodi's letters -a, -b "
         "· Qu'est-ce qu'on a fait au Bon Dieu · files leaving",
+        // So are they after a release group's name, or a name hiding the release.
+        "films · download managers: FileBot's dotted release · its own folder · Kodi's letters -a, -b · Heat · files "
+        "leaving",
+        "films · download managers: Radarr's recommended · loose in the films folder · Kodi's letters -a, -b · The "
+        "Dark Knight · an upgrade once watched and rated",
+        "films · scene: French scene release · its own folder on a shelf · Kodi's letters -a, -b · La Haine · files "
+        "leaving",
+        "films · scene: an obfuscated name · its own folder · Kodi's letters -a, -b · Blade Runner 2049 · files "
+        "leaving",
+        // A ripper's title lying on a shelf is named by the disc's label, not by the shelf.
+        "films · disc rippers: a rip named from the disc's label · loose on a shelf · -behindthescenes after a name of "
+        "its own · Heat · files leaving",
+        "films · disc rippers: a rip named from the disc's label · loose on a shelf · language tags · The Dark Knight · "
+        "files leaving",
+        "films · disc rippers: a rip named from the disc's label · loose two shelves down · nothing beside · Le "
+        "Fabuleux Destin d'Amélie Poulain · files leaving",
         // A show's film in its folder is season 0.
         "shows · media servers: Kodi's cross marker · its folder, Saison 1 · its film in its folder · 24 · files "
         "leaving",

@@ -247,7 +247,8 @@ QList<Layout> dvdTitleSets()
 
 /// A disc ripper names its files after the disc's label and the title's number ("HEAT_DISC1_t00.mkv",
 /// "title_t00.mkv", "B1_t00.mkv") in a folder named for the disc: the folder names the film, the disc's
-/// number is its part. Folders named for a disc or a CD inside a film's folder are its parts.
+/// number is its part; lying on a shelf, the label names it. Folders named for a disc or a CD inside a
+/// film's folder are its parts.
 QList<Layout> ripsAndDiscFolders()
 {
     const auto film
@@ -264,6 +265,10 @@ QList<Layout> ripsAndDiscFolders()
         film(
             "a ripper's title file named after the disc's label", { u"INCEPTION/INCEPTION_t00.mkv"_s }, u"Inception"_s),
         film("a ripper's title file loose in the film folder", { u"HEAT_t00.mkv"_s }, u"Heat"_s),
+        { .what = "a ripper's title file named after the label on a shelf",
+            .files = { u"Science-Fiction/UNCUT_GEMS_t00.mkv"_s, u"Science-Fiction/Gattaca (1997).mkv"_s },
+            .titles = { { u"Uncut Gems"_s, { u"Science-Fiction/UNCUT_GEMS_t00.mkv"_s } },
+                { u"Gattaca"_s, { u"Science-Fiction/Gattaca (1997).mkv"_s }, 1997 } } },
         film("a ripper's title file named after the label in a film's folder", { u"Heat (1995)/HEAT_t00.mkv"_s },
             u"Heat"_s, 1995),
         film("a ripper's default title file in the film's folder", { u"Inception (2010)/title_t00.mkv"_s },
