@@ -56,11 +56,6 @@ std::optional<int> partFolderOf(const QString& relativePath)
     return folder.part && folder.title.isEmpty() ? folder.part : std::nullopt;
 }
 
-QString spelling(QStringView title)
-{
-    return TitleIdentity::titleKey(title).remove(u' ');
-}
-
 QString shownTitle(const ParsedName& folder, const QString& fileTitle)
 {
     // A dated folder names the film as its user or their film manager wrote it, the article left
@@ -69,7 +64,7 @@ QString shownTitle(const ParsedName& folder, const QString& fileTitle)
     const bool withArticle = !folder.year;
     if (spelledLength(fileTitle, withArticle) <= spelledLength(folder.title, withArticle))
         return folder.title;
-    return spelling(folder.title) == spelling(fileTitle) ? fileTitle : folder.title;
+    return TitleIdentity::spelledAlike(folder.title, fileTitle) ? fileTitle : folder.title;
 }
 
 bool isShortPart(const QString& fileName, const QStringList& largeFileNames)

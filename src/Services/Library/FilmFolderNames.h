@@ -13,9 +13,6 @@ namespace FilmFolderNames {
 /// Where a file lies below a film's folder, by its path from there: 0 in it, the part of the disc's
 /// folder it lies in ("CD1/", "Disc 2/"), none deeper or in another folder.
 [[nodiscard]] std::optional<int> partFolderOf(const QString& relativePath);
-/// A title's letters and digits, case, accents, spaces and a leading article aside: "Le.Diner.De.Cons"
-/// is "Le Dîner de cons" spelled otherwise, and so is "Fabuleux Destin d'Amélie Poulain".
-[[nodiscard]] QString spelling(QStringView title);
 /// The title a film's own folder shows until the film is identified: the folder's as its user wrote it,
 /// unless the file spells the same title more fully (accents, apostrophes, an article a folder without
 /// a year leaves out): "Le.Fabuleux.Destin.d.Amelie.Poulain.2001/" holding "Le Fabuleux Destin d'Amélie

@@ -493,10 +493,11 @@ std::optional<QString> ownInnerFolderTitle(const FilmFolder& folder, const FilmF
     const QStringList inner = innerFolders(folder.entry, film.file);
     if (inner.isEmpty() || titleKey(film.reading.title) == titleKey(folder.reading.title))
         return std::nullopt;
-    const QString title = FilmFolderNames::spelling(film.reading.title);
+    if (TitleIdentity::titleKey(film.reading.title).isEmpty())
+        return std::nullopt;
     for (auto name = inner.crbegin(); name != inner.crend(); ++name) {
         const ParsedName reading = folderReadingOf(*name);
-        if (!title.isEmpty() && FilmFolderNames::spelling(reading.title) == title)
+        if (TitleIdentity::spelledAlike(reading.title, film.reading.title))
             return FilmFolderNames::shownTitle(reading, film.reading.title);
     }
     return std::nullopt;
