@@ -40,15 +40,21 @@ QSet<QString> FileIdentity::reachedByOthers(const QStringList& paths, const QStr
     QSet<QString> reached;
     if (paths.isEmpty() || others.isEmpty())
         return reached;
-    QHash<FileIdentity, QString> kept;
-    for (const QString& other : others) {
-        if (const std::optional<FileIdentity> identity = of(other))
-            kept.insert(*identity, other);
-    }
+    const QHash<FileIdentity, QString> kept = reachedBy(others);
     for (const QString& path : paths) {
         const std::optional<FileIdentity> identity = of(path);
         if (identity && kept.contains(*identity) && kept.value(*identity) != path)
             reached.insert(path);
+    }
+    return reached;
+}
+
+QHash<FileIdentity, QString> FileIdentity::reachedBy(const QStringList& paths)
+{
+    QHash<FileIdentity, QString> reached;
+    for (const QString& path : paths) {
+        if (const std::optional<FileIdentity> identity = of(path))
+            reached.insert(*identity, path);
     }
     return reached;
 }

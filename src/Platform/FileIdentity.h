@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QHashFunctions>
 #include <QSet>
 #include <QString>
@@ -27,6 +28,8 @@ struct FileIdentity
     [[nodiscard]] static bool sameFile(const QString& a, const QString& b);
     /// Of `paths`, those that one of `others` reaches too, by another path: one stat for each path.
     [[nodiscard]] static QSet<QString> reachedByOthers(const QStringList& paths, const QStringList& others);
+    /// What each of `paths` reaches, with the path that reached it (the last of several).
+    [[nodiscard]] static QHash<FileIdentity, QString> reachedBy(const QStringList& paths);
 
     bool operator==(const FileIdentity&) const = default;
 };

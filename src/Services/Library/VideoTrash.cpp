@@ -52,10 +52,15 @@ VideoTrash::Outcome VideoTrash::move(const QString& videoPath)
     return outcome;
 }
 
-std::optional<TrashFailure::Reason> VideoTrash::moveUnlessKept(const QString& videoPath) const
+std::optional<TrashFailure::Reason> VideoTrash::moveUnlessKept(const QString& videoPath)
 {
-    if (!m_kept.isEmpty() && !FileIdentity::reachedByOthers({ videoPath }, m_kept).isEmpty())
-        return TrashFailure::Reason::keptElsewhere;
+    if (!m_kept.isEmpty()) {
+        if (!m_keptFiles)
+            m_keptFiles = FileIdentity::reachedBy(m_kept);
+        const std::optional<FileIdentity> video = FileIdentity::of(videoPath);
+        if (video && m_keptFiles->contains(*video) && m_keptFiles->value(*video) != videoPath)
+            return TrashFailure::Reason::keptElsewhere;
+    }
     return moveUnlessHeld(videoPath, m_held);
 }
 

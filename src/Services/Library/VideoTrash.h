@@ -3,6 +3,7 @@
 #include "Models/HeldFiles.h"
 #include "Models/TrashOutcome.h"
 #include "Platform/Background.h"
+#include "Platform/FileIdentity.h"
 #include "Services/Library/VideoCompanions.h"
 
 #include <QHash>
@@ -63,9 +64,10 @@ private:
     void takeCompanions(Folder& folder, const QString& videoName, Outcome& outcome) const;
 
     /// Why the video stays, or nothing once it is in the Trash.
-    [[nodiscard]] std::optional<TrashFailure::Reason> moveUnlessKept(const QString& videoPath) const;
+    [[nodiscard]] std::optional<TrashFailure::Reason> moveUnlessKept(const QString& videoPath);
 
     HeldFiles m_held;
     QStringList m_kept;
+    std::optional<QHash<FileIdentity, QString>> m_keptFiles; ///< what `m_kept` reaches, read at the first move
     QHash<QString, Folder> m_folders;
 };
