@@ -5,6 +5,9 @@
 #include "Services/Account/AccountService.h"
 #include "Services/Account/SocialService.h"
 #include "Services/Account/SupabaseClient.h"
+#include "Services/Playback/NativePlayer.h"
+
+#include <utility>
 
 RootGate::Screen RootGate::screenFor(bool signedIn, bool hasProfile, bool tvMode)
 {
@@ -57,7 +60,12 @@ void RootGate::setWindow(QWindow* window)
 {
     if (m_window == window)
         return;
+    if (m_window)
+        disconnect(m_window, nullptr, this, nullptr);
     m_window = window;
+    m_fullScreenWhenShown.reset();
+    if (m_window)
+        connect(m_window, &QWindow::visibleChanged, this, &RootGate::windowShown);
     Q_EMIT windowChanged();
 }
 
@@ -90,7 +98,15 @@ void RootGate::menuSwitched()
 
 void RootGate::setFullScreen(bool on)
 {
-    if (!m_window || (m_window->visibility() == QWindow::FullScreen) == on)
+    if (!m_window)
+        return;
+    // Showing it now would put it over the film, taking the keys: the film's end shows it again.
+    if (steppedAsideForAFilm()) {
+        m_fullScreenWhenShown = on;
+        return;
+    }
+    m_fullScreenWhenShown.reset();
+    if ((m_window->visibility() == QWindow::FullScreen) == on)
         return;
     if (on) {
         m_wasMaximized = m_window->visibility() == QWindow::Maximized;
@@ -100,6 +116,23 @@ void RootGate::setFullScreen(bool on)
     } else {
         m_window->showNormal();
     }
+}
+
+// Told as the window starts to show: the switch waits for the showing to end.
+void RootGate::windowShown(bool visible)
+{
+    if (visible && m_fullScreenWhenShown) {
+        QMetaObject::invokeMethod(
+            this, [this, on = *std::exchange(m_fullScreenWhenShown, std::nullopt)] { setFullScreen(on); },
+            Qt::QueuedConnection);
+    }
+}
+
+// A window closed by the user, with no film, is shown by the TV mode as it always was.
+bool RootGate::steppedAsideForAFilm() const
+{
+    const NativePlayer* player = m_container ? m_container->player() : nullptr;
+    return m_window && !m_window->isVisible() && player && !player->fileID().isEmpty();
 }
 
 void RootGate::fullScreenAnnounced(bool full)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QWindow>
+#include <optional>
 
 class AppContainer;
 
@@ -11,7 +12,8 @@ class AppContainer;
 /// while it is on, the main window's browser otherwise. Keeps the two TV-mode switches equal (the
 /// container's, which the phone sets, and the navigation state's, which the menu sets), puts the
 /// main window into full screen with TV mode and out of it after, and leaves TV mode when the user
-/// takes the window out of full screen.
+/// takes the window out of full screen. Hidden while a film plays in its place, the window stays
+/// hidden whatever TV mode does meanwhile, and takes the last switch when it is shown again.
 class RootGate : public QObject
 {
     Q_OBJECT
@@ -60,9 +62,12 @@ private:
     void phoneSwitched();
     void menuSwitched();
     void setFullScreen(bool on);
+    void windowShown(bool visible);
+    [[nodiscard]] bool steppedAsideForAFilm() const;
 
     QPointer<AppContainer> m_container;
     QPointer<QWindow> m_window;
     bool m_announcedFull = false;
     bool m_wasMaximized = false; ///< restored when full screen ends
+    std::optional<bool> m_fullScreenWhenShown; ///< a switch made while the window stood aside
 };

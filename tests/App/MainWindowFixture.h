@@ -182,12 +182,15 @@ protected:
     }
 
     /// Plays a long film in the player's own window, full screen over the TV mode as the program
-    /// places it; its window once made.
-    QQuickWindow* playFilm()
+    /// places it (`inTheTVWindowsPlace`: the main window steps aside for it, as in the program); its
+    /// window once made.
+    QQuickWindow* playFilm(bool inTheTVWindowsPlace = false)
     {
         playerWindow = std::make_unique<PlayerWindowController>(engine, Clock::system());
-        playerWindow->follow(*container->player(), [this] {
-            return PlayerWindowController::Placement { false, container->appState()->forceTVMode() };
+        playerWindow->follow(*container->player(), [this, inTheTVWindowsPlace] {
+            const bool tvMode = container->appState()->forceTVMode();
+            return PlayerWindowController::Placement { false, tvMode,
+                tvMode && inTheTVWindowsPlace ? window : nullptr };
         });
         container->player()->open(PlaybackFixtures::path(QStringLiteral("Long.mkv")), QStringLiteral("Long"),
             QStringLiteral("F-long"), QStringLiteral("M-long"), 0, false);

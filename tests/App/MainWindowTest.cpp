@@ -743,6 +743,56 @@ TEST_F(MainWindowTest, ThePhonesRemoteShowsTheTVScreenAndLeavesIt)
     EXPECT_FALSE(container->appState()->forceTVMode());
 }
 
+// A film started from the TV mode plays in the TV window's place. Whatever the phone does with the
+// TV mode while it plays, the film stays the window shown; when it ends, the main window comes back
+// as the TV mode then stands: full screen with it, at its own size without it.
+TEST_F(MainWindowTest, ThePhonesTVCommandsDuringAFilmInTheTVWindowsPlaceWaitForItsEnd)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList commands;
+        bool tvModeAfter;
+    };
+    const Case cases[] = {
+        { "nothing", {}, true },
+        { "leaves the TV mode", { u"sortir"_s }, false },
+        { "goes back", { u"retour"_s }, false },
+        { "leaves and comes back", { u"sortir"_s, u"entrer"_s }, true },
+        { "goes back, then opens the questionnaire", { u"retour"_s, u"envies"_s }, true },
+    };
+    useLibraryFolders();
+    make();
+    fillLibrary();
+    open();
+    const LibraryServer::Sources sources = container->sourcesDuServeur();
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        sources.commanderGrandEcran(u"entrer"_s);
+        ASSERT_TRUE(TestWait::until([&] { return tvScreen() != nullptr; }));
+        ASSERT_TRUE(window->windowStates().testFlag(Qt::WindowFullScreen));
+        QQuickWindow* film = playFilm(true);
+        ASSERT_NE(film, nullptr);
+        ASSERT_FALSE(window->isVisible()) << "the TV window steps aside";
+
+        for (const QString& command : row.commands)
+            sources.commanderGrandEcran(command);
+        EXPECT_FALSE(window->isVisible()) << "the main window shows over the film";
+        EXPECT_TRUE(film->isVisible());
+
+        container->player()->close();
+        EXPECT_TRUE(TestWait::until([&] {
+            return window->isVisible() && window->windowStates().testFlag(Qt::WindowFullScreen) == row.tvModeAfter;
+        })) << "the main window is not back, full screen with the TV mode alone: visible " << window->isVisible()
+            << ", full screen " << window->windowStates().testFlag(Qt::WindowFullScreen);
+        EXPECT_EQ(container->appState()->forceTVMode(), row.tvModeAfter);
+        if (row.tvModeAfter)
+            sources.commanderGrandEcran(u"sortir"_s);
+        ASSERT_TRUE(TestWait::until([&] { return tvScreen() == nullptr; }));
+        window->showNormal(); // each case starts from the window at its own size
+    }
+}
+
 TEST_F(MainWindowTest, InTVModeCtrlFOpensTheTVSearchAndTheKeysStayOnTheTVScreen)
 {
     useLibraryFolders();
