@@ -295,7 +295,7 @@ TEST_F(PlayerWindowTest, TheDoubleClickThatBroughtTheWindowForwardDoesNotPause)
 // From the full-screen TV mode, the film's window takes the TV window's place: the TV window is
 // hidden while the film plays, so that no window manager can keep it over the film or give it the
 // keys, and comes back full screen when the film closes, by the player or by its window. Shown
-// again meanwhile (the TV mode left), it stays as it is.
+// again meanwhile (a second launch of the program shows it), it stays as it is.
 TEST_F(PlayerWindowTest, AFilmFromTheTVModeTakesTheTVWindowsPlaceUntilItCloses)
 {
     QQuickWindow tv;
