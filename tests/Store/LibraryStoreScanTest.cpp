@@ -1,4 +1,5 @@
 #include "ByteNames.h"
+#include "HeldPool.h"
 #include "LibraryStoreFixture.h"
 #include "Services/Library/FolderWatcher.h"
 
@@ -272,9 +273,13 @@ TEST_F(LibraryStoreScan, ScansNeverOverlapAndLaterRequestsJoinTheWaitingOne)
     addFilm(u"Heat (1995)"_s);
     LibraryStore& library = openRecording();
 
+    // Held, so that the first walk cannot end before the later requests are made: a walk already
+    // done when the scan waits for it is taken at once.
+    HeldPool held;
     auto running = library.scan(LibraryStore::ScanReason::launch);
     auto waiting = library.scan(LibraryStore::ScanReason::automatic);
     auto joining = library.scan(LibraryStore::ScanReason::manual);
+    held.release();
     run(std::move(running));
     EXPECT_EQ(scansFinished, 1);
     run(std::move(waiting));

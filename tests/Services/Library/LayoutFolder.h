@@ -53,6 +53,8 @@ public:
 
     /// The kind's folder, with its trailing separator.
     [[nodiscard]] QString root() const;
+    /// The temporary folder holding the kind's folder and the linked disks.
+    [[nodiscard]] QString sandbox() const { return m_dir.path(); }
 
     void add(qsizetype index);
     void addAll();

@@ -21,7 +21,7 @@ const char* const BusConfiguration = R"(<!DOCTYPE busconfig PUBLIC "-//freedeskt
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>system</type>
-  <listen>unix:path=%1</listen>
+  <listen>%1</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow user="*"/>
@@ -119,11 +119,13 @@ protected:
                 return ::testing::AssertionFailure() << command.join(u' ').toStdString() << ": " << output.toStdString();
         }
         const QString socket = m_folder.filePath(u"bus"_s);
+        // A bus address escapes every byte outside its plain set: an accent in the temporary folder's path.
+        const QByteArray address = "unix:path=" + QFile::encodeName(socket).toPercentEncoding("/\\*", "~");
         QFile bus(m_folder.filePath(u"bus.conf"_s));
         QFile avahi(m_folder.filePath(u"avahi.conf"_s));
         if (!bus.open(QIODevice::WriteOnly) || !avahi.open(QIODevice::WriteOnly))
             return ::testing::AssertionFailure() << "configuration files";
-        bus.write(QString::fromLatin1(BusConfiguration).arg(socket).toUtf8());
+        bus.write(QString::fromLatin1(BusConfiguration).arg(QString::fromLatin1(address)).toUtf8());
         avahi.write(AvahiConfiguration);
         bus.close();
         avahi.close();
@@ -132,7 +134,7 @@ protected:
         if (!turnUntil([&] { return QFile::exists(socket); }))
             return ::testing::AssertionFailure() << "no system bus";
         // The avahi client library finds its daemon through this bus.
-        qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + socket.toUtf8());
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", address);
         m_avahi.setProcessChannelMode(QProcess::MergedChannels);
         m_avahi.start(u"avahi-daemon"_s, { u"--file=%1"_s.arg(avahi.fileName()), u"--no-drop-root"_s,
                                              u"--no-chroot"_s, u"--no-rlimits"_s, u"--no-proc-title"_s });

@@ -502,10 +502,13 @@ TEST_P(PlayerTrackMenuTest, AChosenTrackClosesItsMenu)
     controller.present(player, {});
     ASSERT_TRUE(playing());
     QQuickWindow* window = controller.window();
-    // The subtitles beside the file join as the engine reads them: all there before the menu opens,
-    // so that its entries stay where the click aims.
-    ASSERT_TRUE(
-        TestWait::until([&] { return player.audioTracks().size() == 2 && player.subtitleTracks().size() == 3; }));
+    // The subtitles beside the file join as the engine reads them, and the audio track it plays is
+    // told after the list: all there before the menu opens, so that its entries and their marks stay
+    // as the click finds them.
+    ASSERT_TRUE(TestWait::until([&] {
+        return player.audioTracks().size() == 2 && player.subtitleTracks().size() == 3
+            && player.currentAudioID().has_value();
+    }));
     controller.chrome().reveal();
     auto* button = find(window, row.menu);
     ASSERT_TRUE(TestWait::until([&] { return button->isVisible() && find(window, "controls")->isEnabled(); }));

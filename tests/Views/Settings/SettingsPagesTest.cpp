@@ -1,5 +1,6 @@
 // The settings pages' view models over a real store, database and settings.
 #include "FakeHttpServer.h"
+#include "HeldPool.h"
 #include "LibraryStoreFixture.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Metadata/RelaySwitch.h"
@@ -168,8 +169,12 @@ TEST_F(SettingsPagesTest, EmptyingThePosterCacheShowsItsWorkThenTheNewSize)
     run(storage.runMeasure());
     EXPECT_NE(storage.imageCacheSize(), u"0 octet"_s);
 
+    // Held, so that the removal cannot end before the page is looked at: a removal already done
+    // when the clearing waits for it is taken at once.
+    HeldPool held;
     storage.clearImageCache();
     EXPECT_TRUE(storage.isClearing());
+    held.release();
     ASSERT_TRUE(TestWait::until([&] { return !storage.isClearing(); }));
     EXPECT_EQ(storage.imageCacheSize(), u"0 octet"_s);
 }
