@@ -192,24 +192,28 @@ std::string pausedLineName(const ::testing::TestParamInfo<PausedLine>& info)
     return info.param.name;
 }
 
-std::vector<PausedLine> linesOfTheFilmThen(const std::vector<PausedLine>& added)
+std::vector<PausedLine> linesOfMatroskaFilmsThen(const std::vector<PausedLine>& more)
 {
-    std::vector<PausedLine> lines { { "ALineAfterItsKeyFrame", LinesMkv, 14.3 }, { "ALineOverItsKeyFrame", CueMkv, 12.5 },
-        { "ALineOverItsKeyFrameInAnMp4", CueMp4, 12.5 } };
-    lines.insert(lines.end(), added.begin(), added.end());
+    std::vector<PausedLine> lines { { "ALineAfterItsKeyFrame", LinesMkv, 14.3 }, { "ALineOverItsKeyFrame", CueMkv, 12.5 } };
+    lines.insert(lines.end(), more.begin(), more.end());
     return lines;
+}
+
+std::vector<PausedLine> sizedLines()
+{
+    std::vector<PausedLine> more { { "ALineOverItsKeyFrameInAnMp4", CueMp4, 12.5 } };
+    std::ranges::copy(inEachContainer("ALineOfASubtitleFile", PausedLine::imported), std::back_inserter(more));
+    return linesOfMatroskaFilmsThen(more);
 }
 
 std::vector<PausedLine> chosenLines()
 {
-    std::vector<PausedLine> added = inEachContainer("ALineOfAJoinedFile", PausedLine::joined);
-    std::ranges::copy(inEachContainer("ALineOfAFileImportedWhilePaused", PausedLine::imported), std::back_inserter(added));
-    return linesOfTheFilmThen(added);
+    std::vector<PausedLine> more = inEachContainer("ALineOfAJoinedFile", PausedLine::joined);
+    std::ranges::copy(inEachContainer("ALineOfAFileImportedWhilePaused", PausedLine::imported), std::back_inserter(more));
+    return linesOfMatroskaFilmsThen(more);
 }
 
-INSTANTIATE_TEST_SUITE_P(Player, SubtitleSizeChosenWhilePaused,
-    ::testing::ValuesIn(linesOfTheFilmThen(inEachContainer("ALineOfASubtitleFile", PausedLine::imported))),
-    pausedLineName);
+INSTANTIATE_TEST_SUITE_P(Player, SubtitleSizeChosenWhilePaused, ::testing::ValuesIn(sizedLines()), pausedLineName);
 
 INSTANTIATE_TEST_SUITE_P(Player, SubtitleTrackChosenWhilePaused, ::testing::ValuesIn(chosenLines()), pausedLineName);
 
