@@ -42,14 +42,22 @@ bool makeFilm(const QDir& dir)
 }
 
 // Black pictures under one subtitle cue that lasts nearly the whole film, a key frame every second
-// as in a real film: a seek starts reading at the key frame before its target, past the cue.
+// as in a real film: a seek starts reading at the key frame before its target, past the cue. The
+// same film as an MP4 keeps its line as a timed text track; as an AVI (Xvid, as such films come)
+// it holds no text track, its lines come in files beside it.
 bool makeCue(const QDir& dir)
 {
-    return GeneratedFiles::write(dir.filePath("cue.srt"), LongCue)
-        && GeneratedFiles::ffmpeg({ "-f", "lavfi", "-i", "color=c=black:size=320x240:rate=10:duration=20", "-i",
-            dir.filePath("cue.srt"), "-map", "0:v", "-map", "1:s", "-c:v", "libx264", "-preset", "ultrafast", "-g",
-            "10", "-pix_fmt", "yuv420p", "-c:s", "srt", "-metadata:s:s:0", "language=fre", dir.filePath("Cue.mkv") })
-        && QFile::remove(dir.filePath("cue.srt"));
+    const QString line = dir.filePath("cue.srt");
+    const QStringList black { "-f", "lavfi", "-i", "color=c=black:size=320x240:rate=10:duration=20" };
+    const QStringList withTheLine = black
+        + QStringList { "-i", line, "-map", "0:v", "-map", "1:s", "-c:v", "libx264", "-preset", "ultrafast", "-g",
+              "10", "-pix_fmt", "yuv420p", "-metadata:s:s:0", "language=fre" };
+    return GeneratedFiles::write(line, LongCue)
+        && GeneratedFiles::ffmpeg(withTheLine + QStringList { "-c:s", "srt", dir.filePath("Cue.mkv") })
+        && GeneratedFiles::ffmpeg(withTheLine + QStringList { "-c:s", "mov_text", dir.filePath("Cue.mp4") })
+        && GeneratedFiles::ffmpeg(
+            black + QStringList { "-c:v", "mpeg4", "-vtag", "XVID", "-g", "10", "-q:v", "5", dir.filePath("Cue.avi") })
+        && QFile::remove(line);
 }
 
 // Black pictures with sound under two cues and a long gap, a key frame every ten seconds as in a
@@ -140,7 +148,7 @@ namespace PlaybackFixtures {
 
 QString folder()
 {
-    static const QString made = GeneratedFiles::madeOnce(QStringLiteral("playback-v9"), makeAll);
+    static const QString made = GeneratedFiles::madeOnce(QStringLiteral("playback-v10"), makeAll);
     return made;
 }
 

@@ -10,7 +10,8 @@
 /// "Film.mkv" (4 s, 320×240, audio tracks "eng" then "fre", an embedded "fre" subtitle) with
 /// neighbours "Film.fr.srt", "Film.en.vtt" and "Film-bonus.srt"; "Suite/Suite.mkv" (a copy);
 /// "Cue.mkv" (20 s of black, no sound, one embedded "fre" subtitle cue from 1 s
-/// to 19 s, a key frame every second); "Gaps.mkv" (30 s of black with French sound, a "fre" subtitle
+/// to 19 s, a key frame every second), the same as "Cue.mp4" (its line a timed text track) and as
+/// "Cue.avi" (Xvid, no subtitle track); "Gaps.mkv" (30 s of black with French sound, a "fre" subtitle
 /// track with cues from 1 to 4 s and from 14 to 26 s, a key frame every ten seconds); "Lines.mkv" (26 s, a
 /// moving picture in the upper half, black below, French sound, a "fre" then an "eng" subtitle track, each
 /// with a line of `LineLength` seconds at each of `LineStarts`, a key frame every four seconds, a cluster

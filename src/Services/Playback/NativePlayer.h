@@ -282,6 +282,8 @@ private:
     [[nodiscard]] bool standOnTheLineSought();
     void rereadUnreadCues(Unread unread, bool paused);
     [[nodiscard]] Reread rereadFor(double seconds, Unread unread) const;
+    /// The subtitle track was read from a file added to the film, not from the film itself.
+    [[nodiscard]] bool readFromAnAddedFile(int id) const;
     [[nodiscard]] bool keyFrameBeforeTheCue(int place, double seconds) const;
     [[nodiscard]] bool readAheadACue(double seconds) const;
     [[nodiscard]] bool cueIndexNumbersTheTracks() const;

@@ -149,14 +149,14 @@ void NativePlayer::rereadUnreadCues(Unread unread, bool paused)
 // started before it is read again from the cue itself, the pictures off meanwhile: the picture holds
 // while its output is made anew, and it is whole only from a key frame between the cue and the
 // moment on. Read afresh, the film was read from that key frame already. A subtitle file added to
-// the film is read apart from it, from its cue under way at any seek: a seek is all it needs, and
-// the picture's output kept is there for its line at once, where one made anew comes after it and
-// the engine's subtitles look for an output only every 200 ms, past the still picture.
+// the film, whatever holds the film, is read apart from it, from its cue under way at any seek: a
+// seek is all it needs, and the picture's output kept is there for its line at once, where one made
+// anew comes after it and the engine's subtitles look for an output only every 200 ms, past the
+// still picture.
 NativePlayer::Reread NativePlayer::rereadFor(double seconds, Unread unread) const
 {
     const int place = m_currentSubtitleID->toInt();
-    const bool addedFile = !m_cueIndex.kinds().isEmpty() && place >= m_cueIndex.kinds().size();
-    if (addedFile)
+    if (readFromAnAddedFile(place))
         return unread == Unread::CueUnderWay ? Reread::None : Reread::FromTheKeyFrame;
     const auto underWay = cueIndexNumbersTheTracks() ? m_cueIndex.underWay(place, seconds) : std::nullopt;
     if (!underWay)
@@ -168,6 +168,15 @@ NativePlayer::Reread NativePlayer::rereadFor(double seconds, Unread unread) cons
     if (!keyFrameBeforeTheCue(place, seconds))
         return Reread::FromTheCue;
     return unread == Unread::CuesReadAhead ? Reread::FromTheKeyFrame : Reread::None;
+}
+
+// Asked of the tracks as the engine lists them now, by the rule that names the files' tracks.
+bool NativePlayer::readFromAnAddedFile(int id) const
+{
+    const QList<VlcTrack> tracks = m_player->subtitleTracks();
+    const QList<std::optional<QString>> files = NeighbourSubtitles::filesOf(tracks, m_player->reading().subtitleFiles);
+    const auto track = std::ranges::find(tracks, id, &VlcTrack::id);
+    return track != tracks.cend() && files[track - tracks.cbegin()].has_value();
 }
 
 bool NativePlayer::keyFrameBeforeTheCue(int place, double seconds) const

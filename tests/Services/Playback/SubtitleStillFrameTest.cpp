@@ -4,7 +4,11 @@
 #include <QFile>
 #include <QObject>
 #include <QSignalSpy>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -13,14 +17,38 @@ namespace {
 // again, the line goes on. For a line of the file's own track that starts after the pictures' key
 // frame before the moment ("Lines.mkv": the third line at 14 s, a key frame at 12 s), one that began
 // before that key frame ("Cue.mkv": a line from 1 s to 19 s, a key frame every second), and a line
-// of a subtitle file, joined to the film and chosen, or imported while paused.
-struct PausedLine
+// of a subtitle file, joined to the film and chosen, or imported while paused, whatever the film's
+// container.
+struct LineFilm
 {
     const char* name;
-    const char* film;
+    bool ownTrack = true; ///< a subtitle track of its own
+    bool indexed = true; ///< Matroska: where its cues lie is read as it opens
+};
+
+constexpr LineFilm LinesMkv { "Lines.mkv" };
+constexpr LineFilm CueMkv { "Cue.mkv" };
+constexpr LineFilm CueMp4 { "Cue.mp4", true, false };
+constexpr LineFilm CueAvi { "Cue.avi", false, false };
+
+struct PausedLine
+{
+    std::string name;
+    LineFilm film;
     double at; ///< seconds: where the film is paused
     enum Source { own, joined, imported } source = own;
 };
+
+// A line of a subtitle file added to the film, in each container a film comes in.
+std::vector<PausedLine> inEachContainer(const std::string& name, PausedLine::Source source)
+{
+    const std::pair<LineFilm, std::string> containers[]
+        = { { CueMkv, "" }, { CueMp4, "InAnMp4" }, { CueAvi, "InAnAvi" } };
+    std::vector<PausedLine> lines;
+    for (const auto& [film, suffix] : containers)
+        lines.push_back({ name + suffix, film, 12.5, source });
+    return lines;
+}
 
 class PausedOnALine : public PlayerTest, public ::testing::WithParamInterface<PausedLine>
 {
@@ -33,10 +61,10 @@ protected:
     void openAtTheLine()
     {
         const PausedLine line = GetParam();
-        m_player.open(PlaybackFixtures::path(line.film), line.film, "F-Pause", "M1", line.at - 1, true);
+        m_player.open(PlaybackFixtures::path(line.film.name), line.film.name, "F-Pause", "M1", line.at - 1, true);
         ASSERT_TRUE(waitFor([&] {
-            return !m_player.subtitleTracks().isEmpty() && !m_player.cueIndex().spans().isEmpty()
-                && m_player.position() >= line.at;
+            return (!line.film.ownTrack || !m_player.subtitleTracks().isEmpty())
+                && (!line.film.indexed || !m_player.cueIndex().spans().isEmpty()) && m_player.position() >= line.at;
         }));
     }
 
@@ -146,15 +174,15 @@ void SubtitleTrackChosenWhilePaused::trackChosenWhilePaused(bool interfaceHeld)
         m_player.attachSubtitles(file, false);
         ASSERT_TRUE(waitFor([&] { return m_player.subtitleTracks().size() == tracks + 1; }));
     }
-    const QString track = m_player.subtitleTracks().at(line.source == PausedLine::joined ? 1 : 0).id;
     ASSERT_EQ(subtitlePixels(m_player.frames().latest()), 0);
 
     pauseThen(
         [&] {
+            const QList<PlayerTrack> tracks = m_player.subtitleTracks();
             if (line.source == PausedLine::imported)
                 m_player.attachSubtitles(file, true);
             else
-                m_player.selectSubtitle(track);
+                m_player.selectSubtitle(line.source == PausedLine::joined ? tracks.last().id : tracks.first().id);
         },
         40, interfaceHeld);
 }
@@ -164,18 +192,30 @@ std::string pausedLineName(const ::testing::TestParamInfo<PausedLine>& info)
     return info.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Player, SubtitleSizeChosenWhilePaused,
-    ::testing::Values(PausedLine { "ALineAfterItsKeyFrame", "Lines.mkv", 14.3 },
-        PausedLine { "ALineOverItsKeyFrame", "Cue.mkv", 12.5 },
-        PausedLine { "ALineOfASubtitleFile", "Cue.mkv", 12.5, PausedLine::imported }),
-    pausedLineName);
+std::vector<PausedLine> linesOfMatroskaFilmsThen(const std::vector<PausedLine>& more)
+{
+    std::vector<PausedLine> lines { { "ALineAfterItsKeyFrame", LinesMkv, 14.3 }, { "ALineOverItsKeyFrame", CueMkv, 12.5 } };
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
+}
 
-INSTANTIATE_TEST_SUITE_P(Player, SubtitleTrackChosenWhilePaused,
-    ::testing::Values(PausedLine { "ALineAfterItsKeyFrame", "Lines.mkv", 14.3 },
-        PausedLine { "ALineOverItsKeyFrame", "Cue.mkv", 12.5 },
-        PausedLine { "ALineOfAJoinedFile", "Cue.mkv", 12.5, PausedLine::joined },
-        PausedLine { "ALineOfAFileImportedWhilePaused", "Cue.mkv", 12.5, PausedLine::imported }),
-    pausedLineName);
+std::vector<PausedLine> sizedLines()
+{
+    std::vector<PausedLine> more { { "ALineOverItsKeyFrameInAnMp4", CueMp4, 12.5 } };
+    std::ranges::copy(inEachContainer("ALineOfASubtitleFile", PausedLine::imported), std::back_inserter(more));
+    return linesOfMatroskaFilmsThen(more);
+}
+
+std::vector<PausedLine> chosenLines()
+{
+    std::vector<PausedLine> more = inEachContainer("ALineOfAJoinedFile", PausedLine::joined);
+    std::ranges::copy(inEachContainer("ALineOfAFileImportedWhilePaused", PausedLine::imported), std::back_inserter(more));
+    return linesOfMatroskaFilmsThen(more);
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, SubtitleSizeChosenWhilePaused, ::testing::ValuesIn(sizedLines()), pausedLineName);
+
+INSTANTIATE_TEST_SUITE_P(Player, SubtitleTrackChosenWhilePaused, ::testing::ValuesIn(chosenLines()), pausedLineName);
 
 // Sought while paused, a line under way shows on the still picture of the moment sought, the film
 // still paused: in "Lines.mkv" (lines at 3, 11, 14 and 22 s, key frames every four seconds), a line
