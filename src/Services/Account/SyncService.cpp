@@ -127,6 +127,9 @@ QCoro::Task<> SyncService::sync()
     const QPointer self(this);
     if (m_quitting)
         co_return;
+    // Asked from another listener of the same sign-in, before this service heard of it: the run is
+    // the new account's, not one that the news would end at once.
+    followAccount();
     while (m_account.isSignedIn() && m_pending && m_pendingAccount != m_accountChanges) {
         QFuture<void> ending = m_pending->future();
         co_await ending;
@@ -311,6 +314,7 @@ void SyncService::sendBeforeQuit()
 QCoro::Task<> SyncService::sendUnsent(std::shared_ptr<OneShot> done)
 {
     const QPointer self(this);
+    followAccount();
     auto beginning = begin(m_accountChanges);
     const std::optional<Run> run = co_await beginning;
     if (self && run) {
