@@ -1,7 +1,11 @@
 #pragma once
 
+#include "ClosedToOthers.h"
+
 #include <QFile>
 #include <QString>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +26,16 @@ public:
     {
         if (m_dropped)
             (void)::setresuid(0, 0, 0);
+    }
+    /// Why a test run as root cannot act as an ordinary user in `sandbox`: a folder above it is
+    /// closed to other users. Nothing when it can, or when the test is no root's.
+    [[nodiscard]] static std::optional<std::string> cannotReach(const QString& sandbox)
+    {
+        const std::optional<QString> closed = ::geteuid() == 0 ? closedToOthers(sandbox) : std::nullopt;
+        if (!closed)
+            return std::nullopt;
+        return "root enters every folder, and an ordinary user cannot reach the test's: " + closed->toStdString()
+            + " is closed to other users (run with TMPDIR in a folder they may pass through)";
     }
     Unprivileged(const Unprivileged&) = delete;
     Unprivileged& operator=(const Unprivileged&) = delete;

@@ -1,12 +1,11 @@
 // Every layout of the corpus gives its titles, each with its files in order: as the scan reads it,
 // as the database holds it after one pass, after passes made as its files arrived one by one in
 // either order, and once some have left. At each pass the database holds what that pass's scan read.
-#include "ClosedToOthers.h"
 #include "LayoutFolder.h"
+#include "Unprivileged.h"
 
 #include <gtest/gtest.h>
 #include <optional>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using LayoutCorpus::Layout;
@@ -67,10 +66,8 @@ protected:
     {
         m_folder.emplace(GetParam());
         // Root enters every folder, so locked folders are read as an ordinary user, who must reach them.
-        if (const auto closed = closedToOthers(m_folder->sandbox());
-            closed && !GetParam().unopenable.isEmpty() && ::geteuid() == 0)
-            GTEST_SKIP() << "root enters every folder, and an ordinary user cannot reach the test's: "
-                         << closed->toStdString() << " is closed to other users (run with TMPDIR in a folder they may pass through)";
+        if (const auto why = Unprivileged::cannotReach(m_folder->sandbox()); why && !GetParam().unopenable.isEmpty())
+            GTEST_SKIP() << *why;
     }
     void TearDown() override { EXPECT_EQ(lines(m_folder->problems()), lines({})); }
 

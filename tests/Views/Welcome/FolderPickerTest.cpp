@@ -1,7 +1,6 @@
 // Choosing library folders: what is accepted, what is refused, and what is stored and scanned.
 #include "Welcome/FolderPicker.h"
 
-#include "ClosedToOthers.h"
 #include "GeneratedFiles.h"
 #include "LibraryStoreFixture.h"
 #include "TestWait.h"
@@ -125,9 +124,8 @@ TEST_F(FolderPickerTest, ARefusedRootMayServeAsOneOfTheTwoFolders)
 
 TEST_F(FolderPickerTest, UnreadableMissingAndOverlappingFoldersAreRefusedAndNothingIsStored)
 {
-    if (const auto closed = closedToOthers(sandbox.root()); closed && ::geteuid() == 0)
-        GTEST_SKIP() << "root reads every folder, and an ordinary user cannot reach the test's: "
-                     << closed->toStdString() << " is closed to other users (run with TMPDIR in a folder they may pass through)";
+    if (const auto why = Unprivileged::cannotReach(sandbox.root()))
+        GTEST_SKIP() << *why;
     const QString locked = dir(u"Verrouillé/Films"_s);
     const QString lockedRoot = sandbox.path(u"Verrouillé"_s);
     ::chmod(QFile::encodeName(locked).constData(), 0);
