@@ -206,6 +206,15 @@ protected:
         reply->deleteLater();
     }
 
+    /// The program's output without the sound library's complaints of a machine with no sound card,
+    /// which would fill the end of the log.
+    QString programWords()
+    {
+        QStringList lines = program.output().split(u'\n');
+        lines.removeIf([](const QString& line) { return line.startsWith(u"ALSA lib "_s); });
+        return lines.join(u'\n');
+    }
+
     /// The whole X screen, where the program's window is.
     static QImage grabScreen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
@@ -298,7 +307,7 @@ TEST_F(PhoneStandIn, TheScriptWalksEveryRouteOfThePhoneAPI)
     std::cout << walked.filter(QRegularExpression(u"^(FAIL|every check|\\d+ check)"_s)).join(u'\n').toStdString() << '\n';
     EXPECT_EQ(phone.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(phone.exitCode(), 0) << walked.filter(QRegularExpression(u"^(?!ok )"_s)).join(u'\n').toStdString()
-                                   << "\n" << program.output().right(6000).toStdString();
+                                   << "\n" << programWords().right(6000).toStdString();
     if (QGuiApplication::platformName() != u"xcb"_s)
         return;
 

@@ -215,10 +215,19 @@ def walk_downloads(phone):
     element = wait_for(lambda: next(iter(phone.get("/api/downloads").json()["elements"]), None))
     if not check(element is not None, "the started proposal is in the queue"):
         return
+    # The daemon checks a transfer it has just added and lists it stopped for a moment before it starts
+    # it: a toggle seen then resumes it. The pause is asked of a transfer shown downloading.
+    if not check(transfer_shows(phone, element["id"], "Téléchargement"), "the started proposal downloads"):
+        return
     check(phone.post("/api/download", {"basculer": element["id"]}).json() == {"ok": True}, "a toggle answers ok")
-    paused = wait_for(lambda: any(e["id"] == element["id"] and e["etat"] == "En pause"
-                                  for e in phone.get("/api/downloads").json()["elements"]))
-    check(paused, "the transfer is paused in the daemon")
+    check(transfer_shows(phone, element["id"], "En pause"), "the transfer is paused in the daemon")
+    phone.post("/api/download", {"basculer": element["id"]})
+    check(transfer_shows(phone, element["id"], "Téléchargement"), "a second toggle resumes the transfer")
+
+
+def transfer_shows(phone, transfer, state):
+    return wait_for(lambda: any(e["id"] == transfer and e["etat"] == state
+                                for e in phone.get("/api/downloads").json()["elements"]))
 
 
 def walk_tv_and_player(phone):
