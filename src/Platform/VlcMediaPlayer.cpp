@@ -425,9 +425,16 @@ void VlcMediaPlayer::setTime(std::chrono::milliseconds time)
     // paused shows the picture sought instead.
     const PausedReading reading = std::exchange(m_pausedReading, PausedReading::None);
     m_reread.cancel();
+    if (reading == PausedReading::Stands)
+        awaitTheSoughtPicture();
     tell(QStringLiteral("seek %1").arg(time.count()));
     libvlc_media_player_set_time(m_player, time.count());
-    readOnAsAsked(reading);
+    if (VlcInstance::Witness* witness = m_instance.witness())
+        witness->seekSent();
+    if (reading == PausedReading::Stands)
+        readOnUnseen();
+    else
+        readOnAsAsked(reading);
 }
 
 void VlcMediaPlayer::seekTo(std::chrono::milliseconds time)

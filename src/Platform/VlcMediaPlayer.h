@@ -152,6 +152,8 @@ private:
     void readOn() override;
     [[nodiscard]] bool quietly(VlcState state);
     void readOnAsAsked(PausedReading reading);
+    void awaitTheSoughtPicture();
+    void readOnUnseen();
     void awaitItsPicture();
     void readPast(std::chrono::milliseconds time);
     /// Tells a test's witness, if any, of a control sent.
@@ -174,8 +176,9 @@ private:
     /// libVLC 3 says "playing" for a moment before it pauses (StartPaused). Asked to pause while
     /// opening to play, it pauses once it plays (PauseOnceOpen). Read again while paused, it plays
     /// unseen once read (Reading) until its picture at the moment is decoded, then that picture is
-    /// Awaited.
-    enum class StillPicture { None, Awaited, Pausing, StartPaused, PauseOnceOpen, Reading };
+    /// Awaited. Sought while paused, it waits for its play (Seeking) with that picture's word
+    /// already awaited: whichever of the two comes first, the other plays it.
+    enum class StillPicture { None, Awaited, Pausing, StartPaused, PauseOnceOpen, Reading, Seeking };
     std::atomic<StillPicture> m_stillPicture { StillPicture::None }; ///< read where libVLC draws
     std::mutex m_stillPictureLock; ///< held while libVLC's thread pauses on the picture awaited
     VlcSubtitleReread m_reread { *this };
