@@ -220,6 +220,8 @@ void VlcMediaPlayer::onEvent(const libvlc_event_t* event, void* self)
                 },
                 Qt::QueuedConnection);
     } else if (const auto state = stateOfEvent(event->type)) {
+        if (*state == VlcState::Playing && fromTheEngine)
+            player->readingPlays();
         if (VlcInstance::Witness* witness = player->m_instance.witness())
             witness->stateReported(*state);
         QMetaObject::invokeMethod(
@@ -361,7 +363,9 @@ void VlcMediaPlayer::play()
         return;
     }
     // Asked to play while it stands still before its picture, it plays already.
-    const bool playing = m_stillPicture == StillPicture::Awaited || m_stillPicture == StillPicture::Reading;
+    const StillPicture standing = m_stillPicture;
+    const bool playing = standing == StillPicture::Awaited || standing == StillPicture::Reading
+        || standing == StillPicture::Decoded;
     tell(QStringLiteral("play"));
     endStandingStill();
     libvlc_media_player_play(m_player);

@@ -98,26 +98,42 @@ void VlcMediaPlayer::awaitTheSoughtPicture()
 void VlcMediaPlayer::readOnUnseen()
 {
     const std::lock_guard lock(m_stillPictureLock);
-    if (m_stillPicture != StillPicture::Seeking)
-        return; // the decoder's word came first, and read on
-    tell(QStringLiteral("read on unseen"));
+    if (m_stillPicture == StillPicture::Seeking) // else the decoder's word came first, and read on
+        sendTheReadingsPlay(QStringLiteral("read on unseen"));
+}
+
+// Under m_stillPictureLock.
+void VlcMediaPlayer::sendTheReadingsPlay(const QString& what)
+{
+    tell(what);
+    m_readingPlays = false;
     m_stillPicture = StillPicture::Reading;
     libvlc_media_player_play(m_player);
 }
 
 // On libVLC's thread. Decoded while paused, the picture sought is drawn paused, without the cue: the
-// play sent here comes before the pause its drawing sends, and the cue is read between the two.
+// play sent here reads it. Drawn before the engine took the play, the picture's pause would cancel
+// it, and the engine would stand without a word: the picture is awaited once the engine plays.
 void VlcMediaPlayer::awaitItsPicture()
 {
     const std::lock_guard lock(m_stillPictureLock);
-    if (m_stillPicture == StillPicture::Seeking) {
-        tell(QStringLiteral("read on unseen, its picture decoded"));
-        libvlc_media_player_play(m_player);
-    } else if (m_stillPicture != StillPicture::Reading) {
+    if (m_stillPicture == StillPicture::Seeking)
+        sendTheReadingsPlay(QStringLiteral("read on unseen, its picture decoded"));
+    if (m_stillPicture != StillPicture::Reading)
         return;
-    }
+    m_stillPicture = m_readingPlays ? StillPicture::Awaited : StillPicture::Decoded;
+    tell(m_readingPlays ? QStringLiteral("its picture awaited") : QStringLiteral("its picture decoded"));
+}
+
+// On libVLC's thread, as the engine says it plays.
+void VlcMediaPlayer::readingPlays()
+{
+    const std::lock_guard lock(m_stillPictureLock);
+    m_readingPlays = true;
+    if (m_stillPicture != StillPicture::Decoded)
+        return;
     m_stillPicture = StillPicture::Awaited;
-    tell(QStringLiteral("its picture awaited"));
+    tell(QStringLiteral("its picture awaited, the engine playing"));
 }
 
 // On libVLC's thread.
