@@ -70,8 +70,13 @@ void VlcInstance::onLog(void* data, int level, const libvlc_log_t* context, cons
     if (!handled && !self->m_witness)
         return;
     const QString text = formatted(format, args);
-    if (self->m_witness)
-        self->m_witness->engineSaid(module, text);
+    if (self->m_witness) {
+        const char* kind = nullptr;
+        const char* header = nullptr;
+        std::uintptr_t object = 0;
+        libvlc_log_get_object(context, &kind, &header, &object);
+        self->m_witness->engineSaid(module, object, text);
+    }
     if (handled)
         self->m_handler(*known, text);
 }

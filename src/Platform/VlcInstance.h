@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <cstdarg>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -42,12 +43,15 @@ public:
         virtual void bufferReported(float percent) = 0;
         /// On libVLC's thread: the engine reported a time of its own (not the echo of a control).
         virtual void timeReported(std::chrono::milliseconds time) = 0;
+        /// On the interface thread, as soon as a player has sent the seek it was asked for.
+        virtual void seekSent() = 0;
         /// On the interface thread, as soon as a reading again for the subtitles has sent its seek.
         virtual void rereadSeekSent() = 0;
         /// On the interface thread, as soon as it has sent its picture track off.
         virtual void rereadPicturesOffSent() = 0;
-        /// Every line libVLC logs, debug lines included, on the thread that logs it.
-        virtual void engineSaid(const char* module, const QString& line) = 0;
+        /// Every line libVLC logs, debug lines included, on the thread that logs it; `object` tells
+        /// apart the engine's parts that say it (one decoder from another).
+        virtual void engineSaid(const char* module, std::uintptr_t object, const QString& line) = 0;
         /// Every event of a player, on libVLC's thread, and every control a player sends, on the
         /// thread that sends it: what a failed test keeps of the engine.
         virtual void noted(const QString& what) = 0;

@@ -220,6 +220,8 @@ void VlcMediaPlayer::onEvent(const libvlc_event_t* event, void* self)
                 },
                 Qt::QueuedConnection);
     } else if (const auto state = stateOfEvent(event->type)) {
+        if (*state == VlcState::Playing && fromTheEngine)
+            player->readingPlays();
         if (VlcInstance::Witness* witness = player->m_instance.witness())
             witness->stateReported(*state);
         QMetaObject::invokeMethod(
@@ -361,7 +363,9 @@ void VlcMediaPlayer::play()
         return;
     }
     // Asked to play while it stands still before its picture, it plays already.
-    const bool playing = m_stillPicture == StillPicture::Awaited || m_stillPicture == StillPicture::Reading;
+    const StillPicture standing = m_stillPicture;
+    const bool playing = standing == StillPicture::Awaited || standing == StillPicture::Reading
+        || standing == StillPicture::Decoded;
     tell(QStringLiteral("play"));
     endStandingStill();
     libvlc_media_player_play(m_player);
@@ -425,9 +429,16 @@ void VlcMediaPlayer::setTime(std::chrono::milliseconds time)
     // paused shows the picture sought instead.
     const PausedReading reading = std::exchange(m_pausedReading, PausedReading::None);
     m_reread.cancel();
+    if (reading == PausedReading::Stands)
+        awaitTheSoughtPicture();
     tell(QStringLiteral("seek %1").arg(time.count()));
     libvlc_media_player_set_time(m_player, time.count());
-    readOnAsAsked(reading);
+    if (VlcInstance::Witness* witness = m_instance.witness())
+        witness->seekSent();
+    if (reading == PausedReading::Stands)
+        readOnUnseen();
+    else
+        readOnAsAsked(reading);
 }
 
 void VlcMediaPlayer::seekTo(std::chrono::milliseconds time)

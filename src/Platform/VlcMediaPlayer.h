@@ -152,7 +152,11 @@ private:
     void readOn() override;
     [[nodiscard]] bool quietly(VlcState state);
     void readOnAsAsked(PausedReading reading);
+    void awaitTheSoughtPicture();
+    void readOnUnseen();
+    void sendTheReadingsPlay(const QString& what);
     void awaitItsPicture();
+    void readingPlays();
     void readPast(std::chrono::milliseconds time);
     /// Tells a test's witness, if any, of a control sent.
     void tell(const QString& what) const;
@@ -174,10 +178,13 @@ private:
     /// libVLC 3 says "playing" for a moment before it pauses (StartPaused). Asked to pause while
     /// opening to play, it pauses once it plays (PauseOnceOpen). Read again while paused, it plays
     /// unseen once read (Reading) until its picture at the moment is decoded, then that picture is
-    /// Awaited.
-    enum class StillPicture { None, Awaited, Pausing, StartPaused, PauseOnceOpen, Reading };
+    /// Awaited, once the engine has said it plays (Decoded until then). Sought while paused, it
+    /// waits for its play (Seeking) with that picture's word already awaited: whichever of the two
+    /// comes first sends the play.
+    enum class StillPicture { None, Awaited, Pausing, StartPaused, PauseOnceOpen, Reading, Seeking, Decoded };
     std::atomic<StillPicture> m_stillPicture { StillPicture::None }; ///< read where libVLC draws
     std::mutex m_stillPictureLock; ///< held while libVLC's thread pauses on the picture awaited
+    bool m_readingPlays = false; ///< under m_stillPictureLock: the engine took the reading's play
     VlcSubtitleReread m_reread { *this };
     PausedReading m_pausedReading = PausedReading::None; ///< UI thread only
     bool m_playAsked = false; ///< its owner's last word: play, or stand paused

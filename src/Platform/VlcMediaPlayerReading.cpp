@@ -73,11 +73,11 @@ void VlcMediaPlayer::readOnAsAsked(PausedReading reading)
     if (reading == PausedReading::None)
         return;
     if (reading == PausedReading::Stands) {
-        tell(QStringLiteral("read on unseen"));
-        m_stillPicture = StillPicture::Reading;
-        libvlc_audio_set_mute(m_player, 1);
-        m_instance.followTheNext(VlcMoment::SoughtPictureDecoded, [this] { awaitItsPicture(); });
-    } else if (reading == PausedReading::PlaysOn) {
+        awaitTheSoughtPicture();
+        readOnUnseen();
+        return;
+    }
+    if (reading == PausedReading::PlaysOn) {
         tell(QStringLiteral("play on, read"));
         m_quietPlay = true;
     } else {
@@ -86,11 +86,54 @@ void VlcMediaPlayer::readOnAsAsked(PausedReading reading)
     libvlc_media_player_play(m_player);
 }
 
+// In place before the seek it follows: paused, the engine decodes the picture sought all the same,
+// and this thread, held up between the two, would hear of the seek after the decoder's word on it.
+void VlcMediaPlayer::awaitTheSoughtPicture()
+{
+    m_stillPicture = StillPicture::Seeking;
+    libvlc_audio_set_mute(m_player, 1);
+    m_instance.followTheNext(VlcMoment::SoughtPictureDecoded, [this] { awaitItsPicture(); });
+}
+
+void VlcMediaPlayer::readOnUnseen()
+{
+    const std::lock_guard lock(m_stillPictureLock);
+    if (m_stillPicture == StillPicture::Seeking) // else the decoder's word came first, and read on
+        sendTheReadingsPlay(QStringLiteral("read on unseen"));
+}
+
+// Under m_stillPictureLock.
+void VlcMediaPlayer::sendTheReadingsPlay(const QString& what)
+{
+    tell(what);
+    m_readingPlays = false;
+    m_stillPicture = StillPicture::Reading;
+    libvlc_media_player_play(m_player);
+}
+
+// On libVLC's thread. Decoded while paused, the picture sought is drawn paused, without the cue: the
+// play sent here reads it. Drawn before the engine took the play, the picture's pause would cancel
+// it, and the engine would stand without a word: the picture is awaited once the engine plays.
 void VlcMediaPlayer::awaitItsPicture()
 {
-    auto reading = StillPicture::Reading;
-    if (m_stillPicture.compare_exchange_strong(reading, StillPicture::Awaited))
-        tell(QStringLiteral("its picture awaited"));
+    const std::lock_guard lock(m_stillPictureLock);
+    if (m_stillPicture == StillPicture::Seeking)
+        sendTheReadingsPlay(QStringLiteral("read on unseen, its picture decoded"));
+    if (m_stillPicture != StillPicture::Reading)
+        return;
+    m_stillPicture = m_readingPlays ? StillPicture::Awaited : StillPicture::Decoded;
+    tell(m_readingPlays ? QStringLiteral("its picture awaited") : QStringLiteral("its picture decoded"));
+}
+
+// On libVLC's thread, as the engine says it plays.
+void VlcMediaPlayer::readingPlays()
+{
+    const std::lock_guard lock(m_stillPictureLock);
+    m_readingPlays = true;
+    if (m_stillPicture != StillPicture::Decoded)
+        return;
+    m_stillPicture = StillPicture::Awaited;
+    tell(QStringLiteral("its picture awaited, the engine playing"));
 }
 
 // On libVLC's thread.

@@ -130,14 +130,22 @@ bool PlayerTest::waitFor(const std::function<bool()>& condition)
     return QTest::qWaitFor(condition, Patience);
 }
 
+std::optional<double> PlayerTest::engineTime() const
+{
+    const auto* engine = m_player.findChild<VlcMediaPlayer*>();
+    const auto time = engine ? engine->time() : std::nullopt;
+    if (!time)
+        return std::nullopt;
+    return double(time->count()) / 1000.0;
+}
+
 std::string PlayerTest::engineSays() const
 {
     const auto* engine = m_player.findChild<VlcMediaPlayer*>();
     if (!engine)
         return " (no engine)";
-    const auto time = engine->time();
-    const QString at
-        = time ? QString::number(double(time->count()) / 1000.0, 'f', 3) + " s" : QStringLiteral("no time");
+    const auto time = engineTime();
+    const QString at = time ? QString::number(*time, 'f', 3) + " s" : QStringLiteral("no time");
     return QStringLiteral(" (engine at %1, %2)").arg(at, engine->hasEnded() ? "ended" : "not ended").toStdString();
 }
 

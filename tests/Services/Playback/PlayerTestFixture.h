@@ -17,11 +17,13 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 /// One progress report as the player or the connections hand it on.
 struct PlaybackReport
@@ -102,6 +104,20 @@ public:
     void holdTheInterfaceWithThePicturesOff() { m_holdWithPicturesOff = true; }
     [[nodiscard]] bool theEngineEndedWithThePicturesOff() const { return m_endedWithPicturesOff; }
 
+    /// Holds the interface thread after the next seek a player sends until the engine has decoded
+    /// the picture sought: a loaded machine's order, where the engine, paused, decoded it before
+    /// the interface went on.
+    void holdTheInterfaceAtTheNextSeekUntilItsPictureIsDecoded()
+    {
+        // Its picture decoder paused on its own thread, the engine decodes the picture sought while
+        // paused; one that pauses after the seek has played the picture it decoded and decodes no more.
+        std::unique_lock lock(m_reportsMutex);
+        m_reported.wait_for(lock, std::chrono::seconds(30), [this] { return m_pictureDecoderPaused; });
+        m_picturesSoughtBeforeTheSeek = m_picturesSought;
+        m_holdAtSeek = true;
+    }
+    [[nodiscard]] bool thePictureSoughtWasDecodedWhileTheInterfaceWasHeld() const { return m_decodedAtSeek; }
+
     [[nodiscard]] EngineEvidence& evidence() { return m_evidence; }
     /// The time the engine last reported, as libVLC gave it, before the player hears of it.
     [[nodiscard]] std::chrono::milliseconds lastTimeReported() const
@@ -155,9 +171,31 @@ private:
         m_engine.wait(Engine::held);
     }
 
-    void engineSaid(const char* module, const QString& line) override
+    void engineSaid(const char* module, std::uintptr_t object, const QString& line) override
     {
         m_evidence.add(QString::fromUtf8(module ? module : "?") + QStringLiteral(": ") + line, false);
+        {
+            const std::lock_guard lock(m_reportsMutex);
+            if (line.startsWith(QStringLiteral("using video decoder module")))
+                m_pictureDecoder = object;
+            else if (object == m_pictureDecoder && line.startsWith(QStringLiteral("toggling ")))
+                m_pictureDecoderPaused = line == QStringLiteral("toggling resume"); // libVLC's words, reversed
+            else if (line.startsWith(QStringLiteral("end of video preroll")))
+                ++m_picturesSought;
+            else
+                return;
+        }
+        m_reported.notify_all();
+    }
+
+    // The ceiling only keeps an engine that never decodes the picture from hanging the test.
+    void seekSent() override
+    {
+        std::unique_lock lock(m_reportsMutex);
+        if (!std::exchange(m_holdAtSeek, false))
+            return;
+        m_decodedAtSeek = m_reported.wait_for(
+            lock, std::chrono::seconds(30), [this] { return m_picturesSought > m_picturesSoughtBeforeTheSeek; });
     }
     void noted(const QString& what) override { m_evidence.add(what, true); }
 
@@ -222,6 +260,12 @@ private:
     std::mutex m_reportsMutex;
     std::condition_variable m_reported;
     int m_bufferReports = 0;
+    bool m_holdAtSeek = false; ///< under m_reportsMutex, as the four below
+    std::uintptr_t m_pictureDecoder = 0;
+    bool m_pictureDecoderPaused = false;
+    int m_picturesSought = 0; ///< pictures at or past a seek's target the engine decoded
+    int m_picturesSoughtBeforeTheSeek = 0;
+    std::atomic<bool> m_decodedAtSeek { false };
 };
 
 /// A real player drawing into a real surface of an off-screen window, logging into a scratch
@@ -244,6 +288,8 @@ protected:
     [[nodiscard]] static bool waitFor(const std::function<bool()>& condition);
     /// The engine's last time and whether it ended, for a failure message.
     [[nodiscard]] std::string engineSays() const;
+    /// Seconds, as the engine says, where it stands or plays; none before it says.
+    [[nodiscard]] std::optional<double> engineTime() const;
     /// Shows a line that lasts from 1 s to 19 s: the film's first subtitle track chosen, or a file
     /// of that line added to the film and chosen.
     void chooseTheCue(bool fromAFile);

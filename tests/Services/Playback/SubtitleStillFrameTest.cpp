@@ -220,13 +220,16 @@ INSTANTIATE_TEST_SUITE_P(Player, SubtitleTrackChosenWhilePaused, ::testing::Valu
 // Sought while paused, a line under way shows on the still picture of the moment sought, the film
 // still paused: in "Lines.mkv" (lines at 3, 11, 14 and 22 s, key frames every four seconds), a line
 // that starts after the key frame before that moment (the third, a key frame at 12 s), and, sought
-// back, one that began before it (the second, from 11 to 13 s). Played again, the line goes on.
+// back, one that began before it (the second, from 11 to 13 s). Played again, the line goes on. The
+// engine stands on the picture sought (ten a second), though the interface is held up after the
+// seek until the engine, paused, has decoded that picture, as a loaded machine holds it.
 struct SoughtLine
 {
     const char* name;
     double openedAt;
     double pausedAt; ///< seconds, between two lines
     double sought;
+    bool interfaceHeld = false;
 };
 
 class LineSoughtWhilePaused : public PlayerTest, public ::testing::WithParamInterface<SoughtLine>
@@ -251,6 +254,9 @@ TEST_P(LineSoughtWhilePaused, ShowsOnTheStillPictureSought)
     ASSERT_TRUE(waitFor([this] { return !m_player.isPlaying(); }));
     ASSERT_EQ(subtitlePixels(m_player.frames().latest()), 0);
     QSignalSpy played(&m_player, &NativePlayer::isPlayingChanged);
+    if (line.interfaceHeld)
+        m_log.holdTheInterfaceAtTheNextSeekUntilItsPictureIsDecoded();
+    const int pausedBefore = m_log.pausedReports();
 
     m_player.seek(line.sought);
 
@@ -259,6 +265,12 @@ TEST_P(LineSoughtWhilePaused, ShowsOnTheStillPictureSought)
     EXPECT_EQ(played.count(), 0) << "the film was said to play";
     EXPECT_FALSE(m_player.isPlaying());
     EXPECT_NEAR(m_player.position(), line.sought, 0.5);
+    // Read on unseen to the picture sought, the engine pauses there again.
+    EXPECT_TRUE(waitFor([&] { return m_log.pausedReports() > pausedBefore; })) << engineSays();
+    EXPECT_LT(engineTime().value_or(0), line.sought + 0.25) << "it stood past the picture sought" << engineSays();
+    if (line.interfaceHeld) {
+        EXPECT_TRUE(m_log.thePictureSoughtWasDecodedWhileTheInterfaceWasHeld()) << engineSays();
+    }
     m_player.play();
     EXPECT_TRUE(waitFor([&] {
         return m_player.position() > line.sought + 0.5 && subtitlePixels(m_player.frames().latest()) > 40;
@@ -268,7 +280,8 @@ TEST_P(LineSoughtWhilePaused, ShowsOnTheStillPictureSought)
 
 INSTANTIATE_TEST_SUITE_P(Player, LineSoughtWhilePaused,
     ::testing::Values(SoughtLine { "ALineAfterItsKeyFrame", 6.5, 7.5, 14.5 },
-        SoughtLine { "ALineOverItsKeyFrameSoughtBack", 10.5, 17.5, 12.5 }),
+        SoughtLine { "ALineOverItsKeyFrameSoughtBack", 10.5, 17.5, 12.5 },
+        SoughtLine { "ALineAfterItsKeyFrameTheInterfaceHeldAfterTheSeek", 6.5, 7.5, 14.5, true }),
     [](const ::testing::TestParamInfo<SoughtLine>& info) { return std::string(info.param.name); });
 
 } // namespace
