@@ -268,8 +268,9 @@ TEST_F(EdgeFunctionsTest, TheHandleSignInTakesWhatTheAddressSignInTakes)
 
         EXPECT_EQ(byAddress, c.accepted);
         EXPECT_EQ(byHandle.status, c.accepted ? 200 : 400) << byHandle.body.toStdString();
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_EQ(answered(byHandle), wrong);
+        }
     }
     const Answer unknown = call("POST", "/functions/v1/vimbo-connexion", body("personne", password));
     EXPECT_EQ(unknown.status, 400);

@@ -251,8 +251,9 @@ TEST_P(LibraryStoreCopiesTest, ALargerCopyKeepsTheFilmAndAllTiedToIt)
     clock.advance(std::chrono::hours(24));
 
     put(u"Heat.1995.1080p.mkv"_s, 60);
-    if (!GetParam().copyBeside)
+    if (!GetParam().copyBeside) {
         ASSERT_TRUE(QFile::remove(folder + u"/Heat.1995.720p.mkv"_s));
+    }
     scan();
 
     const LibraryItem film = heat();

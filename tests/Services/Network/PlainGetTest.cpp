@@ -13,7 +13,10 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr qint64 MiB = 1024 * 1024;
+/// For the cases about time: short enough that a run waits little for them.
 constexpr ReplyLimits Short { 500ms, 1500ms, MiB };
+/// For the cases about size: times no loaded machine reaches before the cap does.
+constexpr ReplyLimits Roomy { 30s, 60s, MiB };
 
 struct LimitCase
 {
@@ -21,6 +24,7 @@ struct LimitCase
     FakeResponse response;
     std::optional<qsizetype> bodySize; ///< the answer delivered, or
     std::optional<NetworkFailure> failure; ///< the failure
+    ReplyLimits limits = Roomy;
 };
 
 void PrintTo(const LimitCase& c, std::ostream* out)
@@ -72,7 +76,8 @@ TEST_P(PlainGetLimits, AnswerIsStoppedAsSoonAsItPassesALimit)
     ResidentPeak memory;
 
     const auto finished = answerWithin(
-        PlainGet::get(network, server.baseUrl().resolved(QUrl("/api")), Short, QByteArrayLiteral("Vimbo")), 15s);
+        PlainGet::get(network, server.baseUrl().resolved(QUrl("/api")), GetParam().limits, QByteArrayLiteral("Vimbo")),
+        90s);
 
     ASSERT_TRUE(finished) << "the total deadline ends even an answer that never stops";
     const auto& answer = *finished;
@@ -95,8 +100,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlainGetLimits,
             NetworkFailure::oversized() },
         LimitCase { "EndlessStream", endless(), {}, NetworkFailure::oversized() },
         LimitCase { "DeclaredLengthOverTheCap", declaring(300 * MiB), {}, NetworkFailure::oversized() },
-        LimitCase { "TrickleThatNeverEnds", trickle(), {}, NetworkFailure { QNetworkReply::TimeoutError } },
-        LimitCase { "Silence", FakeResponse { .stall = true }, {}, NetworkFailure { QNetworkReply::TimeoutError } }),
+        LimitCase { "TrickleThatNeverEnds", trickle(), {}, NetworkFailure { QNetworkReply::TimeoutError }, Short },
+        LimitCase { "Silence", FakeResponse { .stall = true }, {}, NetworkFailure { QNetworkReply::TimeoutError },
+            Short }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlainGetLimitsOf, IndexerAnswersAreBoundInTimeAndSize)

@@ -162,8 +162,9 @@ TEST_P(SentTwiceFromTheDesktop, TheFilmStandsAsAsked)
         m_log.holdTheEngineAt(sent.startsPlaying ? VlcState::Paused : VlcState::Playing);
 
     EXPECT_EQ(send(sent.command), Status::success);
-    if (sent.secondWhileTheEngineReports)
+    if (sent.secondWhileTheEngineReports) {
         ASSERT_TRUE(waitFor([this] { return m_log.holdsTheEngine(); })) << engineSays();
+    }
     send(sent.command);
     m_log.releaseTheEngine();
 

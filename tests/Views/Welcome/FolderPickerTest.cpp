@@ -198,8 +198,9 @@ TEST_F(FolderPickerTest, DialogsStartInTheSlotsFolderElseInTheRootElseInTheVideo
         ASSERT_TRUE(names.open(QIODevice::WriteOnly));
         names.write(c.userDirs);
         names.close();
-        if (*c.made)
+        if (*c.made) {
             ASSERT_TRUE(QDir(home).mkpath(QString::fromUtf8(c.made)));
+        }
         EXPECT_EQ(picker.moviesStart(), QUrl::fromLocalFile(c.start)) << c.given;
         EXPECT_EQ(picker.seriesStart(), QUrl::fromLocalFile(c.start)) << c.given;
         EXPECT_EQ(picker.rootStart(), QUrl::fromLocalFile(c.start)) << c.given;
