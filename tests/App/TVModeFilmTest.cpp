@@ -119,9 +119,76 @@ protected:
     /// Where the windows stand, for a failure message.
     std::string desktop()
     {
-        return ("\nshown: " + shown().join(u", "_s) + u"; active: "_s + XDesktop::activeWindow() + u"; stacking: "_s
+        return ("\nshown: " + shown().join(u", "_s) + u"; active: "_s + XDesktop::activeWindow() + u"; focus: "_s
+                   + XDesktop::focusWindow() + u"; stacking: "_s
                    + XDesktop::stacking().join(u", "_s))
             .toStdString();
+    }
+
+    /// The program started with its phone server on loopback, once that answers; its main window.
+    /// The window is the one the wait saw: asked again, the desktop could answer otherwise.
+    QString launch()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        environment.insert(u"VIMBO_LOOPBACK_SERVER_PORT"_s, QString::number(port));
+        program.launch(environment);
+        QString main;
+        EXPECT_TRUE(TestWait::until(
+            [&] {
+                const QStringList windows = shown();
+                main = windows.size() == 1 ? windows.first() : QString();
+                return !main.isEmpty();
+            },
+            60s))
+            << program.output().toStdString();
+        EXPECT_TRUE(TestWait::until([&] { return !phone(u"/api/tv"_s).isEmpty(); }, 60s))
+            << "the phone's server does not answer " << program.output().toStdString();
+        return main;
+    }
+
+    /// The TV mode turned on by the start's route; whether it shows a title, full screen, taking the keys.
+    [[nodiscard]] bool enterTheTVMode(const QString& main)
+    {
+        if (start() == Start::keyboard) {
+            if (!XDesktop::run(u"xdotool"_s, { u"windowactivate"_s, u"--sync"_s, main }) || !type(u"ctrl+shift+t"_s))
+                return false;
+        } else {
+            phone(u"/api/tv"_s, QJsonObject { { u"action"_s, u"entrer"_s } });
+        }
+        return TestWait::until(
+            [&] {
+                const QJsonObject tv = phone(u"/api/tv"_s);
+                return tv.value("actif"_L1).toBool() && !tv.value("titre"_L1).toString().isEmpty()
+                    && XDesktop::fullScreen(main) && XDesktop::activeWindow() == main;
+            },
+            60s);
+    }
+
+    /// The focused film started by the start's route; whether it plays.
+    [[nodiscard]] bool startTheFilm()
+    {
+        if (start() == Start::keyboard && !type(u"Return"_s))
+            return false;
+        if (start() == Start::phone)
+            phone(u"/api/tv"_s, QJsonObject { { u"action"_s, u"ok"_s } });
+        return TestWait::until([&] { return filmPlays(true); }, 60s);
+    }
+
+    /// Whether the one window shown is a film's other than `main`, on top, full screen, taking the
+    /// keys; `film` names it.
+    [[nodiscard]] bool filmTakesTheScreen(const QString& main, QString& film)
+    {
+        const QStringList windows = shown();
+        film = windows.size() == 1 ? windows.first() : QString();
+        return !film.isEmpty() && film != main && XDesktop::topmost() == film && XDesktop::activeWindow() == film
+            && XDesktop::fullScreen(film);
+    }
+
+    /// Whether the main window alone is shown, taking the keys, full screen when `full`.
+    [[nodiscard]] bool mainWindowBack(const QString& main, bool full)
+    {
+        return shown() == QStringList { main } && XDesktop::activeWindow() == main && XDesktop::fullScreen(main) == full;
     }
 
     TestSandbox sandbox;
@@ -135,57 +202,61 @@ protected:
 
 TEST_P(TVModeFilm, IsTheWindowSeenAndTypedIntoAndEscapeGoesBackToTheTVMode)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-    environment.insert(u"VIMBO_LOOPBACK_SERVER_PORT"_s, QString::number(port));
-    program.launch(environment);
-    ASSERT_TRUE(TestWait::until([&] { return shown().size() == 1; }, 60s)) << program.output().toStdString();
-    const QString main = shown().first();
-    ASSERT_TRUE(TestWait::until([&] { return !phone(u"/api/tv"_s).isEmpty(); }, 60s))
-        << "the phone's server does not answer " << program.output().toStdString();
+    const QString main = launch();
+    ASSERT_FALSE(main.isEmpty());
+    ASSERT_TRUE(enterTheTVMode(main)) << "the TV mode is not shown with the film " << desktop()
+                                      << program.output().toStdString();
 
-    if (start() == Start::keyboard) {
-        ASSERT_TRUE(XDesktop::run(u"xdotool"_s, { u"windowactivate"_s, u"--sync"_s, main }));
-        ASSERT_TRUE(type(u"ctrl+shift+t"_s));
-    } else {
-        phone(u"/api/tv"_s, QJsonObject { { u"action"_s, u"entrer"_s } });
-    }
-    ASSERT_TRUE(TestWait::until(
-        [&] {
-            const QJsonObject tv = phone(u"/api/tv"_s);
-            return tv.value("actif"_L1).toBool() && !tv.value("titre"_L1).toString().isEmpty()
-                && XDesktop::fullScreen(main) && XDesktop::activeWindow() == main;
-        },
-        60s))
-        << "the TV mode is not shown with the film " << desktop() << program.output().toStdString();
-
-    if (start() == Start::keyboard)
-        ASSERT_TRUE(type(u"Return"_s));
-    else
-        phone(u"/api/tv"_s, QJsonObject { { u"action"_s, u"ok"_s } });
-    ASSERT_TRUE(TestWait::until([&] { return filmPlays(true); }, 60s)) << program.output().toStdString();
+    ASSERT_TRUE(startTheFilm()) << program.output().toStdString();
     // The TV window steps aside: the film's is the one shown, full screen, taking the keys.
     QString film;
-    EXPECT_TRUE(TestWait::until(
-        [&] {
-            const QStringList windows = shown();
-            film = windows.size() == 1 ? windows.first() : QString();
-            return !film.isEmpty() && film != main && XDesktop::topmost() == film
-                && XDesktop::activeWindow() == film && XDesktop::fullScreen(film);
-        },
-        60s))
+    EXPECT_TRUE(TestWait::until([&] { return filmTakesTheScreen(main, film); }, 60s))
         << "the film's window is not the one shown, full screen, taking the keys" << desktop();
 
     ASSERT_TRUE(type(u"Escape"_s));
 
     EXPECT_TRUE(TestWait::until([&] { return filmPlays(false); }, 60s)) << "Escape did not reach the film" << desktop();
-    EXPECT_TRUE(TestWait::until(
-        [&] {
-            return shown() == QStringList { main } && XDesktop::activeWindow() == main && XDesktop::fullScreen(main);
-        },
-        60s))
+    EXPECT_TRUE(TestWait::until([&] { return mainWindowBack(main, true); }, 60s))
         << "the TV mode is not back, full screen, taking the keys" << desktop();
     EXPECT_TRUE(tvMode(true));
+}
+
+// While the film plays in the TV window's place, the phone may leave the TV mode ("retour",
+// "sortir") and enter it again: the film stays the window shown and typed into, and when it ends the
+// main window comes back as the TV mode then stands, full screen with it, at its own size without.
+TEST_P(TVModeFilm, ThePhonesTVCommandsDuringTheFilmLeaveItSeenAndTypedInto)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList commands;
+        bool tvModeAfter;
+    };
+    const Case cases[] = { { "goes back, then enters the TV mode again", { u"retour"_s, u"entrer"_s }, true },
+        { "leaves the TV mode", { u"sortir"_s }, false } };
+    const QString main = launch();
+    ASSERT_FALSE(main.isEmpty());
+    ASSERT_TRUE(enterTheTVMode(main)) << desktop() << program.output().toStdString();
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(startTheFilm()) << program.output().toStdString();
+        ASSERT_TRUE(TestWait::until([&] { return phone(u"/api/lecture"_s).value("joue"_L1).toBool(); }, 60s));
+        QString film;
+        ASSERT_TRUE(TestWait::until([&] { return filmTakesTheScreen(main, film); }, 60s)) << desktop();
+
+        for (const QString& command : row.commands)
+            phone(u"/api/tv"_s, QJsonObject { { u"action"_s, command } });
+        ASSERT_TRUE(type(u"space"_s));
+        EXPECT_TRUE(TestWait::until([&] { return !phone(u"/api/lecture"_s).value("joue"_L1).toBool(); }, 60s))
+            << "Space did not reach the film" << desktop();
+        EXPECT_TRUE(filmTakesTheScreen(main, film)) << "the film's window is not the one shown" << desktop();
+
+        ASSERT_TRUE(type(u"Escape"_s));
+        EXPECT_TRUE(TestWait::until([&] { return filmPlays(false); }, 60s)) << "Escape did not reach the film" << desktop();
+        EXPECT_TRUE(TestWait::until([&] { return mainWindowBack(main, row.tvModeAfter); }, 60s))
+            << "the main window is not back as the TV mode stands" << desktop();
+        EXPECT_TRUE(tvMode(row.tvModeAfter));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(StartedFromTheTVMode, TVModeFilm,

@@ -37,6 +37,13 @@ inline QString activeWindow()
     return run(QStringLiteral("xdotool"), { QStringLiteral("getactivewindow") }).value_or(QString());
 }
 
+/// The window the X server sends what is typed to, which a window manager may leave elsewhere
+/// than on the window it calls active.
+inline QString focusWindow()
+{
+    return run(QStringLiteral("xdotool"), { QStringLiteral("getwindowfocus"), QStringLiteral("-f") }).value_or(QString());
+}
+
 /// The window identifiers of an X property's value ("window id # 0x400003, 0x600003").
 inline QStringList windowsOf(const QString& property)
 {
