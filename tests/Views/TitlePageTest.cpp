@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QSignalSpy>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -149,6 +150,105 @@ TEST_F(TitlePageTest, AppearingSelectsTheLowestSeasonOnceAndReloadsTheDraft)
     none->appeared();
     EXPECT_FALSE(none->selectedSeason());
     EXPECT_EQ(page->files()->rowCount(), 0) << "a series page has no files block to check";
+}
+
+// Two pages of one title, the second opened over the first, which stays hidden under it (a search
+// typed over it keeps it so even once the second is left): whatever the order in which the pages
+// go (back then quit, or the quit taking the lower first), what stays is what the user last typed
+// or what arrived from another computer, never the review the lower page loaded earlier.
+TEST_F(TitlePageTest, APageUnderAnotherOfItsTitleNeverWritesBackTheReviewItLoaded)
+{
+    using Step = std::function<void(TitlePage&)>;
+    const auto typing = [](const char* text) {
+        return [text](TitlePage& page) { page.review()->setDraft(QString::fromUtf8(text)); };
+    };
+    const auto rating
+        = [](int halfStars) { return [halfStars](TitlePage& page) { page.review()->setRating(halfStars); }; };
+    const auto both = [](Step first, Step second) {
+        return [first, second](TitlePage& page) {
+            first(page);
+            second(page);
+        };
+    };
+    const Step waitingTheSave = [this](TitlePage&) { clock.advance(ReviewEditor::SaveDelay); };
+    const Step onlyLooking = [](TitlePage&) {};
+    struct Case
+    {
+        const char* title;
+        const char* before; ///< the stored review when the lower page opens
+        Step below; ///< on the lower page while it is shown
+        Step above; ///< on the upper page; none opens without it
+        const char* synced; ///< a review from another computer of the account, while the pages are open
+        bool quitTakesTheLowerFirst;
+        const char* after;
+        qint64 rated;
+    };
+    const Case cases[] = {
+        { "La Fille de Velours", nullptr, {}, both(rating(8), typing("Troublant")), nullptr, false, "Troublant", 8 },
+        { "Le Cri de Papier", "Premier avis", {}, typing("Second avis"), nullptr, false, "Second avis", 6 },
+        { "Les Heures Claires", "Premier avis", {}, both(typing("Second avis"), waitingTheSave), nullptr, true,
+            "Second avis", 6 },
+        { "L'Été des Orages", nullptr, {}, typing("Dans la seconde"), nullptr, true, "Dans la seconde", 6 },
+        { "Un Hiver à Sète", "Premier avis", {}, rating(3), nullptr, false, "Premier avis", 3 },
+        { "La Maison du Phare", "Premier avis", rating(4), rating(9), nullptr, true, "Premier avis", 9 },
+        { "Les Nuits de Lisbonne", "Premier avis", {}, onlyLooking, "Vu sur l'autre ordinateur", false,
+            "Vu sur l'autre ordinateur", 7 },
+        { "Le Dernier Quai", "Premier avis", typing("Mon avis, en cours"), {}, "Vu sur l'autre ordinateur", false,
+            "Mon avis, en cours", 7 },
+    };
+    QList<Media> films;
+    for (const Case& c : cases)
+        films.append(addMedia(QString::fromUtf8(c.title)));
+    open();
+    for (qsizetype index = 0; index < films.size(); ++index) {
+        const Case& c = cases[index];
+        const Media& film = films.at(index);
+        SCOPED_TRACE(c.title);
+        const auto before = c.before ? std::optional<QString>(QString::fromUtf8(c.before)) : std::nullopt;
+        ASSERT_TRUE(store->persist(UserData { film.id, false, false, 6, before, clock.now() }));
+
+        auto lower = pageFor(film);
+        lower->appeared();
+        if (c.below)
+            c.below(*lower);
+        std::unique_ptr<TitlePage> upper;
+        if (c.above) {
+            clock.advance(std::chrono::minutes(1));
+            lower->disappeared();
+            upper = pageFor(film);
+            upper->appeared();
+            c.above(*upper);
+        }
+        if (c.synced) {
+            clock.advance(ReviewEditor::SaveDelay / 2); // before a draft typed below is saved
+            run(store->applyRemoteUserData(
+                { UserData { film.id, false, false, 7, QString::fromUtf8(c.synced), clock.now() } }));
+        }
+        if (!c.below) {
+            const UserData shown = itemOf(film).userData;
+            EXPECT_EQ(lower->review()->draft(), shown.comment.value_or(QString())) << "the lower page follows";
+            EXPECT_EQ(lower->review()->rating(), shown.rating.value_or(0));
+        }
+
+        if (c.quitTakesTheLowerFirst) {
+            lower->disappeared();
+            lower.reset();
+        }
+        if (upper) { // back, or the quit
+            upper->disappeared();
+            upper.reset();
+        }
+        if (lower) { // the quit
+            lower->disappeared();
+            lower.reset();
+        }
+        clock.advance(ReviewEditor::SaveDelay);
+
+        reload();
+        const UserData kept = itemOf(film).userData;
+        EXPECT_EQ(kept.comment, QString::fromUtf8(c.after));
+        EXPECT_EQ(kept.rating, c.rated);
+    }
 }
 
 TEST_F(TitlePageTest, AnotherReleaseIsSearchedUnderTheOriginalTitleWithItsYearAndNoEpisode)

@@ -20,12 +20,15 @@
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
 #include "SettledClick.h"
+#include "TestWait.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QQmlProperty>
 #include <QTest>
 #include <functional>
+#include <string_view>
 
 namespace {
 
@@ -419,6 +422,47 @@ TEST_F(TitleScreensTest, ADoubleClickOnAnEpisodeRowPlaysItEvenOnItsOverview)
 
         EXPECT_TRUE(until([&] { return refusedPlays.count() == asked + 1; })) << part << " does not play once";
     }
+}
+
+// The page of a title opened again over itself: the stars and the review written on the upper page
+// show on the lower one, hidden under it, also where the user clicked a star before; the lower
+// page, taken down at the quit, writes nothing back.
+TEST_F(TitleScreensTest, ThePageUnderAnotherOfItsTitleShowsTheReviewWrittenAboveAndKeepsIt)
+{
+    const Media film = addMedia(u"La Fille de Velours"_s);
+    openWithServers();
+    QmlScene scene(&images, QSize(1180, 1400));
+    LibraryActions::install(scene.engine(), { store.get(), &playback, &appState, settings.get() });
+    const QByteArray page
+        = "anchors.fill: parent; sourceComponent: MediaDetailView { mediaID: \"" + film.id.toUtf8() + "\" } }";
+    QQuickItem* root
+        = scene.show("Item { width: 1180; height: 1400; Loader { " + page + " Loader { active: false; " + page + " }");
+    ASSERT_TRUE(root);
+    QQuickItem* lower = root->childItems().at(0);
+    QQuickItem* upper = root->childItems().at(1);
+    const auto in = [](QQuickItem* loader, const char* name) {
+        return QuickTree::named(loader, QString::fromLatin1(name)).value(0);
+    };
+    ASSERT_TRUE(SettledClick::click(*in(lower, "half6")));
+    ASSERT_EQ(itemOf(film).userData.rating, 6);
+
+    lower->setVisible(false);
+    upper->setProperty("active", true);
+    ASSERT_TRUE(SettledClick::click(*in(upper, "half8")));
+    ASSERT_TRUE(SettledClick::click(*in(upper, "reviewEditor")));
+    for (const char key : std::string_view("Bouleversant"))
+        QTest::keyClick(&scene.window(), key);
+    upper->setProperty("active", false); // back; a search typed over the lower page keeps it hidden
+    ASSERT_TRUE(TestWait::until([&] { return itemOf(film).userData.comment == u"Bouleversant"_s; }));
+
+    EXPECT_EQ(QQmlProperty::read(in(lower, "reviewEditor"), u"text"_s).toString(), u"Bouleversant"_s);
+    EXPECT_EQ(QQmlProperty::read(in(lower, "myRating"), u"halfStars"_s).toInt(), 8);
+    QPointer<QQuickItem> lowerPage = lower->property("item").value<QQuickItem*>();
+    lower->setProperty("active", false); // the quit
+    ASSERT_TRUE(TestWait::until([&] { return !lowerPage; }));
+    reload();
+    EXPECT_EQ(itemOf(film).userData.comment, u"Bouleversant"_s);
+    EXPECT_EQ(itemOf(film).userData.rating, 8);
 }
 
 // The missing-episodes block stands on a series page only; compared with TMDB it lists what the

@@ -26,10 +26,16 @@ Column {
 
             StarRating {
                 id: stars
+                objectName: "myRating"
                 anchors.verticalCenter: parent.verticalCenter
                 size: 22
                 halfStars: section.review.rating
-                onCommitted: value => section.review.setRating(value)
+                // A click sets the stars itself: they follow the stored rating again, which another
+                // page of the title or another computer may change.
+                onCommitted: value => {
+                    section.review.setRating(value);
+                    stars.halfStars = Qt.binding(() => section.review.rating);
+                }
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter

@@ -14,18 +14,39 @@ ReviewEditor::ReviewEditor(LibraryStore& store, Clock& clock, QString mediaID, Q
     , m_clock(clock)
     , m_mediaID(std::move(mediaID))
 {
-    const auto follow = [this] {
-        emit storedChanged();
-        emit statusChanged();
-    };
-    connect(&m_store, &LibraryStore::itemsChanged, this, follow);
-    connect(&m_store, &LibraryStore::itemChanged, this, follow);
+    connect(&m_store, &LibraryStore::itemsChanged, this, &ReviewEditor::followStore);
+    connect(&m_store, &LibraryStore::itemChanged, this, &ReviewEditor::followStore);
     load();
+}
+
+void ReviewEditor::followStore()
+{
+    // Another page of the title or another computer of the account wrote a review: a draft the
+    // user left alone shows it, and one being typed stays as typed.
+    if (const QString review = storedReview(); !m_typed && review != m_taken) {
+        setCut(false);
+        take(review);
+    }
+    emit storedChanged();
+    emit statusChanged();
 }
 
 void ReviewEditor::load()
 {
-    setDraft(storedReview());
+    setCut(false);
+    take(storedReview());
+}
+
+void ReviewEditor::take(const QString& review)
+{
+    cancelPendingSave();
+    m_typed = false;
+    m_taken = review;
+    setStatus(false, m_justSaved);
+    if (review == m_draft)
+        return;
+    m_draft = review;
+    emit draftChanged();
 }
 
 void ReviewEditor::setDraft(const QString& typed)
@@ -33,23 +54,20 @@ void ReviewEditor::setDraft(const QString& typed)
     // The account keeps a review of so many characters: the field keeps no more, and says so.
     const QString draft = BackendRow::cut(typed, BackendRow::CommentLength);
     const bool cut = draft.size() != typed.size();
-    if (cut != m_cut) {
-        m_cut = cut;
-        emit statusChanged();
-    }
+    setCut(cut);
     if (draft == m_draft) {
         if (cut)
             emit draftChanged(); // the field shows the kept text again
         return;
     }
-    m_draft = draft;
-    emit draftChanged();
     if (draft == storedReview()) {
         // Back to what is stored: the waiting save would write an old draft, so withdraw it.
-        cancelPendingSave();
-        setStatus(false, m_justSaved);
+        take(draft);
         return;
     }
+    m_draft = draft;
+    m_typed = true;
+    emit draftChanged();
     cancelPendingSave();
     setStatus(true, false);
     (void)pendingSave(draft, m_saveGeneration); // runs on its own; a newer draft makes it end unused
@@ -58,7 +76,7 @@ void ReviewEditor::setDraft(const QString& typed)
 void ReviewEditor::flush()
 {
     cancelPendingSave();
-    if (m_draft != storedReview())
+    if (m_typed && m_draft != storedReview())
         save(m_draft);
     else
         setStatus(false, m_justSaved);
@@ -129,6 +147,8 @@ void ReviewEditor::save(const QString& text)
         setStatus(false, false);
         return;
     }
+    m_typed = false;
+    m_taken = storedReview();
     setStatus(false, true);
     (void)savedMarkReset(++m_markGeneration);
 }
@@ -136,6 +156,12 @@ void ReviewEditor::save(const QString& text)
 void ReviewEditor::cancelPendingSave()
 {
     ++m_saveGeneration;
+}
+
+void ReviewEditor::setCut(bool cut)
+{
+    if (std::exchange(m_cut, cut) != cut)
+        emit statusChanged();
 }
 
 void ReviewEditor::setStatus(bool editing, bool justSaved)
