@@ -358,6 +358,43 @@ QList<Layout> spellingsAndEditions()
     };
 }
 
+/// A film whose title is made of extras words is a film where the conventions put no extra: its own
+/// dated folder, or a loose name with its year; an extra lying where a film of its name could lie is
+/// told of in the warnings.
+QList<Layout> filmsNamedByExtrasWords()
+{
+    const QString heat = u"Heat (1995)/Heat (1995).mkv"_s;
+    const QString lady = u"The.Making.of.a.Lady.2012.720p.BluRay.x264-GRP.mkv"_s;
+    return {
+        { .what = "a film named by an extras word in its own dated folder",
+            .files = { u"Interview (2007)/Interview.mkv"_s },
+            .titles = { { u"Interview"_s, { u"Interview (2007)/Interview.mkv"_s }, 2007 } } },
+        { .what = "a film named by an extras word beside its trailer",
+            .files = { u"Interview (2007)/Interview.mkv"_s, u"Interview (2007)/Trailer.mkv"_s },
+            .titles = { { u"Interview"_s, { u"Interview (2007)/Interview.mkv"_s }, 2007 } },
+            .sizesMiB = { 2000, 300 } },
+        { .what = "a film led by extras words, loose with its year",
+            .files = { lady },
+            .titles = { { u"The Making of a Lady"_s, { lady }, 2012 } } },
+        { .what = "a film led by extras words on a shelf beside another",
+            .files = { u"Drames/"_s + lady, u"Drames/Heat.1995.1080p.mkv"_s },
+            .titles = { { u"The Making of a Lady"_s, { u"Drames/"_s + lady }, 2012 },
+                { u"Heat"_s, { u"Drames/Heat.1995.1080p.mkv"_s }, 1995 } } },
+        { .what = "a making-of with a year in its film's own folder",
+            .files = { heat, u"Heat (1995)/Making.of.Heat.1995.mkv"_s },
+            .titles = { { u"Heat"_s, { heat }, 1995 } },
+            .sizesMiB = { 2000, 300 } },
+        { .what = "an extra named by its words alone, loose in the films folder",
+            .files = { heat, u"Interview.mkv"_s },
+            .titles = { { u"Heat"_s, { heat }, 1995 } },
+            .warned = { u"Interview.mkv"_s } },
+        { .what = "an extra named by its words alone, with no film in its folder",
+            .files = { heat, u"Polars/Making of.mkv"_s },
+            .titles = { { u"Heat"_s, { heat }, 1995 } },
+            .warned = { u"Polars/Making of.mkv"_s } },
+    };
+}
+
 /// Parts as some tools write them: a letter after a dash (Kodi's stacking), "Part.A", "[1-2]", and a
 /// part word joined to a title without a year ("Fitzcarraldo-pt1").
 QList<Layout> partsAsToolsWriteThem()
@@ -404,7 +441,8 @@ QList<Layout> partsAsToolsWriteThem()
 QList<Layout> extrasDiscsAndRips()
 {
     return extrasBesideFilms() + shelvesNamedLikeExtras() + showsFilmsSpecialsAndExtras() + dvdTitleSets()
-        + ripsAndDiscFolders() + toolFolders() + spellingsAndEditions() + partsAsToolsWriteThem();
+        + ripsAndDiscFolders() + toolFolders() + spellingsAndEditions() + partsAsToolsWriteThem()
+        + filmsNamedByExtrasWords();
 }
 
 } // namespace LayoutCorpus
