@@ -169,21 +169,21 @@ QList<Layout> showsFilmsSpecialsAndExtras()
     };
     QList<Layout> layouts {
         show("a show's film lying in its folder beside the last episode", u"Breaking Bad"_s,
-            { { u"Breaking Bad/"_s + camino, u"0x1"_s }, { ending, u"5x16"_s } }),
+            { { u"Breaking Bad/"_s + camino, u"0x-1"_s }, { ending, u"5x16"_s } }),
         show("a show's film in a folder of its own inside the show's", u"Breaking Bad"_s,
-            { { u"Breaking Bad/El Camino/"_s + camino, u"0x1"_s }, { ending, u"5x16"_s } }),
+            { { u"Breaking Bad/El Camino/"_s + camino, u"0x-1"_s }, { ending, u"5x16"_s } }),
         show("a French show's special", u"Kaamelott"_s,
-            { { u"Kaamelott/Kaamelott - Hors-série - Noël.avi"_s, u"0x1"_s }, { kaamelott, u"1x1"_s } }),
+            { { u"Kaamelott/Kaamelott - Hors-série - Noël.avi"_s, u"0x-1"_s }, { kaamelott, u"1x1"_s } }),
         show("an anime's recap", u"Solo Leveling"_s,
-            { { solo.arg(u"Recap"_s), u"0x1"_s }, { solo.arg(u"01"_s), u"1x1"_s }, { solo.arg(u"02"_s), u"1x2"_s } }),
+            { { solo.arg(u"Recap"_s), u"0x-1"_s }, { solo.arg(u"01"_s), u"1x1"_s }, { solo.arg(u"02"_s), u"1x2"_s } }),
         show("an anime's film beside its episodes", u"Kimetsu no Yaiba"_s,
-            { { u"Kimetsu no Yaiba/[Grp] Kimetsu no Yaiba the Movie - Mugen Train (1080p).mkv"_s, u"0x1"_s },
+            { { u"Kimetsu no Yaiba/[Grp] Kimetsu no Yaiba the Movie - Mugen Train (1080p).mkv"_s, u"0x-1"_s },
                 { kimetsu, u"1x1"_s } }),
         show("a show's film named after it beside its season", u"Dark"_s,
-            { { u"Dark/Dark.The.Movie.2020.1080p.BluRay.x264-GRP.mkv"_s, u"0x1"_s },
+            { { u"Dark/Dark.The.Movie.2020.1080p.BluRay.x264-GRP.mkv"_s, u"0x-1"_s },
                 { u"Dark/Season 01/Dark.S01E01.mkv"_s, u"1x1"_s } }),
         show("a film of a show whose title is a number", u"9 1 1"_s,
-            { { u"9-1-1/9.1.1.The.Movie.2020.1080p.mkv"_s, u"0x1"_s },
+            { { u"9-1-1/9.1.1.The.Movie.2020.1080p.mkv"_s, u"0x-1"_s },
                 { u"9-1-1/Season 01/9-1-1.S01E01.mkv"_s, u"1x1"_s } }),
         show("a show's scenes beside its release group's batch", u"Attack on Titan"_s,
             { { u"Attack on Titan/[SubsPlease] Attack on Titan (01-03) (1080p) [Batch]/"
@@ -197,7 +197,7 @@ QList<Layout> showsFilmsSpecialsAndExtras()
         show("a bonus folder named after the show", u"Friends"_s, { { friends, u"1x1"_s } },
             { u"Friends/Friends Bonus/Friends.Gag.Reel.mkv"_s }),
         show("a show's specials folder named after it", u"Friends"_s,
-            { { u"Friends/Friends Specials/Friends.The.Reunion.mkv"_s, u"0x1"_s }, { friends, u"1x1"_s } }),
+            { { u"Friends/Friends Specials/Friends.The.Reunion.mkv"_s, u"0x-1"_s }, { friends, u"1x1"_s } }),
     };
     for (const QString& suffix : extrasSuffixes()) {
         layouts.append(show("an extra named by its suffix in a season's folder", u"The Crown"_s,
