@@ -132,9 +132,8 @@ QString spacedKey(QString folded)
 // meurtrier" is "Été meurtrier"), never where a release wrote a dot or a hyphen ("L.627", "D-War"):
 // the key keeps its letter, and this other reading, the one two names are also compared by, drops
 // it. Empty when the title opens with none.
-QString keyWithoutElision(QStringView title)
+QString keyWithoutElision(const QString& folded)
 {
-    const QString folded = foldedTitle(title);
     const bool elided = folded.size() > 2 && (folded.at(0) == u'l' || folded.at(0) == u'd')
         && (folded.at(1) == u'\'' || folded.at(1) == u'\u2019') && folded.at(2).isLetterOrNumber();
     return elided ? spacedKey(folded.sliced(2)) : QString();
@@ -143,8 +142,9 @@ QString keyWithoutElision(QStringView title)
 /// The keys a title is compared by: its own, and the one without its elided article.
 QStringList keysOf(QStringView title)
 {
-    QStringList keys { titleKey(title) };
-    if (QString elided = keyWithoutElision(title); !elided.isEmpty())
+    const QString folded = foldedTitle(title);
+    QStringList keys { spacedKey(withoutLeadingArticle(folded)) };
+    if (QString elided = keyWithoutElision(folded); !elided.isEmpty())
         keys.append(std::move(elided));
     return keys;
 }

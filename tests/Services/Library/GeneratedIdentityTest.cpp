@@ -230,60 +230,26 @@ void PrintTo(const PairRun& run, std::ostream* out)
     *out << nameOf(run).toStdString();
 }
 
-/// A pair another work's rule still reads otherwise, named as `nameOf` names it: each must still fail,
-/// so that one read right leaves the list.
-struct KnownFailure
-{
-    const char* rule;
-    const char* run;
-};
-
-const QList<KnownFailure>& knownFailures()
-{
-    static const QList<KnownFailure> failures {
-        { "loose episodes of one title are one show whatever year their names give (the scan's grouping of loose "
-          "shows)",
-            "a show and its remake · shows · media servers: Jellyfin's full name · loose on a shelf · nothing "
-            "beside" },
-    };
-    return failures;
-}
-
-const KnownFailure* knownFailureOf(const QString& name)
-{
-    const auto found = std::find_if(knownFailures().cbegin(), knownFailures().cend(),
-        [&name](const KnownFailure& failure) { return name == QString::fromUtf8(failure.run); });
-    return found == knownFailures().cend() ? nullptr : &*found;
-}
-
 qsizetype pairsOf(MediaKind kind)
 {
     return kind == MediaKind::movie ? filmTwins().size() : showTwins().size();
 }
 
-/// The known failures the runs do not hold yet, each the first combination of its name.
-QList<PairRun> knownFailuresNotIn(const QList<PairRun>& runs)
+/// The rule of another work that still reads the pair otherwise, or none: each pair it names must
+/// still fail, so that the rule leaves once the pairs read right.
+const char* knownFailureOf(const PairRun& run)
 {
-    QSet<QString> named;
-    for (const PairRun& run : runs)
-        named.insert(nameOf(run));
-    QList<PairRun> added;
-    for (const Combination& combination : LayoutGenerator::allCombinations()) {
-        for (qsizetype twins = 0; twins < pairsOf(combination.kind); ++twins) {
-            const PairRun run { combination, twins,
-                "K" + std::to_string(combination.index) + "T" + std::to_string(twins) };
-            if (knownFailureOf(nameOf(run)) && !named.contains(nameOf(run))) {
-                named.insert(nameOf(run));
-                added.append(run);
-            }
-        }
-    }
-    return added;
+    const Twins& twins = twinsOf(run);
+    const LayoutTables::Place& place = LayoutTables::showPlaces().at(run.combination.place);
+    const bool yearsOnly = twins.first.name == twins.second.name && twins.first.country == twins.second.country;
+    if (run.combination.kind == MediaKind::series && yearsOnly && !place.ownFolder)
+        return "loose episodes of one title are one show whatever year their names give (the scan's grouping of "
+               "loose shows)";
+    return nullptr;
 }
 
 /// Every combination that lays titles out where the library reads them, each with one pair in turn
-/// (every pair with `all`), as long as a row of its name, place or companion table is not yet met;
-/// then the known failures.
+/// (every pair with `all`), as long as a row of its name, place or companion table is not yet met.
 QList<PairRun> toRun()
 {
     const bool all = qEnvironmentVariable("VIMBO_GENERATED_LAYOUTS") == u"all"_s;
@@ -308,7 +274,7 @@ QList<PairRun> toRun()
         for (qsizetype twins = all ? 0 : turn++ % pairs; twins < pairs; twins += all ? 1 : pairs)
             runs.append({ combination, twins, "C" + std::to_string(combination.index) + "T" + std::to_string(twins) });
     }
-    return runs + knownFailuresNotIn(runs);
+    return runs;
 }
 
 class GeneratedIdentity : public ::testing::TestWithParam<PairRun>
@@ -324,9 +290,8 @@ TEST_P(GeneratedIdentity, TitlesApartStayApartAndSpellingsOfOneMeet)
 
     const QString failure = checked(*pair, twinsOf(run));
 
-    if (const KnownFailure* known = knownFailureOf(nameOf(run)))
-        EXPECT_FALSE(failure.isEmpty()) << "read right now: remove it from the known failures («" << known->rule
-                                        << "»)";
+    if (const char* rule = knownFailureOf(run))
+        EXPECT_FALSE(failure.isEmpty()) << "read right now: remove the known failure « " << rule << " »";
     else
         EXPECT_TRUE(failure.isEmpty()) << nameOf(run).toStdString() << ": " << failure.toStdString();
 }
