@@ -741,6 +741,33 @@ TEST_F(LibraryReconcilerTest, NumbersGivenByAPlaceFollowEachScanUnlessRenumbered
     }
 }
 
+// A special whose name gives no number, placed on the next free one by an earlier version's scan,
+// loses that number, the catalogue's special's; the one identification gave it because its name
+// spells that special's title stays.
+TEST_F(LibraryReconcilerTest, AnUnnumberedSpecialKeepsNoNumberAScanPlacedItOn)
+{
+    const QString path = "/Series/Breaking Bad/El.Camino.A.Breaking.Bad.Movie.2019.1080p.NF.WEB-DL.mkv";
+    for (const std::optional<QString>& identifiedTitle :
+        { std::optional<QString>(), std::optional<QString>("El Camino") }) {
+        SCOPED_TRACE(identifiedTitle.value_or("placed").toStdString());
+        QTemporaryDir own;
+        database = std::move(VimboDatabase::open(own.path() + "/vimbo.sqlite", clock)).value();
+        ScannedMedia show { MediaKind::series, "/Series/Breaking Bad", "Breaking Bad" };
+        show.files = { scannedFile(path, 0, std::nullopt) };
+        reconcile(report({ show }));
+        VideoFile row = database->fileAtPath(path).value().value();
+        row.episode = 2;
+        row.episodeTitle = identifiedTitle;
+        ASSERT_TRUE(database->upsert(row).ok());
+
+        reconcile(report({ show }));
+
+        const VideoFile after = database->fileAtPath(path).value().value_or(VideoFile {});
+        EXPECT_EQ(after.season, 0);
+        EXPECT_EQ(after.episode, identifiedTitle ? std::optional<qint64>(2) : std::nullopt);
+    }
+}
+
 // Sync names an episode by its season and number: a row written before a file took a number another
 // file of its show held was that file's. The pass dates such a number; a number no other file held
 // (a first scan, on a new computer too), one a name gives, and one a file keeps, keep their date.
