@@ -2,8 +2,9 @@
 """A stand-in for TMDB and OMDb on 127.0.0.1, for the benchmarks that run the real program.
 
 Every film searched for is found under its own name, well rated, with a poster and a backdrop (plain
-pictures of a colour drawn from the name); a search whose text holds "Refus" is refused as TMDB
-refuses a bad key. The catalogue feeds (trending, discover, recommendations) answer empty pages.
+pictures of a colour drawn from the name); a few French films searched by their English title are
+found under their French one, the English title among their other titles as TMDB lists them
+("alternative_titles"); a search whose text holds "Refus" is refused as TMDB refuses a bad key. The catalogue feeds (trending, discover, recommendations) answer empty pages.
 With FAKE_METADATA_PICTURE naming a file, every poster and backdrop is that file's bytes (a hostile
 picture, say). With FAKE_METADATA_LONG_TEXTS set, every film's details hold a 200 KB title, a 3 MB
 overview, a 300 KB tagline and 5,000 genres, within TMDB's 8 MiB answer. Prints the port it listens
@@ -49,12 +50,30 @@ def film_id(title):
 
 titles = {}
 
+# Films known here under their French title, by the English one a copy may be named by: the French
+# title, the original one, the year.
+OTHER_TITLES = {
+    "hate": ("La Haine", "La Haine", 1995),
+    "spirited away": ("Le Voyage de Chihiro", "千と千尋の神隠し", 2001),
+    "the red circle": ("Le Cercle rouge", "Le Cercle rouge", 1970),
+}
+
+
+FRENCH_TITLES = {known[0].lower(): known for known in OTHER_TITLES.values()}
+
 
 def summary(title, year):
-    identifier = film_id(title)
-    titles[identifier] = (title, year)
-    return {"id": identifier, "title": title, "original_title": title, "release_date": f"{year or 2000}-05-01",
+    known = OTHER_TITLES.get(title.strip().lower()) or FRENCH_TITLES.get(title.strip().lower())
+    shown, original, year = (known[0], known[1], known[2]) if known else (title, title, year)
+    identifier = film_id(shown)
+    titles[identifier] = (shown, year)
+    return {"id": identifier, "title": shown, "original_title": original, "release_date": f"{year or 2000}-05-01",
             "poster_path": f"/p{identifier}.png", "vote_average": 7.9, "vote_count": 4000, "popularity": 50.0}
+
+
+def alternative_titles(shown):
+    return {"titles": [{"iso_3166_1": "US", "title": english.title(), "type": ""}
+                       for english, known in OTHER_TITLES.items() if known[0] == shown]}
 
 
 def detail(identifier):
@@ -64,7 +83,8 @@ def detail(identifier):
                    "runtime": 112, "backdrop_path": f"/b{identifier}.png", "imdb_id": f"tt{identifier}",
                    "genres": [{"id": 18, "name": "Drame"}, {"id": 35, "name": "Comédie"}],
                    "status": "Released", "original_language": "fr", "credits": {"cast": [], "crew": []},
-                   "videos": {"results": []}, "release_dates": {"results": []}})
+                   "videos": {"results": []}, "release_dates": {"results": []},
+                   "alternative_titles": alternative_titles(title)})
     if "FAKE_METADATA_LONG_TEXTS" in os.environ:
         answer.update({"title": f"{title} " + "Très long titre " * 12_500,
                        "overview": "Un résumé sans fin, phrase après phrase. " * 75_000,

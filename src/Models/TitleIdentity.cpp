@@ -1,8 +1,9 @@
 #include "Models/TitleIdentity.h"
 
-#include "Models/Media.h"
+#include "Models/Text.h"
 
 #include <QSet>
+#include <algorithm>
 #include <cstdlib>
 
 using namespace Qt::StringLiterals;
@@ -49,44 +50,151 @@ bool yearsClose(std::optional<qint64> a, std::optional<qint64> b)
     return !a || !b || std::llabs(*a - *b) <= ShowYearsApart;
 }
 
+// Written before a title's first word, an article is no part of it, once: "La La Land" is not
+// "Land". A word only, as the languages write it, followed by a space or a release's dot or
+// underscore; a lone letter before a dot or a hyphen is a word of its own ("D.Day", "L.627",
+// "A-Team"), and an elided article keeps its letter ("L'Été" is written "L.Ete" by releases).
+QString withoutLeadingArticle(const QString& folded)
+{
+    static const QStringView articles[] { u"the", u"an", u"a", u"les", u"le", u"la", u"une", u"un", u"des" };
+    for (const QStringView article : articles) {
+        if (folded.size() > article.size() + 1 && folded.startsWith(article)) {
+            const QChar after = folded.at(article.size());
+            if (after == u' ' || after == u'.' || after == u'_')
+                return folded.sliced(article.size() + 1);
+        }
+    }
+    return folded;
+}
+
+bool isLoneLetter(const QString& text, qsizetype at)
+{
+    return text.at(at).isLetter() && (at == 0 || !text.at(at - 1).isLetterOrNumber())
+        && (at + 1 == text.size() || !text.at(at + 1).isLetterOrNumber());
+}
+
+// Single letters joined by dots or spaces are one word, an abbreviation: "L.A." is "LA", "D.E.B.S."
+// is "DEBS", and "S H I E L D" the same read from a release's name.
+QString withAbbreviationsJoined(const QString& folded)
+{
+    QString joined;
+    joined.reserve(folded.size());
+    for (qsizetype at = 0; at < folded.size(); ++at) {
+        const QChar c = folded.at(at);
+        const bool between = (c == u'.' || c == u' ' || c == u'_') && at > 0 && at + 1 < folded.size()
+            && isLoneLetter(folded, at - 1) && isLoneLetter(folded, at + 1);
+        if (!between)
+            joined.append(c);
+    }
+    return joined;
+}
+
+// Format characters never reach a key: a zero-width space or a direction mark changes nothing a
+// reader sees. A right-to-left override does: the letters after it read backwards up to its end,
+// as the name is shown ("He\u202Eat" is shown "Heta", not "Heat").
+QString asDisplayed(QStringView title)
+{
+    QString shown;
+    shown.reserve(title.size());
+    qsizetype reversedFrom = -1;
+    for (const QChar c : title) {
+        if (c == u'\u202E') {
+            reversedFrom = reversedFrom < 0 ? shown.size() : reversedFrom;
+        } else if (c == u'\u202C' || c == u'\u202D' || c == u'\u2069' || c == u'\n') {
+            reversedFrom = -1;
+        }
+        if (c.category() == QChar::Other_Format)
+            continue;
+        shown.insert(reversedFrom < 0 ? shown.size() : reversedFrom, c);
+    }
+    return shown;
+}
+
+/// The title folded as shown, its abbreviations joined, from its first letter or digit.
+QString foldedTitle(QStringView title)
+{
+    QString folded = withAbbreviationsJoined(Text::folded(asDisplayed(title)));
+    const auto start = std::find_if(folded.cbegin(), folded.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+    folded.remove(0, start - folded.cbegin());
+    return folded;
+}
+
+QString spacedKey(QString folded)
+{
+    for (QChar& c : folded) {
+        if (!c.isLetterOrNumber())
+            c = u' ';
+    }
+    return folded.simplified();
+}
+
+// An elided article is set aside only as the languages write it, with its apostrophe ("L'Été
+// meurtrier" is "Été meurtrier"), never where a release wrote a dot or a hyphen ("L.627", "D-War"):
+// the key keeps its letter, and this other reading, the one two names are also compared by, drops
+// it. Empty when the title opens with none.
+QString keyWithoutElision(const QString& folded)
+{
+    const bool elided = folded.size() > 2 && (folded.at(0) == u'l' || folded.at(0) == u'd')
+        && (folded.at(1) == u'\'' || folded.at(1) == u'\u2019') && folded.at(2).isLetterOrNumber();
+    return elided ? spacedKey(folded.sliced(2)) : QString();
+}
+
+/// The keys a title is compared by: its own, and the one without its elided article.
+QStringList keysOf(QStringView title)
+{
+    const QString folded = foldedTitle(title);
+    QStringList keys { spacedKey(withoutLeadingArticle(folded)) };
+    if (QString elided = keyWithoutElision(folded); !elided.isEmpty())
+        keys.append(std::move(elided));
+    return keys;
+}
+
 } // namespace
 
 QString titleKey(QStringView title)
 {
-    QString key = Media::sortKey(title);
-    for (QChar& c : key) {
-        if (!c.isLetterOrNumber())
-            c = u' ';
-    }
-    key = Media::sortKey(key.simplified());
-    for (const QStringView elided : { u"l ", u"d " }) {
-        if (key.startsWith(elided))
-            return key.sliced(elided.size());
-    }
-    return key;
+    return spacedKey(withoutLeadingArticle(foldedTitle(title)));
 }
 
 bool spelledAlike(QStringView a, QStringView b)
 {
-    return compact(titleKey(a)) == compact(titleKey(b));
+    const QStringList keysB = keysOf(b);
+    for (const QString& keyA : keysOf(a)) {
+        for (const QString& keyB : keysB) {
+            if (compact(keyA) == compact(keyB))
+                return true;
+        }
+    }
+    return false;
 }
 
 bool folderSpellsFilm(QStringView folderTitle, QStringView fileTitle)
 {
-    const QString folder = compact(titleKey(folderTitle));
-    const QString file = titleKey(fileTitle);
-    return folder == compact(file) || folder == compact(withoutLanguage(file));
+    const QStringList fileKeys = keysOf(fileTitle);
+    for (const QString& folderKey : keysOf(folderTitle)) {
+        const QString folder = compact(folderKey);
+        for (const QString& file : fileKeys) {
+            if (folder == compact(file) || folder == compact(withoutLanguage(file)))
+                return true;
+        }
+    }
+    return false;
 }
 
 bool sameShowTitle(QStringView a, QStringView b)
 {
-    const QString keyA = titleKey(a);
-    const QString keyB = titleKey(b);
-    const QString countryA = countryOfKey(keyA);
-    const QString countryB = countryOfKey(keyB);
+    const QString countryA = countryOfKey(titleKey(a));
+    const QString countryB = countryOfKey(titleKey(b));
     if (!countryA.isEmpty() && !countryB.isEmpty() && countryA != countryB)
         return false;
-    return compact(keyWithoutCountry(keyA)) == compact(keyWithoutCountry(keyB));
+    const QStringList keysB = keysOf(b);
+    for (const QString& keyA : keysOf(a)) {
+        for (const QString& keyB : keysB) {
+            if (compact(keyWithoutCountry(keyA)) == compact(keyWithoutCountry(keyB)))
+                return true;
+        }
+    }
+    return false;
 }
 
 bool sameShowTitleAndCountry(QStringView a, QStringView b)
@@ -149,16 +257,22 @@ QString recordKey(MediaKind kind, std::optional<qint64> tmdbID, QStringView titl
     const QString country = kind == MediaKind::series ? countryOf(title) : QString();
     if (tmdbID)
         return rawValue(kind) + u":tmdb:"_s + QString::number(*tmdbID) + u'|' + country;
-    return rawValue(kind) + u':' + (kind == MediaKind::series ? showKey(title) : filmKey(title, year));
+    // Before identification a show's year sets it apart from its remakes as the scan sets it apart:
+    // "Doctor Who (1963)" is not "Doctor Who (2005)", nor one whose name gives no year.
+    const QString dated = u'|' + (year ? QString::number(*year) : QString());
+    return rawValue(kind) + u':' + (kind == MediaKind::series ? showKey(title) + dated : filmKey(title, year));
 }
 
 QStringList Names::filmKeys() const
 {
     QStringList keys;
+    const QString dated = u'|' + (year ? QString::number(*year) : QString());
     for (const QString& title : titles) {
-        const QString key = filmKey(title, year);
-        if (!title.trimmed().isEmpty() && !keys.contains(key))
-            keys.append(key);
+        for (const QString& spelled : keysOf(title)) {
+            const QString key = compact(spelled) + dated;
+            if (!title.trimmed().isEmpty() && !keys.contains(key))
+                keys.append(key);
+        }
     }
     return keys;
 }
@@ -177,9 +291,11 @@ QStringList Names::showKeys() const
     const QString tag = country();
     QStringList keys;
     for (const QString& title : titles) {
-        const QString name = compact(keyWithoutCountry(titleKey(title)));
-        if (!name.isEmpty() && !keys.contains(name + u'|' + tag))
-            keys.append(name + u'|' + tag);
+        for (const QString& spelled : keysOf(title)) {
+            const QString name = compact(keyWithoutCountry(spelled));
+            if (!name.isEmpty() && !keys.contains(name + u'|' + tag))
+                keys.append(name + u'|' + tag);
+        }
     }
     return keys;
 }

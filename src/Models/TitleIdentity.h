@@ -12,13 +12,18 @@
 /// Pure: callable from any thread.
 namespace TitleIdentity {
 
-/// A title as its files, folders and records may spell it: folded, its punctuation and a leading
-/// or elided article set aside ("L'Été meurtrier !" and "L.Ete.meurtrier" give "ete meurtrier").
+/// A title as its files, folders and records may spell it, every letter kept: folded, its
+/// punctuation and a leading article written as a word set aside once ("The Matrix" and "Matrix",
+/// but "La La Land" is not "Land"), an abbreviation's letters joined ("L.A." and "LA"), format and
+/// direction characters read as shown. An elided article keeps its letter, as releases write it
+/// ("L'Été meurtrier !" and "L.Ete.meurtrier" give "l ete meurtrier"; "D.Day" is not "Day"): only
+/// the comparisons below also read a title without the elided article its apostrophe marks.
 /// Editions are no part of a reading: the name parser sets them aside before.
 [[nodiscard]] QString titleKey(QStringView title);
 
 /// Whether two titles are one spelled otherwise: their keys alike, spaces aside ("Marvel's" and
-/// "Marvels").
+/// "Marvels"), or so once the elided article one opens with is set aside ("L'Été meurtrier" and
+/// "Ete meurtrier"; but "L.627" is not "627").
 [[nodiscard]] bool spelledAlike(QStringView a, QStringView b);
 
 /// Whether a film's folder reads as its file's title: spelled alike, or so once a language the
@@ -53,7 +58,8 @@ namespace TitleIdentity {
 [[nodiscard]] QString showKey(QStringView title);
 
 /// The key two records of one title share: their catalogue identification once identified (a show's
-/// country apart: "The Office (US)" is not "The Office (UK)"), their title and year before.
+/// country apart: "The Office (US)" is not "The Office (UK)"), their title and year before, a show's
+/// country and year too: records that share it are one title, whose files are copies of one another.
 [[nodiscard]] QString recordKey(
     MediaKind kind, std::optional<qint64> tmdbID, QStringView title, std::optional<qint64> year);
 
@@ -66,9 +72,10 @@ struct Names
     QStringList titles;
     std::optional<qint64> year;
 
-    /// Every key of `filmKey` the names give, once each.
+    /// Every key of `filmKey` the names give, once each, an elided article set aside too.
     [[nodiscard]] QStringList filmKeys() const;
-    /// Every key of `showKey` the names give, each with the names' country.
+    /// Every key of `showKey` the names give, each with the names' country, an elided article set
+    /// aside too.
     [[nodiscard]] QStringList showKeys() const;
     /// Whether some title of these names and some of `other` are one show's, their countries not
     /// told apart and their years, when both have one, within two years.

@@ -1,6 +1,7 @@
 #include "Models/TitleMatcher.h"
 
 #include "Models/Text.h"
+#include "Models/TitleIdentity.h"
 
 #include <QTextBoundaryFinder>
 #include <algorithm>
@@ -219,6 +220,10 @@ double yearBonus(std::optional<qint64> candidateYear, std::optional<qint64> want
 double score(const Candidate& candidate, QStringView query, std::optional<qint64> year)
 {
     double total = std::max(similarity(query, candidate.title), similarity(query, candidate.originalTitle));
+    // Another title counts spelled as the query spells it: a near one is another film's.
+    if (std::any_of(candidate.alternativeTitles.cbegin(), candidate.alternativeTitles.cend(),
+            [query](const QString& other) { return TitleIdentity::spelledAlike(query, other); }))
+        total = 1;
     total += yearBonus(candidate.year, year);
     const auto votes = static_cast<double>(std::max<qint64>(candidate.voteCount, 1));
     total += std::min(std::log10(votes) / VoteBonusDivisor, VoteBonusCap);

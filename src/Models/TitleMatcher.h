@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 /// Pure functions that compare titles: a folded comparison form, a similarity from 0 to 1 and the
@@ -17,6 +18,8 @@ struct Candidate
     std::optional<qint64> year;
     double popularity = 0;
     qint64 voteCount = 0;
+    /// The other titles the catalogue knows it by (another country's, another language's), once asked.
+    QStringList alternativeTitles = {};
 
     bool operator==(const Candidate&) const = default;
 };
@@ -38,7 +41,9 @@ struct Candidate
 [[nodiscard]] double similarityOfNormalized(const QString& na, const QString& nb);
 
 /// The candidate with the highest score (title likeness, year, votes and popularity), the earliest
-/// on equal scores, or none when that score is below `minimumScore`.
+/// on equal scores, or none when that score is below `minimumScore`. A candidate is as like the query
+/// as the likest of its titles, shown or original; one of its alternative titles spelled as the query
+/// spells it (`TitleIdentity::spelledAlike`) makes it the query's title.
 [[nodiscard]] std::optional<Candidate> best(
     const QList<Candidate>& candidates, QStringView query, std::optional<qint64> year, double minimumScore);
 

@@ -60,9 +60,11 @@ namespace {
 
 /// Whether an automatic identification was made for another reading than the scan's: none of the
 /// titles the record knows, nor the one its identification searched, is the title the scan reads.
+/// A record identified before that reading was kept has none: its reading is not known to differ.
 bool readsAsAnotherTitle(const Media& media, const ScannedMedia& scanned)
 {
-    if (media.metadataState != MetadataState::matched || media.manualMatch || scanned.title.isEmpty())
+    if (media.metadataState != MetadataState::matched || media.manualMatch || scanned.title.isEmpty()
+        || !media.identifiedAs)
         return false;
     QStringList known = QStringList { media.title } + media.alternativeTitles;
     for (const std::optional<QString>& title : { media.originalTitle, media.identifiedAs }) {
@@ -82,8 +84,12 @@ bool readsAsAnotherTitle(const Media& media, const ScannedMedia& scanned)
 void LibraryReconciler::takeReading(Media& media, const ScannedMedia& scanned)
 {
     const bool identified = media.metadataState == MetadataState::matched || media.manualMatch;
-    if (identified && !readsAsAnotherTitle(media, scanned))
+    if (identified && !readsAsAnotherTitle(media, scanned)) {
+        // The reading an identification kept from before is the one its files give now.
+        if (!media.manualMatch && !media.identifiedAs && !scanned.title.isEmpty())
+            media.identifiedAs = scanned.title;
         return;
+    }
     if (identified) {
         qCInfo(lcReconciler).noquote() << FrenchText::quoted(media.title) + QStringLiteral(" se lit désormais ")
                 + FrenchText::quoted(scanned.title) + QStringLiteral(" : à identifier de nouveau");

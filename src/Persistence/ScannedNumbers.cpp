@@ -28,6 +28,10 @@ bool placedAgain(const VideoFile& row, const ScannedFile& scanned, bool identifi
 
 bool takenByTheRow(const VideoFile& row, const ScannedFile& scanned, bool identified)
 {
+    // A special whose name gives no number takes none: a number an earlier scan placed it on goes;
+    // one identification gave it, with the title of the special its name spells, stays.
+    if (!scanned.episode && scanned.season == 0 && !scanned.hasExplicitEpisode)
+        return row.episode && !row.episodeTitle;
     if (!scanned.episode || scanned.hasExplicitEpisode)
         return false;
     if (!row.episode)

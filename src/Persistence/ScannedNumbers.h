@@ -10,7 +10,8 @@
 /// name marks is the file's own: a stored row keeps what it has. A number the scan gives by the
 /// file's place among its show's files, or reads from a bare number by the show's other files, is
 /// stored as each scan gives it, so that files coming and going in any order end where one scan of
-/// the files present puts them; what enrichment renumbered stays.
+/// the files present puts them; what enrichment renumbered stays. A special whose name gives no number
+/// has none but the one identification gave it.
 namespace ScannedNumbers {
 
 /// Whether the stored row takes the scan's season and episode; `identified` tells a title that

@@ -28,7 +28,7 @@ TEST(TitleIdentity, EverySpellingOfATitleIsTheSameFilm)
         QString withoutArticle;
     } titles[] = {
         { u"Les Évadés"_s, u"Les Evades"_s, u"Évadés"_s },
-        { u"L'Été meurtrier"_s, u"L Ete meurtrier"_s, u"Été meurtrier"_s },
+        { u"L'Été meurtrier"_s, u"L Ete meurtrier"_s, u""_s },
         { u"The Matrix"_s, u"the matrix"_s, u"Matrix"_s },
         { u"Le Cercle rouge"_s, u"Le Cercle Rouge"_s, u"Cercle rouge"_s },
         { u"Marvel's The Avengers"_s, u"Marvels The Avengers"_s, u""_s },
@@ -47,6 +47,8 @@ TEST(TitleIdentity, EverySpellingOfATitleIsTheSameFilm)
     }
 }
 
+// Titles that differ, users' titles that a key once made one among them (a letter dropped before a
+// dot or a hyphen, an article set aside twice, a name shown backwards), are never one film or show.
 TEST(TitleIdentity, TitlesThatDifferAreNeverOneFilm)
 {
     const std::pair<QString, QString> apart[] = {
@@ -55,13 +57,67 @@ TEST(TitleIdentity, TitlesThatDifferAreNeverOneFilm)
         { u"The Godfather"_s, u"The Godfather Part II"_s },
         { u"Les Évadés"_s, u"The Shawshank Redemption"_s },
         { u"Heat"_s, u""_s },
+        { u"D-War"_s, u"War"_s },
+        { u"D.Day"_s, u"Day"_s },
+        { u"D Day"_s, u"Day"_s },
+        { u"L.627"_s, u"627"_s },
+        { u"La La Land"_s, u"Land"_s },
+        { u"La La Land"_s, u"La Land"_s },
+        { u"A-Team"_s, u"Team"_s },
+        { u"D.E.B.S."_s, u"E.B.S."_s },
+        { u"He\u202Eat"_s, u"Heat"_s },
     };
     for (const auto& [a, b] : apart) {
         EXPECT_FALSE(TitleIdentity::spelledAlike(a, b)) << a.toStdString() << " / " << b.toStdString();
-        EXPECT_NE(TitleIdentity::filmKey(a, 1994), TitleIdentity::filmKey(b, 1994));
+        EXPECT_NE(TitleIdentity::filmKey(a, 1994), TitleIdentity::filmKey(b, 1994))
+            << a.toStdString() << " / " << b.toStdString();
+        EXPECT_NE(TitleIdentity::showKey(a), TitleIdentity::showKey(b)) << a.toStdString() << " / " << b.toStdString();
     }
     EXPECT_NE(TitleIdentity::filmKey(u"Heat"_s, 1995), TitleIdentity::filmKey(u"Heat"_s, 1986));
     EXPECT_NE(TitleIdentity::filmKey(u"Heat"_s, 1995), TitleIdentity::filmKey(u"Heat"_s, std::nullopt));
+}
+
+// A key keeps every letter of a title, and the spellings of one title meet, as folders, releases,
+// film managers and sites write them: an abbreviation's dots, an elided article's apostrophe or dot,
+// format characters a reader does not see.
+TEST(TitleIdentity, ATitlesKeyKeepsEveryLetter)
+{
+    const QStringList meet[] = {
+        { u"L.A. Confidential"_s, u"LA Confidential"_s, u"L.A.Confidential"_s, u"L A Confidential"_s,
+            u"l_a_confidential"_s },
+        { u"D.E.B.S."_s, u"DEBS"_s, u"D.E.B.S"_s, u"D E B S"_s, u"Debs"_s },
+        { u"A.I. Artificial Intelligence"_s, u"AI Artificial Intelligence"_s, u"A.I.Artificial.Intelligence"_s },
+        { u"Marvel's Agents of S.H.I.E.L.D."_s, u"Marvels Agents of SHIELD"_s, u"Marvels.Agents.of.S.H.I.E.L.D"_s },
+        { u"L'Armée des ombres"_s, u"L’Armée des ombres"_s, u"L.Armee.des.Ombres"_s, u"LArmee Des Ombres"_s,
+            u"l-armee-des-ombres"_s },
+        { u"D'Artagnan"_s, u"D.Artagnan"_s },
+        { u"The A-Team"_s, u"A-Team"_s, u"The.A-Team"_s },
+        { u"La La Land"_s, u"La.La.Land"_s, u"la_la_land"_s, u"La La Land"_s },
+        { u"Heat"_s, u"Hea\u200Bt"_s, u"\u202AHeat\u202C"_s, u"\u200EHeat"_s, u"He\u00ADat"_s, u"\uFEFFHeat"_s,
+            u"\u202EtaeH"_s },
+    };
+    for (const QStringList& spellings : meet) {
+        for (const QString& a : spellings) {
+            for (const QString& b : spellings) {
+                EXPECT_TRUE(TitleIdentity::spelledAlike(a, b)) << a.toStdString() << " / " << b.toStdString();
+                EXPECT_EQ(TitleIdentity::filmKey(a, 1997), TitleIdentity::filmKey(b, 1997))
+                    << a.toStdString() << " / " << b.toStdString();
+            }
+        }
+    }
+    // An elided article is set aside where its apostrophe marks it, in a comparison of two names.
+    EXPECT_TRUE(TitleIdentity::spelledAlike(u"L'Été meurtrier", u"Ete.meurtrier"));
+    EXPECT_TRUE(TitleIdentity::spelledAlike(u"Été meurtrier", u"L’Été meurtrier"));
+    EXPECT_TRUE(TitleIdentity::folderSpellsFilm(u"L'Été meurtrier", u"Ete meurtrier"));
+    EXPECT_FALSE(TitleIdentity::spelledAlike(u"L.Ete.meurtrier", u"Ete meurtrier"));
+    EXPECT_FALSE(TitleIdentity::spelledAlike(u"L'Une chante l'autre pas", u"Chante l'autre pas"));
+    EXPECT_TRUE((TitleIdentity::Names { { u"L'Été meurtrier"_s }, 1983 }.filmKeys().contains(
+        TitleIdentity::filmKey(u"Ete.Meurtrier", 1983))));
+    for (const QString& keyed : { u"He\u202Eat (1995)"_s, u"Hea\u200Bt"_s, u"\u2067Heat\u2069"_s }) {
+        const QString key = TitleIdentity::titleKey(keyed);
+        EXPECT_TRUE(std::none_of(key.cbegin(), key.cend(), [](QChar c) { return c.category() == QChar::Other_Format; }))
+            << keyed.toStdString();
+    }
 }
 
 TEST(TitleIdentity, AFilmIsKnownByEveryTitleOfItsRecord)
@@ -151,6 +207,17 @@ TEST(TitleIdentity, RecordsOfOneTitleShareTheirKey)
         recordKey(MediaKind::series, {}, u"The.Office.US", {}));
     EXPECT_NE(
         recordKey(MediaKind::series, {}, u"The Office (US)", {}), recordKey(MediaKind::series, {}, u"The Office", {}));
+    // Before identification a show's year tells its remakes apart, as the scan does.
+    EXPECT_NE(recordKey(MediaKind::series, {}, u"House of Cards", 1990),
+        recordKey(MediaKind::series, {}, u"House of Cards", 2013));
+    EXPECT_NE(
+        recordKey(MediaKind::series, {}, u"Doctor Who", 2005), recordKey(MediaKind::series, {}, u"Doctor Who", {}));
+    EXPECT_EQ(
+        recordKey(MediaKind::series, {}, u"Doctor Who", 2005), recordKey(MediaKind::series, {}, u"Doctor.Who", 2005));
+    EXPECT_EQ(
+        recordKey(MediaKind::series, 121, u"Doctor Who", 1963), recordKey(MediaKind::series, 121, u"Doctor Who", {}));
+    EXPECT_NE(recordKey(MediaKind::movie, {}, u"House of Cards", 1990),
+        recordKey(MediaKind::series, {}, u"House of Cards", 1990));
 }
 
 TEST(TitleIdentity, AnEpisodeIsItsSeasonAndNumber)

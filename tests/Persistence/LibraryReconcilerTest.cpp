@@ -1,5 +1,6 @@
 #include "Persistence/LibraryReconciler.h"
 
+#include "OldLibraryFiles.h"
 #include "Persistence/PurgeGuard.h"
 #include "Persistence/VimboDatabase.h"
 #include "Services/Library/LibraryScanner.h"
@@ -601,7 +602,8 @@ TEST_F(LibraryReconcilerTest, AnAutomaticIdentificationOfAnotherReadingIsMadeAga
         QString read;
         bool again;
     } cases[] = {
-        { "a shelf's name taken for the film's", MediaKind::movie, "Enfants", {}, {}, false, "Ratatouille", true },
+        { "a shelf's name taken for the film's", MediaKind::movie, "Enfants", "Enfants", {}, false, "Ratatouille",
+            true },
         { "the reading it was identified by", MediaKind::movie, "Le Fabuleux Destin d'Amélie Poulain", "Amelie", {},
             false, "Amelie", false },
         { "the record's own title", MediaKind::movie, "Le Fabuleux Destin d'Amélie Poulain", "Amelie", {}, false,
@@ -638,6 +640,55 @@ TEST_F(LibraryReconcilerTest, AnAutomaticIdentificationOfAnotherReadingIsMadeAga
         EXPECT_EQ(after.tmdbID, c.again ? std::nullopt : std::optional<qint64>(42));
         EXPECT_EQ(after.title, c.again ? c.read : c.storedTitle);
         EXPECT_EQ(after.manualMatch, c.manual);
+    }
+}
+
+// A library identified before the reading an identification searched was kept keeps its
+// identifications at its first scan, whichever version wrote it: a reading not kept is not another
+// reading. The scan's reading is kept from then on, and a reading that changes later is searched again.
+TEST(LibraryReconcilerUpgrade, IdentificationsFromBeforeTheirReadingWasKeptStay)
+{
+    const auto scanned = [](const QString& path, const QString& title, int year) {
+        ScannedMedia media = film(path, title, { path });
+        media.year = year;
+        return media;
+    };
+    for (int version = 1; version < 11; ++version) {
+        SCOPED_TRACE(version);
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/vimbo.sqlite";
+        OldLibraryFiles::write(path, version);
+        OldLibraryFiles::addIdentifiedFilms(path);
+        TestClock clock;
+        std::unique_ptr<VimboDatabase> database = VimboDatabase::open(path, clock).value();
+        const auto reconcile = [&](const QList<ScannedMedia>& media) {
+            return LibraryReconciler(*database, clock, LibraryScanner::namesForReconciler())
+                .reconcile(report(media, { MediaKind::movie }));
+        };
+        const auto stored = [&database](const char* id) {
+            const QList<Media> all = database->allMedia().value();
+            const auto found = std::find_if(all.cbegin(), all.cend(), [id](const Media& m) { return m.id == id; });
+            return found == all.cend() ? Media {} : *found;
+        };
+        const ScannedMedia hate = scanned("/films/Hate.1995.1080p.BluRay.mkv", "Hate", 1995);
+        const ScannedMedia chihiro = scanned("/films/Spirited.Away.2001.1080p.mkv", "Spirited Away", 2001);
+
+        (void)reconcile({ hate, chihiro, scanned("/films/Alpha.mkv", "Alpha", 2001) });
+
+        for (const auto& [id, tmdbID, title] :
+            { std::tuple("haine", 406, "La Haine"), std::tuple("chihiro", 129, "Le Voyage de Chihiro") }) {
+            const Media media = stored(id);
+            EXPECT_EQ(media.metadataState, MetadataState::matched) << id;
+            EXPECT_EQ(media.tmdbID, tmdbID) << id;
+            EXPECT_EQ(media.title, QString::fromUtf8(title)) << id;
+        }
+        ScannedMedia other = hate;
+        other.title = "Heat";
+
+        (void)reconcile({ other, chihiro, scanned("/films/Alpha.mkv", "Alpha", 2001) });
+
+        EXPECT_EQ(stored("haine").metadataState, MetadataState::pending);
+        EXPECT_EQ(stored("chihiro").metadataState, MetadataState::matched);
     }
 }
 
@@ -687,6 +738,33 @@ TEST_F(LibraryReconcilerTest, NumbersGivenByAPlaceFollowEachScanUnlessRenumbered
         const VideoFile after = database->fileAtPath(path).value().value_or(VideoFile {});
         EXPECT_EQ(after.season, c.after.first);
         EXPECT_EQ(after.episode, c.after.second);
+    }
+}
+
+// A special whose name gives no number, placed on the next free one by an earlier version's scan,
+// loses that number, the catalogue's special's; the one identification gave it because its name
+// spells that special's title stays.
+TEST_F(LibraryReconcilerTest, AnUnnumberedSpecialKeepsNoNumberAScanPlacedItOn)
+{
+    const QString path = "/Series/Breaking Bad/El.Camino.A.Breaking.Bad.Movie.2019.1080p.NF.WEB-DL.mkv";
+    for (const std::optional<QString>& identifiedTitle :
+        { std::optional<QString>(), std::optional<QString>("El Camino") }) {
+        SCOPED_TRACE(identifiedTitle.value_or("placed").toStdString());
+        QTemporaryDir own;
+        database = std::move(VimboDatabase::open(own.path() + "/vimbo.sqlite", clock)).value();
+        ScannedMedia show { MediaKind::series, "/Series/Breaking Bad", "Breaking Bad" };
+        show.files = { scannedFile(path, 0, std::nullopt) };
+        reconcile(report({ show }));
+        VideoFile row = database->fileAtPath(path).value().value();
+        row.episode = 2;
+        row.episodeTitle = identifiedTitle;
+        ASSERT_TRUE(database->upsert(row).ok());
+
+        reconcile(report({ show }));
+
+        const VideoFile after = database->fileAtPath(path).value().value_or(VideoFile {});
+        EXPECT_EQ(after.season, 0);
+        EXPECT_EQ(after.episode, identifiedTitle ? std::optional<qint64>(2) : std::nullopt);
     }
 }
 

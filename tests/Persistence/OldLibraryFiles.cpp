@@ -147,4 +147,21 @@ void write(const QString& path, int version)
     db.setUserVersion(version);
 }
 
+void addIdentifiedFilms(const QString& path)
+{
+    auto opened = SQLiteDatabase::open(path);
+    ASSERT_TRUE(opened) << opened.error().description().toStdString();
+    apply(**opened, QStringLiteral(R"sql(
+INSERT INTO media (id, kind, library_key, title, original_title, sort_title, year, tmdb_id, metadata_state,
+  metadata_updated_at, added_at, updated_at) VALUES
+  ('haine', 'movie', '/films/Hate.1995.1080p.BluRay.mkv', 'La Haine', 'La Haine', 'haine', 1995, 406, 'matched',
+    6000, 6000, 6000),
+  ('chihiro', 'movie', '/films/Spirited.Away.2001.1080p.mkv', 'Le Voyage de Chihiro', '千と千尋の神隠し',
+    'voyage de chihiro', 2001, 129, 'matched', 6000, 6000, 6000);
+INSERT INTO video_files (id, media_id, path, filename, size, added_at) VALUES
+  ('fh', 'haine', '/films/Hate.1995.1080p.BluRay.mkv', 'Hate.1995.1080p.BluRay.mkv', 900, 6000),
+  ('fc', 'chihiro', '/films/Spirited.Away.2001.1080p.mkv', 'Spirited.Away.2001.1080p.mkv', 900, 6000);
+)sql"));
+}
+
 } // namespace OldLibraryFiles

@@ -14,4 +14,10 @@ namespace OldLibraryFiles {
 /// Writes the file at `path` at schema `version` (1 to 10). Fails the calling test on error.
 void write(const QString& path, int version);
 
+/// Adds two films identified automatically, as any version before the one that kept the reading an
+/// identification searched wrote them: "/films/Hate.1995.1080p.BluRay.mkv" identified « La Haine »
+/// (TMDB 406) and "/films/Spirited.Away.2001.1080p.mkv" identified « Le Voyage de Chihiro » (TMDB
+/// 129), their original titles the catalogue's; neither file spells a title its record knows.
+void addIdentifiedFilms(const QString& path);
+
 } // namespace OldLibraryFiles

@@ -137,8 +137,9 @@ void placeOnFreeNumbers(QList<ScannedFile*> unplaced, QSet<int>& held)
 
 // A show named by air date ("Show.2024.03.14") counts its episodes in the order they aired, in each
 // season: a date's month or day is no episode's number. The files of a show folder that give no
-// number follow, in listing order, and so do a loose group's specials that give none (season 0 has no
-// other order). Neither takes a number another file of its season names.
+// number follow, in listing order. Neither takes a number another file of its season names. A special
+// or a show's film whose name gives no number takes none: the catalogue's specials are numbered in an
+// order of their own, and it would take one of theirs.
 void placeBySeason(QList<ScannedFile>& files, bool byPosition)
 {
     QMap<int, QSet<int>> held;
@@ -150,7 +151,7 @@ void placeBySeason(QList<ScannedFile>& files, bool byPosition)
             held[season].insert(*file.episode);
         else if (const std::optional<QDate> aired = FilenameParser::airDate(file.fileName()))
             dated[season].append({ *aired, &file });
-        else if (byPosition || season == 0)
+        else if (byPosition && season != 0)
             unnumbered[season].append(&file);
     }
     for (auto season = dated.begin(); season != dated.end(); ++season) {

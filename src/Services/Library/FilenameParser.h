@@ -177,6 +177,9 @@ struct SpecialEpisode
 /// it ("Sandra Bullock-interview", "Official Trailer-trailer"), or extras words are the whole name,
 /// lead it before a dash or end it after one ("Teaser", "Trailer - The Martian", "Chernobyl - Making of").
 [[nodiscard]] bool namesAnExtra(QStringView fileName);
+/// Whether `namesAnExtra` holds by the name's extras words alone ("Interview", "Trailer 2", "The Making
+/// of a Lady"), with no suffix or dash to say so: a film may be so named (`TitleExtras::isExtra`).
+[[nodiscard]] bool namesAnExtraByItsWordsAlone(QStringView fileName);
 /// A DVD's video file: a title set's menu ("VTS_01_0.VOB", and "VIDEO_TS.VOB", title set 0) or one of
 /// its parts ("VTS_01_1.VOB" to "VTS_01_9.VOB").
 struct DvdTitleFile

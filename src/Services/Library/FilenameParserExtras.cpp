@@ -25,6 +25,8 @@ const QString ExtraWords = uR"((?:(?:official |theatrical |teaser )?trailers?|te
                            uR"(coulisses|entretiens?)(?:\s*#?\d{1,2})?(?:\s+(?:vf|vo|vost|vostfr))?)"_s;
 const QString ExtraName
     = u"^"_s + ExtraWords + uR"((?:\s+-\s+.*)?$|^(?:the )?making of\b|\s-\s+)"_s + ExtraWords + u"$"_s;
+// The forms a dash sets apart, which no film's name takes: "Trailer - The Martian", "Chernobyl - Making of".
+const QString DashedExtraName = u"^"_s + ExtraWords + uR"(\s+-\s+|\s-\s+)"_s + ExtraWords + u"$"_s;
 
 // The first words of `ExtraWords`: a name holding none of them skips the search.
 constexpr std::array<QStringView, 16> ExtraWordStarts { u"trailer", u"teaser", u"featurette", u"behind", u"making",
@@ -66,7 +68,8 @@ bool extraWordStartsAt(QStringView stem, qsizetype at)
     return false;
 }
 
-bool namedByExtraWords(const QString& stem)
+/// The name's words as the extras' patterns read them, once a name may hold one.
+std::optional<QString> extraWordsOf(const QString& stem)
 {
     static const std::array<bool, 128> firstLetters = [] {
         std::array<bool, 128> letters {};
@@ -80,12 +83,17 @@ bool namedByExtraWords(const QString& stem)
         mayHold = letter < firstLetters.size() && firstLetters.at(letter) && extraWordStartsAt(stem, at);
     }
     if (!mayHold)
-        return false;
+        return std::nullopt;
     QString words = stem.toLower();
     // Dots and underscores separate words; a hyphen joins them ("Bande-annonce") unless spaced.
     words.replace(u'.', u' ').replace(u'_', u' ').replace(u'–', u'-').replace(u'—', u'-');
     words.replace(u" - "_s, u"\u0001"_s).replace(u'-', u' ').replace(u'\u0001', u" - "_s);
-    return IcuRegex::firstMatch(IcuRegex::cached(ExtraName), words.simplified()).has_value();
+    return words.simplified();
+}
+
+bool matches(const QString& pattern, const std::optional<QString>& words)
+{
+    return words && IcuRegex::firstMatch(IcuRegex::cached(pattern), *words).has_value();
 }
 
 } // namespace
@@ -93,7 +101,16 @@ bool namedByExtraWords(const QString& stem)
 bool namesAnExtra(QStringView fileName)
 {
     const QString stem = withoutExtension(fileName);
-    return endsWithSuffix(stem) || namedByExtraWords(stem);
+    return endsWithSuffix(stem) || matches(ExtraName, extraWordsOf(stem));
+}
+
+bool namesAnExtraByItsWordsAlone(QStringView fileName)
+{
+    const QString stem = withoutExtension(fileName);
+    if (endsWithSuffix(stem))
+        return false;
+    const std::optional<QString> words = extraWordsOf(stem);
+    return matches(ExtraName, words) && !matches(DashedExtraName, words);
 }
 
 std::optional<DvdTitleFile> dvdTitleFile(QStringView fileName)

@@ -81,6 +81,12 @@ private:
     /// own folder that is; outside a title's own folder, a folder is read by what it holds.
     [[nodiscard]] bool isTitlesExtras(
         const DirectoryEntry& entry, const QString& folder, const QList<DirectoryEntry>& siblings) const;
+    /// The gathered films without their extras (`TitleExtras::isExtra`); an extra lying in a folder
+    /// that holds no film is told of in the warnings.
+    [[nodiscard]] QList<ScannedFile> filmsWithoutExtras(Gathered& gathered) const;
+    /// Whether a video lying loose in the films folder is an extra; one named so by its words alone,
+    /// where a film of that name could lie, is told of in `warnings`.
+    [[nodiscard]] static bool isLooseExtra(const DirectoryEntry& entry, QStringList& warnings);
     /// Whether the folder holds a title of its own: a folder named as one, or a video named as one.
     [[nodiscard]] bool holdsTitles(const QString& folder, const QString& outerTitle) const;
     [[nodiscard]] FolderWalk moviesFromFolder(const DirectoryEntry& folder, const QList<ScannedFile>& files) const;

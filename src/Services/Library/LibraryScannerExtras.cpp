@@ -4,6 +4,9 @@
 #include "Services/Library/FilenameParser.h"
 #include "Services/Library/FolderRole.h"
 #include "Services/Library/LibraryScanner.h"
+#include "Services/Library/TitleExtras.h"
+
+#include <QSet>
 
 namespace {
 
@@ -26,7 +29,42 @@ bool isTitlesOwnFolder(const QString& folderName, const QList<DirectoryEntry>& e
     return namedAsTitle(folderName);
 }
 
+const QString BesideNoFilmWarning = QStringLiteral("Ignoré (bonus hors d'un film) : ");
+
+QString folderOfFile(const QString& path)
+{
+    return path.first(std::max<qsizetype>(path.lastIndexOf(u'/'), 0));
+}
+
 } // namespace
+
+QList<ScannedFile> LibraryScanner::filmsWithoutExtras(Gathered& gathered) const
+{
+    const QList<ScannedFile> films = TitleExtras::withoutExtras(gathered.files);
+    if (films.size() == gathered.files.size())
+        return films;
+    QSet<QString> withFilm;
+    QSet<QString> kept;
+    for (const ScannedFile& film : films) {
+        withFilm.insert(folderOfFile(film.url));
+        kept.insert(film.url);
+    }
+    for (const ScannedFile& file : std::as_const(gathered.files)) {
+        if (!kept.contains(file.url) && !withFilm.contains(folderOfFile(file.url))
+            && !FilenameParser::dvdTitleFile(file.fileName()))
+            gathered.warnings.append(BesideNoFilmWarning + file.url.sliced(gathered.root.size() + 1));
+    }
+    return films;
+}
+
+bool LibraryScanner::isLooseExtra(const DirectoryEntry& entry, QStringList& warnings)
+{
+    if (!TitleExtras::isExtra(entry.name, {}))
+        return false;
+    if (FilenameParser::namesAnExtraByItsWordsAlone(entry.name))
+        warnings.append(BesideNoFilmWarning + entry.name);
+    return true;
+}
 
 bool LibraryScanner::isTitlesExtras(
     const DirectoryEntry& entry, const QString& folder, const QList<DirectoryEntry>& siblings) const

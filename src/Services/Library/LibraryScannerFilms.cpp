@@ -9,7 +9,6 @@
 #include "Services/Library/FilmFolderNames.h"
 #include "Services/Library/FolderRole.h"
 #include "Services/Library/LibraryScanner.h"
-#include "Services/Library/TitleExtras.h"
 
 #include <QSet>
 #include <algorithm>
@@ -643,7 +642,7 @@ QList<ScannedMedia> LibraryScanner::scanMovies(const QString& root, ScanReport& 
         const DirectoryEntry& entry = entries.at(index);
         if (entry.isDirectory) {
             warnings += inFolders.at(index).warnings;
-        } else if (!FilenameParser::isVideoName(entry.name) || FilenameParser::namesAnExtra(entry.name)) {
+        } else if (!FilenameParser::isVideoName(entry.name) || isLooseExtra(entry, warnings)) {
             continue;
         } else if (entry.size < minimumFileSize) {
             warnings.append(QStringLiteral("Ignoré (trop petit) : ") + entry.name);
@@ -671,7 +670,7 @@ LibraryScanner::FolderWalk LibraryScanner::moviesIn(const DirectoryEntry& folder
 {
     Gathered gathered { folder.path.chopped(folder.name.size() + 1), order };
     collectVideoFiles(folder.path, gathered);
-    const QList<ScannedFile> films = TitleExtras::withoutExtras(gathered.files);
+    const QList<ScannedFile> films = filmsWithoutExtras(gathered);
     FolderWalk walk = films.isEmpty() ? FolderWalk() : moviesFromFolder(folder, films);
     walk.warnings = gathered.warnings + walk.warnings;
     walk.disc = discOf(folder, walk.media);

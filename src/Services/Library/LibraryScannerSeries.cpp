@@ -27,8 +27,10 @@ QStringList sharedEpisodeWarnings(const QString& root, const QList<ScannedMedia>
     QStringList warnings;
     for (const ScannedMedia& show : shows) {
         QMap<Slot, QList<ScannedFile>> bySlot;
-        for (const ScannedFile& file : show.files)
-            bySlot[slotOf(file)].append(file);
+        for (const ScannedFile& file : show.files) {
+            if (file.episode || file.season != 0) // a special whose name gives no number is on no episode
+                bySlot[slotOf(file)].append(file);
+        }
         for (auto slot = bySlot.cbegin(); slot != bySlot.cend(); ++slot) {
             const QList<ScannedFile>& files = *slot;
             if (files.size() < 2 || std::all_of(files.cbegin(), files.cend(), [](const ScannedFile& file) {

@@ -1,6 +1,8 @@
 #include "Services/Library/TitleExtras.h"
 
+#include "Models/TitleIdentity.h"
 #include "Services/Library/FilenameParser.h"
+#include "Services/Library/FolderRole.h"
 
 #include <QHash>
 #include <algorithm>
@@ -45,6 +47,18 @@ void addDiscExtras(const QList<DvdVideo>& disc, QSet<QString>& extras)
 
 } // namespace
 
+bool isExtra(QStringView fileName, QStringView folderName)
+{
+    if (!FilenameParser::namesAnExtra(fileName))
+        return false;
+    if (!FilenameParser::namesAnExtraByItsWordsAlone(fileName))
+        return true;
+    const ParsedName file = FilenameParser::parse(fileName);
+    if (FolderRoles::isTitleAndYear(folderName) || FilenameParser::isReleaseName(folderName))
+        return !TitleIdentity::folderSpellsFilm(FilenameParser::parseFolderName(folderName).title, file.title);
+    return !file.year;
+}
+
 QSet<QString> extrasAmong(const QList<Video>& videos)
 {
     QSet<QString> extras;
@@ -53,7 +67,7 @@ QSet<QString> extrasAmong(const QList<Video>& videos)
         const QStringView name = nameOf(video.path);
         if (const std::optional<FilenameParser::DvdTitleFile> dvd = FilenameParser::dvdTitleFile(name))
             discs[folderOf(video.path)].append({ &video, *dvd });
-        else if (FilenameParser::namesAnExtra(name))
+        else if (const QString folder = folderOf(video.path); isExtra(name, nameOf(folder)))
             extras.insert(video.path);
     }
     for (const QList<DvdVideo>& disc : std::as_const(discs))

@@ -132,11 +132,55 @@ template <typename Summary> QCoro::Task<Result<MetadataService::Lookup, HTTPErro
             for (const Summary& summary : std::as_const(*results))
                 candidates.append(MetadataQueries::matcherCandidate(summary));
             candidates = agreeingWithTheFile(std::move(candidates), index, media.year);
-            if (const auto best = TitleMatcher::best(candidates, query, year, MinimumMatchScore))
+            std::optional<TitleMatcher::Candidate> best
+                = TitleMatcher::best(candidates, query, year, MinimumMatchScore);
+            // The title itself, searched with its year, is also any other title of an answer of that year.
+            if (!best && index == 0 && withYear) {
+                const Result<QList<TitleMatcher::Candidate>, HTTPError> known
+                    = co_await withOtherTitles<Summary>(std::move(candidates), media.year);
+                if (!known)
+                    co_return known.error();
+                best = TitleMatcher::best(*known, query, year, MinimumMatchScore);
+            }
+            if (best)
                 co_return Lookup { best->id, identificationNotes(media.kind, index, query, !withYear), true };
         }
     }
     co_return Lookup { {}, {}, true };
+}
+
+template <typename Summary>
+QCoro::Task<Result<QList<TitleMatcher::Candidate>, HTTPError>> MetadataService::withOtherTitles(
+    QList<TitleMatcher::Candidate> candidates, std::optional<qint64> year)
+{
+    qsizetype asked = 0;
+    for (TitleMatcher::Candidate& candidate : candidates) {
+        if (!year || !candidate.year || std::abs(*candidate.year - *year) > 1 || asked == MaxOtherTitleLookups)
+            continue;
+        ++asked;
+        Result<QStringList, HTTPError> titles = co_await otherTitles<Summary>(candidate.id);
+        if (!titles)
+            co_return titles.error();
+        candidate.alternativeTitles = std::move(*titles);
+    }
+    co_return candidates;
+}
+
+template <typename Summary> QCoro::Task<Result<QStringList, HTTPError>> MetadataService::otherTitles(qint64 id)
+{
+    const auto of
+        = [](const auto& detail) { return detail.alternativeTitles ? detail.alternativeTitles->all() : QStringList(); };
+    if constexpr (std::is_same_v<Summary, TMDBTVSummary>) {
+        const Result<TMDBTVDetail, HTTPError> detail = co_await whileAlive(tmdb().series(id));
+        if (!detail)
+            co_return detail.error();
+        co_return of(*detail);
+    } else {
+        const Result<TMDBMovieDetail, HTTPError> detail = co_await whileAlive(tmdb().movie(id));
+        if (!detail)
+            co_return detail.error();
+        co_return of(*detail);
+    }
 }
 
 QCoro::Task<Result<MetadataService::Lookup, HTTPError>> MetadataService::findMovie(Media media)

@@ -5,6 +5,7 @@
 #include "Models/MetadataCandidate.h"
 #include "Models/MetadataConfiguration.h"
 #include "Models/Result.h"
+#include "Models/TitleMatcher.h"
 #include "Models/VideoFile.h"
 #include "Services/Metadata/EnrichmentResult.h"
 #include "Services/Metadata/MetadataEndpoints.h"
@@ -45,6 +46,8 @@ public:
     static constexpr int IMDbLookupBudget = 200;
     /// The score below which no search result is taken for the title.
     static constexpr double MinimumMatchScore = 0.55;
+    /// How many answers of a search are asked for their other titles when none matched by its own.
+    static constexpr qsizetype MaxOtherTitleLookups = 3;
 
     MetadataService(HTTPClient& http, Clock& clock, MetadataConfiguration configuration,
         MetadataEndpoints endpoints = {}, QObject* parent = nullptr);
@@ -136,6 +139,12 @@ private:
     template <typename Summary>
     [[nodiscard]] QCoro::Task<std::optional<MetadataCandidate>> identifyAs(QString title, std::optional<qint64> year);
     template <typename Summary> [[nodiscard]] QCoro::Task<Result<Lookup, HTTPError>> find(Media media);
+    /// The candidates of `year`, give or take one, each with the other titles its record lists,
+    /// asked of the first few: a film searched by its English title is answered under its French one.
+    template <typename Summary>
+    [[nodiscard]] QCoro::Task<Result<QList<TitleMatcher::Candidate>, HTTPError>> withOtherTitles(
+        QList<TitleMatcher::Candidate> candidates, std::optional<qint64> year);
+    template <typename Summary> [[nodiscard]] QCoro::Task<Result<QStringList, HTTPError>> otherTitles(qint64 id);
     [[nodiscard]] QCoro::Task<Result<Lookup, HTTPError>> findMovie(Media media);
     [[nodiscard]] QCoro::Task<Result<Lookup, HTTPError>> findSeries(Media media);
     [[nodiscard]] QCoro::Task<Result<Lookup, HTTPError>> lookUp(Media media);

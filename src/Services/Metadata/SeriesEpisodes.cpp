@@ -1,6 +1,8 @@
 #include "Services/Metadata/SeriesEpisodes.h"
 
 #include "Models/Text.h"
+#include "Models/TitleIdentity.h"
+#include "Services/Library/EpisodeNumbering.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Metadata/TMDBClient.h"
 
@@ -92,6 +94,53 @@ void fillFile(
     file.runtime = episode.runtime ? episode.runtime : seriesRuntime;
 }
 
+/// The catalogue's special a file whose name gives no number is: the one whose title its name spells,
+/// whole or after its show's title ("Friends.The.Reunion", "Breaking Bad - Good Cop Bad Cop").
+const TMDBEpisode* specialNamedBy(const VideoFile& file, const QList<TMDBEpisode>& episodes)
+{
+    const ParsedName parsed = FilenameParser::parse(file.filename);
+    const QString stem = FilenameParser::withoutExtension(file.filename);
+    QStringList readings { parsed.title, stem };
+    readings += stem.split(QStringLiteral(" - ")).mid(1);
+    if (parsed.episodeTitle)
+        readings.append(*parsed.episodeTitle);
+    for (const TMDBEpisode& episode : episodes) {
+        const QString name = episode.name.value_or(QString());
+        if (!episode.episodeNumber || TitleIdentity::titleKey(name).isEmpty())
+            continue;
+        for (const QString& reading : std::as_const(readings)) {
+            if (TitleIdentity::spelledAlike(reading, name))
+                return &episode;
+        }
+    }
+    return nullptr;
+}
+
+/// A special or a show's film whose name gives no number takes a catalogue special's number and
+/// details only where its name spells that special's title; a number an earlier reading gave it by
+/// its place goes, with the details it brought.
+void fillUnnumberedSpecial(
+    VideoFile& file, const QList<TMDBEpisode>& episodes, std::optional<qint64> seriesRuntime, const QString& imageBase)
+{
+    if (const TMDBEpisode* named = specialNamedBy(file, episodes)) {
+        file.episode = named->episodeNumber;
+        fillFile(file, *named, seriesRuntime, imageBase);
+        return;
+    }
+    if (!file.episode)
+        return;
+    const auto took = std::find_if(episodes.cbegin(), episodes.cend(),
+        [&file](const TMDBEpisode& episode) { return episode.episodeNumber == file.episode; });
+    if (took != episodes.cend() && took->name && file.episodeTitle == Text::nilIfEmpty(*took->name))
+        file.episodeTitle.reset();
+    file.episode.reset();
+    file.episodeOverview.reset();
+    file.episodeStill.reset();
+    file.episodeAirDate.reset();
+    file.episodeRating.reset();
+    file.runtime.reset();
+}
+
 } // namespace
 
 namespace SeriesEpisodes {
@@ -172,6 +221,10 @@ void fillEpisodes(QList<VideoFile>& files, qint64 season, const TMDBSeasonDetail
 {
     const QList<TMDBEpisode> episodes = detail.episodes.value_or(QList<TMDBEpisode>());
     for (VideoFile& file : files) {
+        if (file.season == 0 && season == 0 && EpisodeNumbering::namedEpisode(file).isEmpty()) {
+            fillUnnumberedSpecial(file, episodes, seriesRuntime, imageBase);
+            continue;
+        }
         if (file.season != season || !file.episode)
             continue;
         const auto match = std::find_if(episodes.begin(), episodes.end(),

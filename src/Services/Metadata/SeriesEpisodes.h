@@ -38,7 +38,9 @@ void countAcrossLongSeasons(QList<VideoFile>& files, const TMDBTVDetail& series)
 
 /// Each file of `season` whose episode TMDB lists takes the episode's title (unless it is blank),
 /// synopsis, still (at size "w300" under `imageBase`), air date, rating and runtime, the series'
-/// runtime standing in for a missing one. Other files are left as they are.
+/// runtime standing in for a missing one. A special whose name gives no number takes the episode
+/// whose title its name spells, else none: no number, none of the details a number once brought.
+/// Other files are left as they are.
 void fillEpisodes(QList<VideoFile>& files, qint64 season, const TMDBSeasonDetail& detail,
     std::optional<qint64> seriesRuntime, const QString& imageBase);
 

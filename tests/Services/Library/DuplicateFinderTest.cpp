@@ -120,6 +120,49 @@ TEST_F(DuplicateFinderTest, TwoRecordsAreOneWorkAsTheLibraryReadsThem)
         EXPECT_EQ(DuplicateFinder::scan(c.items).size(), c.groups) << c.what;
 }
 
+// « Doublons » offers the files of two records as copies only where the scan would make them one
+// title: never two shows a year tells apart before their identification (remakes), two countries,
+// a film and a show of one name, nor two titles a key once made one by dropping a letter.
+TEST_F(DuplicateFinderTest, TitlesTheScanKeepsApartAreNeverCopies)
+{
+    const auto show = [this](const QString& id, const QString& title, std::optional<qint64> year,
+                          std::optional<qint64> tmdbID = {}) {
+        LibraryItem made = item(id, MediaKind::series, title, tmdbID,
+            { file(id + u"/S01E01.mkv"_s, 1 * GB, 1, 1), file(id + u"/S01E02.mkv"_s, 1 * GB, 1, 2) });
+        made.media.year = year;
+        return made;
+    };
+    const auto film = [this](const QString& id, const QString& title, std::optional<qint64> year) {
+        LibraryItem made = item(id, MediaKind::movie, title, {}, { file(id + u"/film.mkv"_s, 2 * GB) });
+        made.media.year = year;
+        return made;
+    };
+    const struct
+    {
+        const char* what;
+        QList<LibraryItem> items;
+        int groups;
+    } cases[] = {
+        { "a show and its remake", { show("a", "House of Cards", 1990), show("b", "House of Cards", 2013) }, 0 },
+        { "a show and its revival", { show("a", "Doctor Who", 1963), show("b", "Doctor Who", 2005) }, 0 },
+        { "a dated show and one whose name gives no year",
+            { show("a", "Doctor Who", 2005), show("b", "Doctor Who", {}) }, 0 },
+        { "one show's two countries", { show("a", "The Office (US)", {}), show("b", "The Office (UK)", {}) }, 0 },
+        { "a film and a show of one name", { film("a", "Fargo", 1996), show("b", "Fargo", 1996) }, 0 },
+        { "a lone letter before a dot", { film("a", "D.Day", 2004), film("b", "Day", 2004) }, 0 },
+        { "a lone letter before a hyphen", { film("a", "D-War", 2007), film("b", "War", 2007) }, 0 },
+        { "an article and a word alike", { film("a", "La La Land", 2016), film("b", "Land", 2016) }, 0 },
+        { "a right-to-left override", { film("a", "He\u202Eat", 1995), film("b", "Heat", 1995) }, 0 },
+        { "one show's year written twice", { show("a", "Doctor Who", 2005), show("b", "Doctor.Who", 2005) }, 2 },
+        { "one show identified, its years apart",
+            { show("a", "Doctor Who", 2005, 57243), show("b", "Doctor Who", {}, 57243) }, 2 },
+        { "an abbreviation written two ways",
+            { film("a", "L.A. Confidential", 1997), film("b", "LA Confidential", 1997) }, 1 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DuplicateFinder::scan(c.items).size(), c.groups) << c.what;
+}
+
 TEST_F(DuplicateFinderTest, EpisodesGroupBySeasonAndEpisodeOnly)
 {
     const QList<LibraryItem> items = {

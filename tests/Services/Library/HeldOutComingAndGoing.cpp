@@ -370,7 +370,7 @@ QList<Layout> watchedAndDeleted()
                         { ep("Sousou no Frieren/[SubsPlease] Sousou no Frieren - 01 (1080p) [1A2B3C4D].mkv", 1, 1),
                             ep("Sousou no Frieren/[SubsPlease] Sousou no Frieren - 02 (1080p) [1A2B3C4D].mkv", 1, 2),
                             ep("Sousou no Frieren/[SubsPlease] Sousou no Frieren - OVA (1080p) [1A2B3C4D].mkv", 0,
-                                1) } } }),
+                                -1) } } }),
             { "Sousou no Frieren/[SubsPlease] Sousou no Frieren - OVA (1080p) [1A2B3C4D].mkv" },
             { { "Sousou no Frieren",
                 { ep("Sousou no Frieren/[SubsPlease] Sousou no Frieren - 01 (1080p) [1A2B3C4D].mkv", 1, 1),

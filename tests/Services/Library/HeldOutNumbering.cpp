@@ -383,18 +383,18 @@ QList<Layout> specialsOvasAndPilots()
                     ep("Community/Season 01/Community - s01e01 - Pilot.mkv", 1, 1) } } }),
         shows("a special without a number in a Specials folder",
             { { "Sherlock",
-                { ep("Sherlock/Specials/Sherlock - The Abominable Bride.mkv", 0, 1),
+                { ep("Sherlock/Specials/Sherlock - The Abominable Bride.mkv", 0, -1),
                     ep("Sherlock/Season 1/Sherlock - S01E01 - A Study in Pink.mkv", 1, 1) } } }),
         shows("two unnumbered specials",
             { { "Friends",
-                { ep("Friends/Specials/Friends - The Reunion.mkv", 0, 2),
-                    ep("Friends/Specials/Friends - The One After the Superbowl.mkv", 0, 1),
+                { ep("Friends/Specials/Friends - The Reunion.mkv", 0, -1),
+                    ep("Friends/Specials/Friends - The One After the Superbowl.mkv", 0, -1),
                     ep("Friends/Season 1/Friends - S01E01.mkv", 1, 1) } } }),
         shows("an OVA beside the episodes",
             { { "Sousou no Frieren",
                 episodes("Sousou no Frieren", "Sousou no Frieren", 2)
                     + QStringList { ep(
-                        "Sousou no Frieren/[SubsPlease] Sousou no Frieren - OVA (1080p) [1A2B3C4D].mkv", 0, 1) } } }),
+                        "Sousou no Frieren/[SubsPlease] Sousou no Frieren - OVA (1080p) [1A2B3C4D].mkv", 0, -1) } } }),
         shows("two numbered OVAs",
             { { "Hellsing Ultimate",
                 { ep("Hellsing Ultimate/[Group] Hellsing Ultimate - OVA1 [BD 1080p].mkv", 0, 1),
@@ -403,7 +403,7 @@ QList<Layout> specialsOvasAndPilots()
             { { "Mob Psycho 100",
                 episodes("Mob Psycho 100", "Mob Psycho 100", 2)
                     + QStringList { ep(
-                        "Mob Psycho 100/[SubsPlease] Mob Psycho 100 - OAD (1080p) [1A2B3C4D].mkv", 0, 1) } } }),
+                        "Mob Psycho 100/[SubsPlease] Mob Psycho 100 - OAD (1080p) [1A2B3C4D].mkv", 0, -1) } } }),
         shows("BD specials numbered SP",
             { { "K-On!",
                 { ep("K-On!/[Group] K-On! - 01 [BD 1080p].mkv", 1, 1),
@@ -433,7 +433,7 @@ QList<Layout> specialsOvasAndPilots()
                          episodes("Sousou no Frieren", "Sousou no Frieren", 2)
                              + QStringList { ep(
                                  "Sousou no Frieren/[SubsPlease] Sousou no Frieren - OVA (1080p) [1A2B3C4D].mkv", 0,
-                                 1) } } }),
+                                 -1) } } }),
             { "Sousou no Frieren/[SubsPlease] Sousou no Frieren - 01 (1080p) [1A2B3C4D].mkv",
                 "Sousou no Frieren/[SubsPlease] Sousou no Frieren - OVA (1080p) [1A2B3C4D].mkv",
                 "Sousou no Frieren/[SubsPlease] Sousou no Frieren - 02 (1080p) [1A2B3C4D].mkv" }),
@@ -448,11 +448,11 @@ QList<Layout> specialsOvasAndPilots()
                     ep("Doctor Who/Season 1/Doctor Who - S01E01.mkv", 1, 1) } } }),
         leaving(shows("the first of two unnumbered specials deleted",
                     { { "Friends",
-                        { ep("Friends/Specials/Friends - A.mkv", 0, 1), ep("Friends/Specials/Friends - B.mkv", 0, 2),
+                        { ep("Friends/Specials/Friends - A.mkv", 0, -1), ep("Friends/Specials/Friends - B.mkv", 0, -1),
                             ep("Friends/Season 1/Friends - S01E01.mkv", 1, 1) } } }),
             { "Friends/Specials/Friends - A.mkv" },
             { { "Friends",
-                { ep("Friends/Specials/Friends - B.mkv", 0, 1),
+                { ep("Friends/Specials/Friends - B.mkv", 0, -1),
                     ep("Friends/Season 1/Friends - S01E01.mkv", 1, 1) } } }),
         shows("a French specials folder",
             { { "Kaamelott",
@@ -478,10 +478,10 @@ QList<Layout> specialsOvasAndPilots()
             { { "Fleabag",
                 { ep("Fleabag/Specials/Fleabag - S00E01.mkv", 0, 1),
                     ep("Fleabag/Series 1/Fleabag - S01E01.mkv", 1, 1) } } }),
-        shows("specials whose folder is named Season 0 and whose files are numbered by position",
+        shows("specials whose folder is named Season 0 and whose files give no number",
             { { "Sherlock",
-                { ep("Sherlock/Season 0/Many Happy Returns.mkv", 0, 1),
-                    ep("Sherlock/Season 0/The Abominable Bride.mkv", 0, 2),
+                { ep("Sherlock/Season 0/Many Happy Returns.mkv", 0, -1),
+                    ep("Sherlock/Season 0/The Abominable Bride.mkv", 0, -1),
                     ep("Sherlock/Season 1/Sherlock - S01E01.mkv", 1, 1) } } }),
     };
 }

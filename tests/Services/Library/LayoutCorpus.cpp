@@ -502,12 +502,13 @@ QList<Layout> specials()
     return {
         { "an OVA arriving before the first episodes", { show.arg(u"OVA"_s), show.arg(u"01"_s), show.arg(u"02"_s) },
             { { u"Spy x Family"_s,
-                { show.arg(u"OVA"_s) + u" 0x1"_s, show.arg(u"01"_s) + u" 1x1"_s, show.arg(u"02"_s) + u" 1x2"_s } } },
+                { show.arg(u"OVA"_s) + u" 0x-1"_s, show.arg(u"01"_s) + u" 1x1"_s, show.arg(u"02"_s) + u" 1x2"_s } } },
             {}, {}, MediaKind::series, { show.arg(u"OVA"_s), show.arg(u"01"_s) },
             { { u"Spy x Family"_s, { show.arg(u"02"_s) + u" 1x2"_s } } } },
         { "a recap numbered between two episodes", { show.arg(u"12.5"_s), show.arg(u"12"_s), show.arg(u"13"_s) },
             { { u"Spy x Family"_s,
-                { show.arg(u"12.5"_s) + u" 0x1"_s, show.arg(u"12"_s) + u" 1x12"_s, show.arg(u"13"_s) + u" 1x13"_s } } },
+                { show.arg(u"12.5"_s) + u" 0x-1"_s, show.arg(u"12"_s) + u" 1x12"_s,
+                    show.arg(u"13"_s) + u" 1x13"_s } } },
             {}, {}, MediaKind::series },
         { "numbered specials after a dash",
             { u"Bocchi the Rock/[Erai-raws] Bocchi the Rock - Special - 02 [1080p].mkv"_s,
@@ -521,14 +522,14 @@ QList<Layout> specials()
         { "an unaired pilot arriving before the first episode",
             { u"Heroes/Heroes.Unaired.Pilot.720p.HDTV.x264.mkv"_s, u"Heroes/Heroes.S01E01.720p.HDTV.x264.mkv"_s },
             { { u"Heroes"_s,
-                { u"Heroes/Heroes.Unaired.Pilot.720p.HDTV.x264.mkv 0x1"_s,
+                { u"Heroes/Heroes.Unaired.Pilot.720p.HDTV.x264.mkv 0x-1"_s,
                     u"Heroes/Heroes.S01E01.720p.HDTV.x264.mkv 1x1"_s } } },
             {}, {}, MediaKind::series },
         { "the show's film arriving before its episodes",
             { u"Firefly/Serenity.2005.1080p.BluRay.mkv"_s, u"Firefly/Firefly.S01E01.mkv"_s,
                 u"Firefly/Firefly.S01E02.mkv"_s },
             { { u"Firefly"_s,
-                { u"Firefly/Serenity.2005.1080p.BluRay.mkv 0x1"_s, u"Firefly/Firefly.S01E01.mkv 1x1"_s,
+                { u"Firefly/Serenity.2005.1080p.BluRay.mkv 0x-1"_s, u"Firefly/Firefly.S01E01.mkv 1x1"_s,
                     u"Firefly/Firefly.S01E02.mkv 1x2"_s } } },
             {}, {}, MediaKind::series },
         { "specials in season 0 as the media servers name them",
@@ -912,7 +913,7 @@ QList<Layout> seasonPacksOnShelves()
 }
 
 /// The folders media servers keep a show's specials in ("Specials", "Spéciaux", an anime's "OVA"):
-/// season 0, its files without a number counted in the order of their names.
+/// season 0, its files without a number on no episode, not even one of the catalogue's specials.
 QList<Layout> specialsFolders()
 {
     const QStringList downton = { u"Downton Abbey/Specials/Downton Abbey - The London Season.mkv"_s,
@@ -923,15 +924,15 @@ QList<Layout> specialsFolders()
         { .what = "unnumbered specials in a Specials folder, the first by name deleted",
             .files = downton,
             .titles = { { u"Downton Abbey"_s,
-                withSlots({ downton.at(2), downton.at(0), downton.at(1) }, { { 0, 1 }, { 0, 2 }, { 1, 1 } }) } },
+                withSlots({ downton.at(2), downton.at(0), downton.at(1) }, { { 0, -1 }, { 0, -1 }, { 1, 1 } }) } },
             .kind = MediaKind::series,
             .leaving = { downton.at(2) },
             .afterLeaving
-            = { { u"Downton Abbey"_s, withSlots({ downton.at(0), downton.at(1) }, { { 0, 1 }, { 1, 1 } }) } } },
+            = { { u"Downton Abbey"_s, withSlots({ downton.at(0), downton.at(1) }, { { 0, -1 }, { 1, 1 } }) } } },
         { .what = "a pilot in a French Spéciaux folder",
             .files = { u"Kaamelott/Spéciaux/Kaamelott - Pilote.mkv"_s, u"Kaamelott/Saison 1/Kaamelott.S01E01.mkv"_s },
             .titles = { { u"Kaamelott"_s,
-                { u"Kaamelott/Spéciaux/Kaamelott - Pilote.mkv 0x1"_s,
+                { u"Kaamelott/Spéciaux/Kaamelott - Pilote.mkv 0x-1"_s,
                     u"Kaamelott/Saison 1/Kaamelott.S01E01.mkv 1x1"_s } } },
             .kind = MediaKind::series },
         { .what = "an anime's OVA folder beside its episodes",

@@ -169,21 +169,21 @@ QList<Layout> showsFilmsSpecialsAndExtras()
     };
     QList<Layout> layouts {
         show("a show's film lying in its folder beside the last episode", u"Breaking Bad"_s,
-            { { u"Breaking Bad/"_s + camino, u"0x1"_s }, { ending, u"5x16"_s } }),
+            { { u"Breaking Bad/"_s + camino, u"0x-1"_s }, { ending, u"5x16"_s } }),
         show("a show's film in a folder of its own inside the show's", u"Breaking Bad"_s,
-            { { u"Breaking Bad/El Camino/"_s + camino, u"0x1"_s }, { ending, u"5x16"_s } }),
+            { { u"Breaking Bad/El Camino/"_s + camino, u"0x-1"_s }, { ending, u"5x16"_s } }),
         show("a French show's special", u"Kaamelott"_s,
-            { { u"Kaamelott/Kaamelott - Hors-série - Noël.avi"_s, u"0x1"_s }, { kaamelott, u"1x1"_s } }),
+            { { u"Kaamelott/Kaamelott - Hors-série - Noël.avi"_s, u"0x-1"_s }, { kaamelott, u"1x1"_s } }),
         show("an anime's recap", u"Solo Leveling"_s,
-            { { solo.arg(u"Recap"_s), u"0x1"_s }, { solo.arg(u"01"_s), u"1x1"_s }, { solo.arg(u"02"_s), u"1x2"_s } }),
+            { { solo.arg(u"Recap"_s), u"0x-1"_s }, { solo.arg(u"01"_s), u"1x1"_s }, { solo.arg(u"02"_s), u"1x2"_s } }),
         show("an anime's film beside its episodes", u"Kimetsu no Yaiba"_s,
-            { { u"Kimetsu no Yaiba/[Grp] Kimetsu no Yaiba the Movie - Mugen Train (1080p).mkv"_s, u"0x1"_s },
+            { { u"Kimetsu no Yaiba/[Grp] Kimetsu no Yaiba the Movie - Mugen Train (1080p).mkv"_s, u"0x-1"_s },
                 { kimetsu, u"1x1"_s } }),
         show("a show's film named after it beside its season", u"Dark"_s,
-            { { u"Dark/Dark.The.Movie.2020.1080p.BluRay.x264-GRP.mkv"_s, u"0x1"_s },
+            { { u"Dark/Dark.The.Movie.2020.1080p.BluRay.x264-GRP.mkv"_s, u"0x-1"_s },
                 { u"Dark/Season 01/Dark.S01E01.mkv"_s, u"1x1"_s } }),
         show("a film of a show whose title is a number", u"9 1 1"_s,
-            { { u"9-1-1/9.1.1.The.Movie.2020.1080p.mkv"_s, u"0x1"_s },
+            { { u"9-1-1/9.1.1.The.Movie.2020.1080p.mkv"_s, u"0x-1"_s },
                 { u"9-1-1/Season 01/9-1-1.S01E01.mkv"_s, u"1x1"_s } }),
         show("a show's scenes beside its release group's batch", u"Attack on Titan"_s,
             { { u"Attack on Titan/[SubsPlease] Attack on Titan (01-03) (1080p) [Batch]/"
@@ -197,7 +197,7 @@ QList<Layout> showsFilmsSpecialsAndExtras()
         show("a bonus folder named after the show", u"Friends"_s, { { friends, u"1x1"_s } },
             { u"Friends/Friends Bonus/Friends.Gag.Reel.mkv"_s }),
         show("a show's specials folder named after it", u"Friends"_s,
-            { { u"Friends/Friends Specials/Friends.The.Reunion.mkv"_s, u"0x1"_s }, { friends, u"1x1"_s } }),
+            { { u"Friends/Friends Specials/Friends.The.Reunion.mkv"_s, u"0x-1"_s }, { friends, u"1x1"_s } }),
     };
     for (const QString& suffix : extrasSuffixes()) {
         layouts.append(show("an extra named by its suffix in a season's folder", u"The Crown"_s,
@@ -358,6 +358,43 @@ QList<Layout> spellingsAndEditions()
     };
 }
 
+/// A film whose title is made of extras words is a film where the conventions put no extra: its own
+/// dated folder, or a loose name with its year; an extra lying where a film of its name could lie is
+/// told of in the warnings.
+QList<Layout> filmsNamedByExtrasWords()
+{
+    const QString heat = u"Heat (1995)/Heat (1995).mkv"_s;
+    const QString lady = u"The.Making.of.a.Lady.2012.720p.BluRay.x264-GRP.mkv"_s;
+    return {
+        { .what = "a film named by an extras word in its own dated folder",
+            .files = { u"Interview (2007)/Interview.mkv"_s },
+            .titles = { { u"Interview"_s, { u"Interview (2007)/Interview.mkv"_s }, 2007 } } },
+        { .what = "a film named by an extras word beside its trailer",
+            .files = { u"Interview (2007)/Interview.mkv"_s, u"Interview (2007)/Trailer.mkv"_s },
+            .titles = { { u"Interview"_s, { u"Interview (2007)/Interview.mkv"_s }, 2007 } },
+            .sizesMiB = { 2000, 300 } },
+        { .what = "a film led by extras words, loose with its year",
+            .files = { lady },
+            .titles = { { u"The Making of a Lady"_s, { lady }, 2012 } } },
+        { .what = "a film led by extras words on a shelf beside another",
+            .files = { u"Drames/"_s + lady, u"Drames/Heat.1995.1080p.mkv"_s },
+            .titles = { { u"The Making of a Lady"_s, { u"Drames/"_s + lady }, 2012 },
+                { u"Heat"_s, { u"Drames/Heat.1995.1080p.mkv"_s }, 1995 } } },
+        { .what = "a making-of with a year in its film's own folder",
+            .files = { heat, u"Heat (1995)/Making.of.Heat.1995.mkv"_s },
+            .titles = { { u"Heat"_s, { heat }, 1995 } },
+            .sizesMiB = { 2000, 300 } },
+        { .what = "an extra named by its words alone, loose in the films folder",
+            .files = { heat, u"Interview.mkv"_s },
+            .titles = { { u"Heat"_s, { heat }, 1995 } },
+            .warned = { u"Interview.mkv"_s } },
+        { .what = "an extra named by its words alone, with no film in its folder",
+            .files = { heat, u"Polars/Making of.mkv"_s },
+            .titles = { { u"Heat"_s, { heat }, 1995 } },
+            .warned = { u"Polars/Making of.mkv"_s } },
+    };
+}
+
 /// Parts as some tools write them: a letter after a dash (Kodi's stacking), "Part.A", "[1-2]", and a
 /// part word joined to a title without a year ("Fitzcarraldo-pt1").
 QList<Layout> partsAsToolsWriteThem()
@@ -404,7 +441,8 @@ QList<Layout> partsAsToolsWriteThem()
 QList<Layout> extrasDiscsAndRips()
 {
     return extrasBesideFilms() + shelvesNamedLikeExtras() + showsFilmsSpecialsAndExtras() + dvdTitleSets()
-        + ripsAndDiscFolders() + toolFolders() + spellingsAndEditions() + partsAsToolsWriteThem();
+        + ripsAndDiscFolders() + toolFolders() + spellingsAndEditions() + partsAsToolsWriteThem()
+        + filmsNamedByExtrasWords();
 }
 
 } // namespace LayoutCorpus

@@ -187,15 +187,15 @@ QList<Layout> packsNamedOtherwise()
     // A folder not spelling its episodes' show is a shelf: their special or film named alike is the show's.
     layouts.append(showsOf("a show's folder, its unnumbered special named like its episodes",
         { { u"Money Heist"_s,
-            QStringList { u"La Casa de Papel (2017)/Specials/Money Heist - Épisode spécial.mkv 0x1"_s }
+            QStringList { u"La Casa de Papel (2017)/Specials/Money Heist - Épisode spécial.mkv 0x-1"_s }
                 + seasonOf(u"La Casa de Papel (2017)/Season 1/Money.Heist.S01E%1.1080p.NF.WEB-DL.mkv"_s, 1, 2) } }));
     layouts.append(showsOf("a show's folder, its film named like its episodes",
         { { u"Shingeki no Kyojin"_s,
-            QStringList { u"Attack on Titan/Shingeki.no.Kyojin.The.Movie.2020.1080p.BluRay.x264-GRP.mkv 0x1"_s }
+            QStringList { u"Attack on Titan/Shingeki.no.Kyojin.The.Movie.2020.1080p.BluRay.x264-GRP.mkv 0x-1"_s }
                 + seasonOf(u"Attack on Titan/Shingeki.no.Kyojin.S01E%1.1080p.BluRay.x264-GRP.mkv"_s, 1, 2) } }));
     layouts.append(showsOf("a show's folder, its film beside a batch named like it",
         { { u"Shingeki no Kyojin"_s,
-            QStringList { u"Attack on Titan/Shingeki.no.Kyojin.The.Movie.2020.1080p.BluRay.x264-GRP.mkv 0x1"_s }
+            QStringList { u"Attack on Titan/Shingeki.no.Kyojin.The.Movie.2020.1080p.BluRay.x264-GRP.mkv 0x-1"_s }
                 + seasonOf(u"Attack on Titan/[SubsPlease] Shingeki no Kyojin (01-02) (1080p) [Batch]/"
                            u"[SubsPlease] Shingeki no Kyojin - %1 (1080p) [A1B2C3D4].mkv"_s,
                     1, 2) } }));

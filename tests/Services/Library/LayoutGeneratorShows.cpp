@@ -61,8 +61,11 @@ QStringList addCompanions(
         const QString path = (rows.companion.inSeason ? show.seasonDir : show.showDir)
             + companionName(file, rows.title, rows.form, stem);
         builder.add(path, file.sizeMiB);
+        // A special whose name gives no number takes none: the catalogue's specials are numbered
+        // in an order of their own.
         if (file.role == Role::special)
-            episodes.append({ path, std::nullopt, 0, ++special });
+            episodes.append({ path, std::nullopt, 0,
+                file.pattern.contains(u"S00E"_s) ? std::optional<qint64>(++special) : std::nullopt });
         else if (file.role == Role::copy)
             episodes.append({ path, std::nullopt, 1, 1 });
         else if (file.role == Role::extra)

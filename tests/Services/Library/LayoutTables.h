@@ -104,7 +104,7 @@ enum class Role {
     part, ///< a part of the film, in the order listed; the film's own file gives way to its parts
     copy, ///< another copy of it: the largest is the title's, the others are no title
     extra, ///< an extra, a sample, a tool's copy: no title, no episode
-    special, ///< a show's special: season 0, numbered in the order listed
+    special, ///< a show's special: season 0, numbered as its name numbers it (none when it gives none)
     other, ///< no video (subtitles, a disc's index)
 };
 

@@ -209,4 +209,47 @@ TEST_F(SeasonDetailsTest, AbsoluteNumbersAreMovedToTheirSeasonsBeforeTheDetails)
     EXPECT_EQ(seasonRequests(3), 0);
 }
 
+// A show's film or special whose name gives no number takes a special's number and details only where
+// its name spells that special's title; a number an earlier scan gave it by its place goes, with the
+// title, synopsis and runtime it brought. A special its name numbers is filled as ever.
+TEST_F(SeasonDetailsTest, ASpecialWithoutANumberTakesOnlyTheSpecialItsNameSpells)
+{
+    tmdbHost.route("GET", "/3/tv/1399/season/0", FakeResponse::json(R"({"season_number": 0, "episodes": [
+            {"episode_number": 1, "name": "Inside Game of Thrones", "overview": "Les coulisses.", "runtime": 30},
+            {"episode_number": 2, "name": "Le Making-of", "overview": "Dix ans de tournage.", "runtime": 25,
+             "air_date": "2019-05-26"}]})"));
+    const auto special = [](const QString& name, std::optional<qint64> episode) {
+        VideoFile file = episodeFile(0, episode.value_or(0));
+        file.id = name;
+        file.filename = name;
+        file.episode = episode;
+        return file;
+    };
+    VideoFile placedBefore = special("Game.of.Thrones.The.Last.Watch.2019.1080p.WEB-DL.mkv", 2);
+    placedBefore.episodeTitle = "Le Making-of";
+    placedBefore.episodeOverview = "Dix ans de tournage.";
+    placedBefore.episodeAirDate = "2019-05-26";
+    placedBefore.runtime = 25;
+    const QList<VideoFile> files { placedBefore, special("Game of Thrones - Inside Game of Thrones.mkv", {}),
+        special("Game.of.Thrones.Conquest.and.Rebellion.2017.mkv", {}), special("Game.of.Thrones.S00E02.mkv", 2) };
+
+    const EnrichmentResult result = enrichGameOfThrones(files);
+
+    const VideoFile& film = result.files.at(0);
+    EXPECT_EQ(film.season, 0);
+    EXPECT_EQ(film.episode, std::nullopt);
+    EXPECT_EQ(film.episodeTitle, std::nullopt);
+    EXPECT_EQ(film.episodeOverview, std::nullopt);
+    EXPECT_EQ(film.episodeAirDate, std::nullopt);
+    EXPECT_EQ(film.runtime, std::nullopt);
+    EXPECT_EQ(film.displayTitle(), film.filename);
+    const VideoFile& inside = result.files.at(1);
+    EXPECT_EQ(inside.episode, 1);
+    EXPECT_EQ(inside.episodeTitle, "Inside Game of Thrones");
+    EXPECT_EQ(inside.episodeOverview, "Les coulisses.");
+    EXPECT_EQ(result.files.at(2), files.at(2));
+    EXPECT_EQ(result.files.at(3).episodeTitle, "Le Making-of");
+    EXPECT_EQ(result.files.at(3).episode, 2);
+}
+
 } // namespace

@@ -172,6 +172,67 @@ TEST_F(CountryIdentificationTest, EachShowIsIdentifiedAsTheOneOfItsCountry)
     }
 }
 
+using OtherTitlesTest = SearchServing;
+
+// A copy named by another title than the catalogue's (a French film under its English title) is
+// identified when the answer of its year lists that title among its other titles, as TMDB's records
+// list them ("alternative_titles": a film's "titles", a show's "results"); an answer of another year,
+// or whose titles none spells the file's, is refused. Only the title searched with its year asks,
+// and only of a few answers.
+TEST_F(OtherTitlesTest, AnAnswerIsAcceptedByAnyOfItsTitlesOfTheFilesYear)
+{
+    const QByteArray cercle = R"({"page": 1, "total_results": 2, "results": [
+        {"id": 15947, "title": "Le Cercle rouge", "original_title": "Le Cercle rouge", "release_date": "1970-10-20",
+         "vote_count": 900, "popularity": 12.0},
+        {"id": 52000, "title": "Le Cercle", "original_title": "Le Cercle", "release_date": "1969-05-01",
+         "vote_count": 3, "popularity": 0.4}]})";
+    const QByteArray cercleRecord = R"({"id": 15947, "title": "Le Cercle rouge", "original_title": "Le Cercle rouge",
+        "release_date": "1970-10-20", "overview": "Corey sort de prison.", "alternative_titles": {"titles": [
+            {"iso_3166_1": "US", "title": "The Red Circle", "type": ""},
+            {"iso_3166_1": "IT", "title": "I senza nome", "type": ""}]}})";
+    const QByteArray engrenages = R"({"page": 1, "total_results": 1, "results": [
+        {"id": 1819, "name": "Engrenages", "original_name": "Engrenages", "first_air_date": "2005-12-13",
+         "origin_country": ["FR"], "vote_count": 30, "popularity": 2.0}]})";
+    const QByteArray engrenagesRecord = R"({"id": 1819, "name": "Engrenages", "original_name": "Engrenages",
+        "first_air_date": "2005-12-13", "overview": "Paris, ses juges, ses flics.", "alternative_titles": {"results": [
+            {"iso_3166_1": "GB", "title": "Spiral", "type": ""}]}})";
+    const struct
+    {
+        const char* what;
+        Media media;
+        std::optional<qint64> identified;
+        int recordsAsked; ///< before the identified record's own
+    } cases[] = {
+        { "a film's English title, its year", film("The Red Circle", 1970), 15947, 2 },
+        { "a film's English title, a year after", film("The Red Circle", 1971), 15947, 1 },
+        { "a film's English title, another year", film("The Red Circle", 1985), std::nullopt, 0 },
+        { "a film's English title, no year", film("The Red Circle", std::nullopt), std::nullopt, 0 },
+        { "a title none of the answer's spells", film("The Blue Square", 1970), std::nullopt, 2 },
+        { "a show's English title", show("Spiral", 2005, "/Séries/Spiral"), 1819, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tmdbHost.clearRequests();
+        const bool series = c.media.kind == MediaKind::series;
+        tmdbHost.route("GET", series ? SeriesSearch : MovieSearch, FakeResponse::json(series ? engrenages : cercle));
+        tmdbHost.route("GET", "/3/movie/15947", FakeResponse::json(cercleRecord));
+        tmdbHost.route("GET", "/3/movie/52000",
+            FakeResponse::json(R"({"id": 52000, "title": "Le Cercle", "overview": "Un cercle."})"));
+        tmdbHost.route("GET", "/3/tv/1819", FakeResponse::json(engrenagesRecord));
+
+        const EnrichmentResult result = run(service->enrich(c.media, {}, false));
+
+        EXPECT_EQ(result.media.tmdbID, c.identified);
+        const int records = tmdbHost.requestCount("/3/movie/15947") + tmdbHost.requestCount("/3/movie/52000")
+            + tmdbHost.requestCount("/3/tv/1819");
+        EXPECT_EQ(records, c.recordsAsked + (c.identified ? 1 : 0));
+        if (c.identified) {
+            EXPECT_EQ(result.media.identifiedAs, c.media.title);
+            EXPECT_TRUE(result.media.alternativeTitles.contains(c.media.title));
+        }
+    }
+}
+
 using IdentifyOnceTest = Environment;
 
 TEST_F(IdentifyOnceTest, OneSearchGivesTheChosenResultAsACandidate)

@@ -179,6 +179,62 @@ TEST_F(DuplicatesSheetTest, TrashingACopyTakesItsSubtitlesAndLeavesTheKeptCopys)
     EXPECT_TRUE(sheet.groups().isEmpty());
 }
 
+/// A library of titles that share a name, read by the program's own scan, none identified (as
+/// without a TMDB key): shows and their remakes, films a letter or a direction mark tells apart.
+class NamesakesSheetTest : public DiskLibraryFixture<>
+{
+protected:
+    static constexpr qint64 MiB = 1024 * 1024;
+
+    NamesakesSheetTest()
+    {
+        for (const char* show :
+            { "House of Cards (1990)", "House of Cards (2013)", "Doctor Who (1963)", "Doctor Who (2005)" }) {
+            const QString name = QString::fromUtf8(show);
+            const QString title = name.section(u" ("_s, 0, 0).replace(u' ', u'.');
+            for (const int episode : { 1, 2 })
+                put(u"Séries/"_s + name + u"/Season 1/"_s + title + u".S01E0"_s + QString::number(episode)
+                        + u".720p.mkv"_s,
+                    200);
+        }
+        for (const char* film : { "D.Day (2004)/D.Day.2004.1080p.mkv", "Day (2004)/Day.2004.720p.mkv",
+                 "He\u202Eat (1995)/He\u202Eat.1995.720p.mkv", "Heat (1995)/Heat.1995.1080p.mkv",
+                 "La La Land (2016)/La.La.Land.2016.1080p.mkv", "Land (2016)/Land.2016.720p.mkv" })
+            put(u"Films/"_s + QString::fromUtf8(film), 900);
+        settings->setMoviesFolderPath(sandbox.path(u"Films"_s));
+        settings->setSeriesFolderPath(sandbox.path(u"Séries"_s));
+        open();
+        run(store->scan(LibraryStore::ScanReason::manual));
+    }
+
+    void put(const QString& relative, qint64 mib)
+    {
+        const QString path = sandbox.path(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(mib * MiB));
+    }
+};
+
+// Before their identification two shows of one title are told apart by their years, two films by a
+// letter or by a name shown backwards, as the scan tells them apart: « Doublons » offers none of
+// them, and « Tout cocher sauf le meilleur » checks nothing.
+TEST_F(NamesakesSheetTest, TitlesTheScanKeepsApartAreNoCopies)
+{
+    ASSERT_EQ(store->items().size(), 10);
+    DuplicatesSheet sheet;
+    sheet.setStore(store.get());
+
+    run(sheet.scan());
+
+    EXPECT_TRUE(sheet.hasScanned());
+    for (const DuplicateGroup& group : sheet.groups())
+        ADD_FAILURE() << group.title.toStdString() << " offered as copies";
+    sheet.selectAllButBest();
+    EXPECT_TRUE(sheet.selected().isEmpty());
+}
+
 TEST(DuplicatesSheetTexts, ResolutionLabelsAndSizes)
 {
     const QList<std::pair<int, QString>> labels { { 720, u"720p"_s }, { 1080, u"1080p"_s }, { 2160, u"4K"_s },
