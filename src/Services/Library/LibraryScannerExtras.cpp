@@ -29,7 +29,7 @@ bool isTitlesOwnFolder(const QString& folderName, const QList<DirectoryEntry>& e
     return namedAsTitle(folderName);
 }
 
-const QString BesideNoFilmWarning = QStringLiteral("Ignoré (bonus hors d'un film) : ");
+const QString BesideNoFilmWarning = QStringLiteral("Ignoré (bonus hors d'un film) : ");
 
 QString folderOfFile(const QString& path)
 {
